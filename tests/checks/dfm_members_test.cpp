@@ -1,5 +1,6 @@
 // The DFM script methods run from BASIC through the automation object.
 #include "board/job.hpp"
+#include "board/store/board_services.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/script/dfm_members.hpp"
@@ -101,6 +102,34 @@ TEST_F(DfmMembersTest, RefusedArgumentsStartNoRun) {
         EXPECT_EQ(Markers().items.size(), 1u) << c.call;
     }
     ClearMarkerList(Markers());
+}
+
+// A frame around the first of two pairs of pads.
+class FrameAroundFirstPair : public BoardViewServices {
+public:
+    lRECT FrameRect() override { return {0, 0, MilsToDbUnits(500), MilsToDbUnits(500)}; }
+};
+
+TEST_F(DfmMembersTest, OptionOneLimitsTheCheckToTheFrame) {
+    // Two pairs of 50 mil pads, 20 mil apart, one inside the frame.
+    const std::string gerber = ::testing::TempDir() + "dfm-two-pairs.gbr";
+    std::ofstream(gerber) << "%FSLAX25Y25*%\n%MOIN*%\n%ADD11C,0.0500*%\nD11*\n"
+                             "X10000Y10000D03*\nX17000Y10000D03*\n"
+                             "X100000Y100000D03*\nX107000Y100000D03*\nM02*\n";
+    const int layer = PrepareSampleImport();
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = gerber}, false));
+    WritableLayerDesc(layer).cfg.type = 5;
+    FrameAroundFirstPair frame;
+    SetBoardViewServices(&frame);
+    const std::string spacing = std::to_string(MilsToDbUnits(25) / UnitsPerDisplayUnit());
+    for (const auto& [options, count] : {std::pair{0, "2\n"}, std::pair{1, "1\n"}}) {
+        EXPECT_EQ(Run("CAM.DFM_SpacingViolations \"" + std::to_string(layer) + "\", " +
+                      std::to_string(options) + ", " + spacing +
+                      ", 0, 0, 0, 0.5, \"\"\nDebug.Print CAM.LastItemCount\n"),
+                  count)
+            << options;
+    }
+    SetBoardViewServices(nullptr);
 }
 
 } // namespace

@@ -17,8 +17,10 @@
 #include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_run.hpp"
 #include "checks/run/dfm_runner.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/progress.hpp"
+#include "geometry/polygon/offset.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/polygon/width_spacing.hpp"
 #include "geometry/search/edge_distance.hpp"
@@ -34,6 +36,10 @@ namespace kv {
 namespace {
 
 constexpr std::uint32_t kNothingMeasured = std::numeric_limits<std::uint32_t>::max();
+// Areas with more vertices than this are measured on a copy smoothed by a
+// quarter mil.
+constexpr std::int32_t kSmoothFromVertices = 8000;
+constexpr double kSmoothingMils = 0.25;
 // The copper a minimum run builds reaches this far past the frame at least.
 constexpr std::int32_t kLeastMinimumMargin = 1000;
 
@@ -154,6 +160,28 @@ void SmallestGapToOutline(GRP_QT& bolOutlines,
     });
 }
 
+// The area's narrowest place; a very large area's on its smoothed copy,
+// whose pieces are measured each.
+void MeasureNarrowest(const lPOLYGROUP& group, SMALLEST& best) {
+    const auto offer = [&best](const lPOLYGROUP& area) {
+        const std::uint32_t width = MinimumWidthOrSpacing(area, false);
+        if (width != kNothingMeasured) {
+            best.Offer(width, SearchBestPair());
+        }
+    };
+    if (group.polys->count <= kSmoothFromVertices) {
+        offer(group);
+        return;
+    }
+    GroupListPtr smoothed(new lPOLYGROUP(group));
+    SmoothPolygonList(smoothed, MilsToDbUnits(kSmoothingMils));
+    for (const lPOLYGROUP* piece = smoothed.get(); piece != nullptr; piece = piece->next) {
+        if (piece->polys != nullptr) {
+            offer(*piece);
+        }
+    }
+}
+
 } // namespace
 
 void FindMinimumSpacingInLayer(DFM_RUN& run) {
@@ -216,10 +244,7 @@ void FindMinimumFeatureInLayer(DFM_RUN& run) {
             return;
         }
         CheckProgressAbort();
-        const std::uint32_t width = MinimumWidthOrSpacing(*group, false);
-        if (width != kNothingMeasured) {
-            best.Offer(width, SearchBestPair());
-        }
+        MeasureNarrowest(*group, best);
     });
     if (best.value != kNothingMeasured) {
         run.AddViolation(kDfmMinimumFeatureSize, best.where.start, best.where.end, nullptr, {});
