@@ -3,6 +3,8 @@
 #include "board/store/board_services.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "checks/rules/drill_rule.hpp"
+#include "checks/run/dfm_rule_registry.hpp"
 #include "checks/script/dfm_members.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -18,6 +20,7 @@
 #include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -130,6 +133,42 @@ TEST_F(DfmMembersTest, OptionOneLimitsTheCheckToTheFrame) {
             << options;
     }
     SetBoardViewServices(nullptr);
+}
+
+// 0.5 mm holes at (5, 5) twice and (10, 5), a 1.5 mm pad about the latter: a
+// 0.5 mm ring.
+TEST_F(DfmMembersTest, DrillChecksWhatTheScriptAsks) {
+    const std::string drillFile = ::testing::TempDir() + "dfm-script.drl";
+    const std::string copperFile = ::testing::TempDir() + "dfm-script.gbr";
+    std::ofstream(drillFile) << "M48\nMETRIC,TZ\nT1C0.500\n%\nT1\nX5.0Y5.0\nX5.0Y5.0\n"
+                                "X10.0Y5.0\nM30\n";
+    std::ofstream(copperFile) << "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,1.5*%\nD10*\n"
+                                 "X100000Y50000D03*\nM02*\n";
+    const int drill = PrepareSampleImport();
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kDrillRout, {.path = drillFile}, false));
+    const int copper = PrepareSampleImport();
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = copperFile}, false));
+    WritableLayerDesc(drill).cfg.type = 2;
+    WritableLayerDesc(copper).cfg.type = 5;
+    RegisterDrillRule();
+    const auto millimetres = [](double mm) {
+        return std::to_string(MilsToDbUnits(mm / 0.0254) / UnitsPerDisplayUnit());
+    };
+    struct CASE {
+        int what;
+        double ring;
+        const char* count;
+    };
+    // Double hits; the annular ring above and below the pad's 0.5 mm.
+    for (const CASE& c : {CASE{16, 0.1, "1\n"}, CASE{1, 0.6, "1\n"}, CASE{1, 0.4, "0\n"}}) {
+        EXPECT_EQ(Run("CAM.DFM_Drill \"" + std::to_string(std::min(drill, copper)) + "-" +
+                      std::to_string(std::max(drill, copper)) + "\", 0, " + std::to_string(c.what) +
+                      ", " + millimetres(c.ring) + ", " + millimetres(c.ring) +
+                      ", 0, 0, 0, 0, \"\"\nDebug.Print CAM.LastItemCount\n"),
+                  c.count)
+            << c.what << " " << c.ring;
+    }
+    RegisterDfmRule(DfmRule::kDrill, {});
 }
 
 } // namespace
