@@ -36,9 +36,12 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
         (std::vector<std::string>{"Show Path", "Proximity Sort LL", "Proximity Sort UL",
                                   "Serpentine Sort", "Serpentine Sort X", "Serpentine Sort Y"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"DFM"})),
-              (std::vector<std::string>{"All Violations", "Display Results",
-                                        "Save Parameters To File", "Restore Parameters From File",
-                                        "Save XML Report", "Find Min Pitch", "Exclusion Zones"}));
+              (std::vector<std::string>{
+                  "All Violations", "Spacing Violations", "Feature Size Violations",
+                  "Drill Violations", "-", "Find Minimum Feature Size", "Find Minimum Spacing",
+                  "Find Min All", "Find Smallest Drill Holes", "-", "Display Results",
+                  "Save Parameters To File", "Restore Parameters From File", "Save XML Report",
+                  "Find Min Pitch", "Exclusion Zones"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
               (std::vector<std::string>{"Read From File", "Write To File", "Show", "Insert",
                                         "Delete", "Delete All", "Treat As Scratch"}));

@@ -1,6 +1,8 @@
 #include "../board/board_fixture.hpp"
 #include "board/job.hpp"
 #include "board/store/markers.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "checks/params/dfm_parameters.hpp"
 #include "checks/rules/minimum_values.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_rules.hpp"
@@ -29,20 +31,33 @@ protected:
     MinimumValuesTest() { layers.Set(1, true); }
 
     // The markers the per-layer function leaves for the areas.
-    std::vector<GX_MARKER> Measure(const std::vector<AREA>& areas, void (*find)(DFM_RUN&)) {
+    std::vector<GX_MARKER> Measure(const std::vector<AREA>& areas, void (*find)(DFM_RUN&),
+                                   const DFM_RULES& rules = {},
+                                   const std::vector<AREA>& boardOutline = {}) {
         ClearMarkerList(job.markers);
+        DFM_RUN run(job, rules, layers);
+        run.currentLayer = 1;
+        run.layerOutlines = OutlineSet(areas, 1);
+        if (!boardOutline.empty()) {
+            run.bolOutlines = OutlineSet(boardOutline, kBolLayer);
+        }
+        find(run);
+        return job.markers.items;
+    }
+
+    static std::unique_ptr<GRP_QT> OutlineSet(const std::vector<AREA>& areas, int layer) {
         lPOLYGROUP* head = nullptr;
         for (const AREA& words : areas) {
             lPOLYGROUP* group = NewPolygonGroup(words);
             group->next = head;
             head = group;
         }
-        DFM_RUN run(job, DFM_RULES{}, layers);
-        run.currentLayer = 1;
-        run.layerOutlines = std::make_unique<GRP_QT>(head, true);
-        find(run);
-        return job.markers.items;
+        auto set = std::make_unique<GRP_QT>(static_cast<std::uint32_t>(layer), true);
+        set->AddGroupList(head);
+        return set;
     }
+
+    static constexpr int kBolLayer = 9;
 
     DisplayUnitsScope units_{kUnitsMil, 1000};
     Job job;
@@ -88,6 +103,77 @@ TEST_F(MinimumValuesTest, NarrowestFeatureOfTheLayer) {
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(MarkerLength(markers[0]), 250);
     EXPECT_EQ(DfmViolationsByCategory(job).categories.count(kDfmMinimumFeatureSize), 1u);
+}
+
+// A U whose slot is 150 wide, 300 from a block.
+const std::vector<AREA> kSlottedArea = {
+    {0, 0, 1000, 0, 1000, 2000, 575, 2000, 575, 500, 425, 500, 425, 2000, 0, 2000},
+    Block(1300, 0, 2300, 2000)};
+
+TEST_F(MinimumValuesTest, ConnectedAreasAndTheBoardOutline) {
+    DFM_RULES connected;
+    connected.connectedAreas = true;
+    connected.bolLayer = kBolLayer;
+    const std::vector<AREA> outline = {Block(-500, 2400, 2800, 2450)};
+    struct CASE {
+        const char* name;
+        DFM_RULES rules;
+        std::vector<AREA> outline;
+        std::vector<std::int32_t> lengths;
+    };
+    const CASE cases[] = {
+        {"between areas only", {}, {}, {300}},
+        {"the slot within the U", connected, {}, {150}},
+        {"and the outline 400 above", connected, outline, {150, 400}},
+    };
+    for (const CASE& c : cases) {
+        const std::vector<GX_MARKER> markers =
+            Measure(kSlottedArea, FindMinimumSpacingInLayer, c.rules, c.outline);
+        ASSERT_EQ(markers.size(), c.lengths.size()) << c.name;
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            EXPECT_EQ(MarkerLength(markers[i]), c.lengths[i]) << c.name;
+            EXPECT_EQ(markers[i].second, i == 1 ? kBolLayer : 0) << c.name;
+        }
+    }
+}
+
+TEST_F(MinimumValuesTest, ABoardOutlineLayerIsNotMeasuredAgainstItself) {
+    SetLayerType(1, kBoardOutlineLayerType);
+    const std::vector<GX_MARKER> markers = Measure(
+        {Block(0, 0, 1000, 1000)}, FindMinimumSpacingInLayer, {}, {Block(0, 1400, 1000, 1450)});
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].kind, kMarkerNote);
+}
+
+TEST_F(MinimumValuesTest, OutlineMarginIsTwiceTheLargestLengthMeasured) {
+    DFM_PARAMETERS parameters;
+    parameters.spacingViolation.SetFromDatabase(800);
+    parameters.widthViolation.SetFromDatabase(300);
+    parameters.sliverViolation.SetFromDatabase(900);
+    EXPECT_EQ(MinimumOutlineMargin(parameters, MinimumMode::kSpacing), 1600);
+    EXPECT_EQ(MinimumOutlineMargin(parameters, MinimumMode::kFeature), 1800);
+    EXPECT_EQ(MinimumOutlineMargin(parameters, MinimumMode::kAll), 1800);
+    EXPECT_EQ(MinimumOutlineMargin(DFM_PARAMETERS{}, MinimumMode::kAll), 1000);
+}
+
+TEST_F(MinimumValuesTest, NoBoardOutlineAsksAndNoStopsWithoutARun) {
+    DFM_SCRIPT_OPTIONS options;
+    options.bolCheck = true;
+    GX_MARKER kept;
+    job.markers.items.push_back(kept);
+    for (const auto answer : {kv::platform::BoxAnswer::No, kv::platform::BoxAnswer::Yes}) {
+        Answer({answer});
+        DFM_RUN run(job, DfmRulesForScript(options, DFM_PARAMETERS{}), layers);
+        const bool ran = FindMinimum(run, MinimumMode::kSpacing, DFM_PARAMETERS{});
+        EXPECT_EQ(ran, answer == kv::platform::BoxAnswer::Yes);
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_NE(Boxes().front().find("There is no BOL layer to check against"),
+                  std::string::npos);
+        if (!ran) {
+            EXPECT_EQ(job.markers.items.size(), 1u);
+        }
+        platform.boxes.shown.clear();
+    }
 }
 
 } // namespace

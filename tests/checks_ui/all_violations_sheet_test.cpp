@@ -7,21 +7,31 @@
 #include "board/job.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "checks/rules/minimum_values.hpp"
 #include "checks/run/dfm_categories.hpp"
+#include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_rule_registry.hpp"
+#include "checks/run/dfm_rules.hpp"
 #include "checks/run/dfm_run.hpp"
 #include "checks/ui/dfm_commands.hpp"
+#include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "macro/macro_recorder.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "view/navigate/navigator_state.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/ui/navigator_windows.hpp"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <filesystem>
 #include <fstream>
@@ -34,12 +44,31 @@ namespace kv {
 
 namespace {
 
-QDialog* Sheet() {
+QDialog* Sheet(const char* title = "DFM") {
     auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    return sheet != nullptr && sheet->windowTitle() == QStringLiteral("DFM") &&
+    return sheet != nullptr && sheet->windowTitle() == QString::fromUtf8(title) &&
                    sheet->windowHandle() != nullptr && sheet->windowHandle()->isExposed()
                ? sheet
                : nullptr;
+}
+
+// The sheet's page of that tab text, brought to the front by a click on its
+// tab.
+QWidget& ShowPage(QDialog& sheet, const char* text) {
+    auto* tabs = sheet.findChild<QTabWidget*>();
+    int index = 0;
+    while (index < tabs->count() - 1 && tabs->tabText(index) != QString::fromUtf8(text)) {
+        ++index;
+    }
+    Click(*tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+    return *tabs->widget(index);
+}
+
+// The typed text replaces the edit's.
+void TypeInto(QDialog& sheet, QLineEdit& edit, const std::string& text) {
+    ClickOn(edit);
+    PressKey(sheet, Qt::Key_A, Qt::ControlModifier);
+    TypeText(sheet, text);
 }
 
 std::vector<std::string> TabTexts(QDialog& sheet) {
@@ -52,7 +81,7 @@ std::vector<std::string> TabTexts(QDialog& sheet) {
 }
 
 // kicad-older's copper opened through File > Open, the top layer typed as
-// outer copper; no DFM rule registered.
+// outer copper; every DFM rule off.
 class AllViolationsSheetTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -92,7 +121,7 @@ protected:
     int top = 0;
 };
 
-TEST_F(AllViolationsSheetTest, TheSheetEndsWithOptionsAndLayersAndNeedsARule) {
+TEST_F(AllViolationsSheetTest, TheSheetShowsTheRulePagesAndNeedsARule) {
     std::vector<std::string> tabs;
     EXPECT_EQ(ChooseCommand(kCmdDfmAllViolations,
                             [&](UserSteps& steps) {
@@ -104,7 +133,7 @@ TEST_F(AllViolationsSheetTest, TheSheetEndsWithOptionsAndLayersAndNeedsARule) {
                                     });
                             }),
               "");
-    EXPECT_EQ(tabs, (std::vector<std::string>{"Options", "Layers"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Width", "Spacing", "Drill", "Options", "Layers"}));
     EXPECT_EQ(boxes, (std::vector<std::string>{"There are no active DFM rules"}));
     EXPECT_TRUE(Markers().items.empty());
 }
@@ -118,14 +147,16 @@ TEST_F(AllViolationsSheetTest, StopAfterOneRunsTheRuleAndTheXmlReportFollows) {
                                           },
                                           {}});
     CamSettings().Set(settings::kDfmActiveRules, 0x20U);
-    const auto countEdit = [] { return Sheet()->findChild<QLineEdit*>(QStringLiteral("1975")); };
+    QWidget* options = nullptr;
+    const auto countEdit = [&] { return options->findChild<QLineEdit*>(QStringLiteral("1975")); };
     EXPECT_EQ(ChooseCommand(kCmdDfmAllViolations,
                             [&](UserSteps& steps) {
                                 steps
                                     .Then(
                                         "the DFM sheet", [] { return Sheet() != nullptr; },
                                         [&] {
-                                            ClickOn(*Sheet()->findChild<QCheckBox*>(
+                                            options = &ShowPage(*Sheet(), "Options");
+                                            ClickOn(*options->findChild<QCheckBox*>(
                                                 QStringLiteral("1963")));
                                             ClickOn(*countEdit());
                                             PressKey(*Sheet(), Qt::Key_A, Qt::ControlModifier);
@@ -177,6 +208,107 @@ TEST_F(AllViolationsSheetTest, StopAfterOneRunsTheRuleAndTheXmlReportFollows) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("<Tombstone>"), std::string::npos) << text.str();
     EXPECT_EQ(boxes, (std::vector<std::string>{"Saved to \"" + report + "\""}));
+}
+
+TEST_F(AllViolationsSheetTest, SpacingViolationsFindTheMinimumSpacingAndNextGoesThere) {
+    // m, the smallest gap of the top layer, as Find Minimum Spacing measures it.
+    SET_OF_SMALL_INTS layers;
+    layers.Set(top, true);
+    std::int32_t m = 0;
+    {
+        DFM_RUN run(CurrentJob(), DfmRulesForScript({}, LoadDFMParameters(CamSettings())), layers);
+        BuildLayerOutlines(run, top);
+        run.currentLayer = top;
+        FindMinimumSpacingInLayer(run);
+        ASSERT_EQ(Markers().items.size(), 1u);
+        m = MarkerLength(Markers().items[0]);
+        ClearMarkerList(Markers());
+    }
+    ASSERT_GT(m, 18);
+    CamSettings().Set(settings::kSpacingViolationsOptions, std::uint8_t{0x01});
+    TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
+    std::vector<std::string> tabs;
+    EXPECT_EQ(ChooseCommand(
+                  kCmdDfmSpacingViolations,
+                  [&](UserSteps& steps) {
+                      steps.Then(
+                          "the Spacing Violations sheet",
+                          [] { return Sheet("Spacing Violations") != nullptr; },
+                          [&] {
+                              QDialog& sheet = *Sheet("Spacing Violations");
+                              tabs = TabTexts(sheet);
+                              TypeInto(sheet, *sheet.findChild<QLineEdit*>(QStringLiteral("1971")),
+                                       FormatLengthDouble(m + 3));
+                              PressKey(sheet, Qt::Key_Return);
+                          });
+                  }),
+              "");
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Spacing", "Options", "Layers"}));
+    const std::string recorded = TheMacroRecorder().text;
+    TheMacroRecorder().Reset();
+    // Traps off record 0; the swell and aspect ratio as the settings hold them.
+    SET_OF_SMALL_INTS withData;
+    for (int layer = 1; layer <= 255; ++layer) {
+        withData.Set(layer, LayerHasData(layer));
+    }
+    EXPECT_EQ(recorded,
+              "\tCAM.DFM_SpacingViolations( \"" + withData.ToText() + "\", 0, " +
+                  FormatLengthDouble(m + 3) + ", 0, 0, " +
+                  FormatLengthDouble(CamSettings().Get(settings::kAcidTrapCorrectionSwell)) +
+                  ", 0.35, \"\" )\r\n");
+    EXPECT_EQ(CamSettings().Get(settings::kSpacingViolation).ToDatabaseSize(), m + 3);
+    ASSERT_FALSE(Markers().items.empty()) << (boxes.empty() ? "" : boxes[0]);
+    for (const GX_MARKER& marker : Markers().items) {
+        EXPECT_EQ(MarkerLength(marker), m);
+    }
+    ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
+    for (QPushButton* button : view::CurrentNavigatorWindow()->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("&Next")) {
+            ClickOn(*button);
+        }
+    }
+    RunQueuedEvents();
+    ASSERT_NE(CurrentMarker(Markers()), nullptr);
+    EXPECT_EQ(view::TheView().centre, MarkerCentre(*CurrentMarker(Markers())));
+    view::ClearMarkers(view::TheNavigator(), Markers());
+    RunQueuedEvents();
+}
+
+TEST_F(AllViolationsSheetTest, FeatureSizeRefusesAFeatureNotLargerThanTheSliver) {
+    std::string refusal;
+    EXPECT_EQ(ChooseCommand(kCmdDfmFeatureSizeViolations,
+                            [&](UserSteps& steps) {
+                                const auto sheet = [] { return Sheet("Feature Size Violations"); };
+                                const auto feature = [&] {
+                                    return sheet()->findChild<QLineEdit*>(QStringLiteral("1972"));
+                                };
+                                steps
+                                    .Then(
+                                        "the Feature Size Violations sheet",
+                                        [&] { return sheet() != nullptr; },
+                                        [&] {
+                                            // Equal to the sliver size.
+                                            TypeInto(*sheet(), *feature(),
+                                                     FormatLengthDouble(
+                                                         CamSettings()
+                                                             .Get(settings::kSliverViolation)
+                                                             .ToDatabaseSize()));
+                                            PressKey(*sheet(), Qt::Key_Return);
+                                        })
+                                    .Then(
+                                        "the feature size refused, the focus on it",
+                                        [&] {
+                                            return sheet() != nullptr && !boxes.empty() &&
+                                                   sheet()->focusWidget() == feature();
+                                        },
+                                        [&] {
+                                            refusal = boxes[0];
+                                            PressKey(*sheet(), Qt::Key_Escape);
+                                        });
+                            }),
+              "");
+    EXPECT_EQ(refusal, "\"Feature Size\" must be larger than \"Sliver Size\"");
+    EXPECT_TRUE(Markers().items.empty());
 }
 
 } // namespace

@@ -293,6 +293,32 @@ TEST(OffsetOutThenIn, NarrowNotchesCloseAndStraightCornersStay) {
     }
 }
 
+TEST(SmoothPolygonList, GapsNarrowerThanTwiceTheDistanceCloseAndTheBoxStays) {
+    struct CASE {
+        std::int32_t notchWidth;
+        bool closes;
+    };
+    for (CASE c : {CASE{10, true}, CASE{18, true}, CASE{60, false}}) {
+        SCOPED_TRACE(c.notchWidth);
+        const std::int32_t x0 = 200 - c.notchWidth / 2;
+        const std::int32_t x1 = x0 + c.notchWidth;
+        GroupListPtr list(NewPolyGroup(new lPOLY(PointPoly({{0, 0},
+                                                            {400, 0},
+                                                            {400, 200},
+                                                            {x1, 200},
+                                                            {x1, 100},
+                                                            {x0, 100},
+                                                            {x0, 200},
+                                                            {0, 200}}))));
+        SmoothPolygonList(list, 10);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->next, nullptr);
+        EXPECT_EQ(list->polys->box, (lRECT{0, 0, 400, 200})) << Dump(*list);
+        const double notch = c.closes ? 0.0 : 60.0 * 100;
+        EXPECT_NEAR(SignedAreaOfList(list.get()), 80000 - notch, 200) << Dump(*list);
+    }
+}
+
 TEST(StoreEdgesInVroni, ShortJointsMergeIntoTheFollowingArc) {
     // Two quarter arcs of radius 100 joined by a straight joint of `joint`
     // units, closed along the x axis.

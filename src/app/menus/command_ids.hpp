@@ -48,6 +48,14 @@ enum CommandId : int {
     kCmdDfmDisplayResults = 33649,
     kCmdDfmSaveParameters = 33869,
     kCmdDfmRestoreParameters = 33868,
+    // The DFM menu's one-rule commands.
+    kCmdDfmSpacingViolations = 33647,
+    kCmdDfmFeatureSizeViolations = 33648,
+    kCmdDfmDrillViolations = 33816,
+    kCmdDfmFindSmallestDrillHoles = 33787,
+    kCmdDfmFindMinimumFeature = 33644,
+    kCmdDfmFindMinimumSpacing = 33645,
+    kCmdDfmFindMinAll = 33933,
     // File ▸ Export and the option sheets of imports and exports.
     kCmdExportGerber = 33829,
     kCmdExportMda = 32874,

@@ -731,6 +731,15 @@ MenuModel SpecialModulesResource() {
 
 MenuModel DfmResource() {
     return MenuOf({{"&All Violations...", kCmdDfmAllViolations},
+                   {"&Spacing Violations...", kCmdDfmSpacingViolations},
+                   {"&Feature Size Violations...", kCmdDfmFeatureSizeViolations},
+                   {"Dri&ll Violations...", kCmdDfmDrillViolations},
+                   {"", 0},
+                   {"Find Minimum Feature Si&ze...", kCmdDfmFindMinimumFeature},
+                   {"Find &Minimum Spacing...", kCmdDfmFindMinimumSpacing},
+                   {"Find Min All...", kCmdDfmFindMinAll},
+                   {"Find Smallest &Drill Holes...", kCmdDfmFindSmallestDrillHoles},
+                   {"", 0},
                    {"Display &Results...", kCmdDfmDisplayResults},
                    {"Save Parameters To File...", kCmdDfmSaveParameters},
                    {"Restore Parameters From File...", kCmdDfmRestoreParameters},

@@ -14,6 +14,9 @@ enum DfmOptionBit : std::uint8_t {
     kDfmStopAfter = 0x02,
     kDfmShowReport = 0x04,
     kDfmMarkerLayers = 0x08,
+    // Find Minimum Spacing's "connected copper areas"; its BOL check is
+    // kDfmShowReport, one stored flag for both.
+    kDfmConnectedAreas = 0x10,
 };
 
 // The rules of every DFM check as the settings record keeps them. Pages, runs

@@ -9,6 +9,7 @@
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/board_walks.hpp"
 #include "checks/rules/hole_spacing_check.hpp"
+#include "checks/rules/rule_statements.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_rule_registry.hpp"
@@ -128,6 +129,7 @@ void CheckHoleAgainstCopper(DFM_RUN& run, GRP_QT& copper, lPOLYGROUP& hole, std:
 } // namespace
 
 void PrepareDrillCheck(DFM_RUN& run) {
+    RecordDrillStatement(run);
     if (run.rules.annularRing) {
         const std::int32_t ring = std::max(run.rules.annularRingOuter, run.rules.annularRingInner);
         run.outlineMargin = std::max(run.outlineMargin, 2 * ring);

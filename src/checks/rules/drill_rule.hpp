@@ -8,8 +8,8 @@ class DFM_RUN;
 // (annular ring, clearance of plated and non-plated holes), and within each
 // drill layer (drill size, double hits, hole spacing).
 
-// Widens the outline margin to twice the larger annular ring when the ring
-// is checked.
+// Records the DFM_Drill statement and widens the outline margin to twice the
+// larger annular ring when the ring is checked.
 void PrepareDrillCheck(DFM_RUN& run);
 // The checks within one drill layer, from the runner's drill pass; the
 // layer becomes the run's current layer.

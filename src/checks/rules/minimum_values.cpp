@@ -8,11 +8,19 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/board_walks.hpp"
+#include "checks/engine/spacing_engine.hpp"
+#include "checks/params/dfm_parameters.hpp"
+#include "checks/rules/rule_statements.hpp"
 #include "checks/rules/zero_size_elements.hpp"
 #include "checks/run/blankout_index.hpp"
 #include "checks/run/dfm_categories.hpp"
+#include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_run.hpp"
+#include "checks/run/dfm_runner.hpp"
+#include "foundation/numbers/units.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/progress.hpp"
+#include "geometry/polygon/offset.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/polygon/width_spacing.hpp"
 #include "geometry/search/edge_distance.hpp"
@@ -28,6 +36,12 @@ namespace kv {
 namespace {
 
 constexpr std::uint32_t kNothingMeasured = std::numeric_limits<std::uint32_t>::max();
+// Areas with more vertices than this are measured on a copy smoothed by a
+// quarter mil.
+constexpr std::int32_t kSmoothFromVertices = 8000;
+constexpr double kSmoothingMils = 0.25;
+// The copper a minimum run builds reaches this far past the frame at least.
+constexpr std::int32_t kLeastMinimumMargin = 1000;
 
 struct SMALLEST {
     std::uint32_t value = kNothingMeasured;
@@ -48,15 +62,26 @@ void AddNoSpacingNote(DFM_RUN& run) {
     run.job.markers.items.push_back(std::move(note));
 }
 
-// The copper areas that no blankout touches, with their trees.
-std::vector<std::unique_ptr<GROUP_EDGE_TREES>> UnmaskedAreas(DFM_RUN& run) {
-    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> areas;
+// The copper areas that no blankout touches.
+std::vector<lPOLYGROUP*> UnmaskedGroups(DFM_RUN& run) {
+    std::vector<lPOLYGROUP*> groups;
     const auto blankouts = BuildBlankoutIndex(run.job.blankouts);
     run.layerOutlines->ForEachGroup([&](lPOLYGROUP* group) {
         if (group->polys != nullptr && !IsBoxMasked(blankouts.get(), group->polys->box)) {
-            areas.push_back(std::make_unique<GROUP_EDGE_TREES>(*group));
+            groups.push_back(group);
         }
     });
+    return groups;
+}
+
+std::vector<std::unique_ptr<GROUP_EDGE_TREES>>
+AreasWithTrees(const std::vector<lPOLYGROUP*>& groups) {
+    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> areas;
+    for (const lPOLYGROUP* group : groups) {
+        if (auto area = std::make_unique<GROUP_EDGE_TREES>(*group); area->IsBuilt()) {
+            areas.push_back(std::move(area));
+        }
+    }
     return areas;
 }
 
@@ -64,7 +89,6 @@ std::vector<std::unique_ptr<GROUP_EDGE_TREES>> UnmaskedAreas(DFM_RUN& run) {
 // the best gap so far, and the search ends at a gap of 0.
 void SmallestGapBetweenAreas(std::vector<std::unique_ptr<GROUP_EDGE_TREES>>& areas,
                              SMALLEST& best) {
-    std::erase_if(areas, [](const auto& area) { return !area->IsBuilt(); });
     std::sort(areas.begin(), areas.end(), [](const auto& a, const auto& b) {
         return a->OutlinePoly()->box.minx < b->OutlinePoly()->box.minx;
     });
@@ -84,6 +108,80 @@ void SmallestGapBetweenAreas(std::vector<std::unique_ptr<GROUP_EDGE_TREES>>& are
     }
 }
 
+// Keeps the shortest gap the spacing engine finds within one area.
+class SMALLEST_GAP_RECEIVER final : public DIM_VIOLATION_COLLECTOR {
+public:
+    explicit SMALLEST_GAP_RECEIVER(SMALLEST& best) : best_(best) {}
+
+    void OnViolation(const GAP_VIOLATION& violation, std::uint8_t, const lPOLYGROUP*) override {
+        const END_PTS pair{violation.p, violation.q};
+        best_.Offer(SegmentLengthRounded(pair), pair);
+    }
+
+private:
+    SMALLEST& best_;
+};
+
+// No gap within an area is wider than the area's box; a search without a
+// best so far looks that far.
+std::uint32_t WithinLimit(const lPOLYGROUP& group, std::uint32_t best) {
+    const lRECT& box = group.polys->box;
+    const auto span = static_cast<std::uint32_t>(
+        std::max(std::int64_t{box.maxx} - box.minx, std::int64_t{box.maxy} - box.miny) + 1);
+    return std::min(best, span);
+}
+
+// Notches, slots and holes of each area narrower than the best gap so far.
+void SmallestGapsWithinAreas(const std::vector<lPOLYGROUP*>& groups, GRP_QT& set, SMALLEST& best) {
+    SMALLEST_GAP_RECEIVER receiver(best);
+    for (lPOLYGROUP* group : groups) {
+        if (best.value == 0) {
+            return;
+        }
+        CheckSpacingWithinPolygon(*group, set, WithinLimit(*group, best.value), receiver);
+    }
+}
+
+// The nearest pair between any board outline and any copper area.
+void SmallestGapToOutline(GRP_QT& bolOutlines,
+                          std::vector<std::unique_ptr<GROUP_EDGE_TREES>>& areas, SMALLEST& best) {
+    bolOutlines.ForEachGroup([&](lPOLYGROUP* group) {
+        if (group->polys == nullptr || best.value == 0) {
+            return;
+        }
+        GROUP_EDGE_TREES outline(*group);
+        if (!outline.IsBuilt()) {
+            return;
+        }
+        for (const auto& area : areas) {
+            const std::uint32_t gap = GroupToGroupDistance(outline, *area);
+            best.Offer(gap, SearchBestPair());
+        }
+    });
+}
+
+// The area's narrowest place; a very large area's on its smoothed copy,
+// whose pieces are measured each.
+void MeasureNarrowest(const lPOLYGROUP& group, SMALLEST& best) {
+    const auto offer = [&best](const lPOLYGROUP& area) {
+        const std::uint32_t width = MinimumWidthOrSpacing(area, false);
+        if (width != kNothingMeasured) {
+            best.Offer(width, SearchBestPair());
+        }
+    };
+    if (group.polys->count <= kSmoothFromVertices) {
+        offer(group);
+        return;
+    }
+    GroupListPtr smoothed(new lPOLYGROUP(group));
+    SmoothPolygonList(smoothed, MilsToDbUnits(kSmoothingMils));
+    for (const lPOLYGROUP* piece = smoothed.get(); piece != nullptr; piece = piece->next) {
+        if (piece->polys != nullptr) {
+            offer(*piece);
+        }
+    }
+}
+
 } // namespace
 
 void FindMinimumSpacingInLayer(DFM_RUN& run) {
@@ -94,16 +192,36 @@ void FindMinimumSpacingInLayer(DFM_RUN& run) {
         AddNoSpacingNote(run);
         return;
     }
-    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> areas = UnmaskedAreas(run);
+    const std::vector<lPOLYGROUP*> groups = UnmaskedGroups(run);
+    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> areas = AreasWithTrees(groups);
+    bool recorded = false;
     SMALLEST best;
     if (areas.size() > 1) {
         SmallestGapBetweenAreas(areas, best);
     }
-    if (best.value == kNothingMeasured) {
-        AddNoSpacingNote(run);
-        return;
+    if (run.rules.connectedAreas) {
+        SmallestGapsWithinAreas(groups, *run.layerOutlines, best);
     }
-    run.AddViolation(kDfmMinimumSpacing, best.where.start, best.where.end, nullptr, {});
+    if (best.value != kNothingMeasured) {
+        run.AddViolation(kDfmMinimumSpacing, best.where.start, best.where.end, nullptr, {});
+        recorded = true;
+    }
+    const bool againstOutline = run.bolOutlines && !run.bolOutlines->IsEmpty() &&
+                                LayerDesc(run.currentLayer).cfg.type != kBoardOutlineLayerType;
+    if (againstOutline) {
+        SMALLEST toOutline;
+        SmallestGapToOutline(*run.bolOutlines, areas, toOutline);
+        if (toOutline.value != kNothingMeasured) {
+            run.secondLayer = run.rules.bolLayer;
+            run.AddViolation(kDfmMinimumSpacing, toOutline.where.start, toOutline.where.end,
+                             nullptr, {});
+            run.secondLayer = 0;
+            recorded = true;
+        }
+    }
+    if (!recorded) {
+        AddNoSpacingNote(run);
+    }
 }
 
 void FindMinimumFeatureInLayer(DFM_RUN& run) {
@@ -126,10 +244,7 @@ void FindMinimumFeatureInLayer(DFM_RUN& run) {
             return;
         }
         CheckProgressAbort();
-        const std::uint32_t width = MinimumWidthOrSpacing(*group, false);
-        if (width != kNothingMeasured) {
-            best.Offer(width, SearchBestPair());
-        }
+        MeasureNarrowest(*group, best);
     });
     if (best.value != kNothingMeasured) {
         run.AddViolation(kDfmMinimumFeatureSize, best.where.start, best.where.end, nullptr, {});
@@ -190,6 +305,49 @@ void FindSmallestHolesInLayer(DFM_RUN& run, int drillLayer, bool firstOnly) {
             }
         }
     });
+}
+
+std::int32_t MinimumOutlineMargin(const DFM_PARAMETERS& p, MinimumMode mode) {
+    std::int32_t largest = 0;
+    if (mode != MinimumMode::kFeature) {
+        largest = std::max(largest, p.spacingViolation.ToDatabaseSize());
+    }
+    if (mode != MinimumMode::kSpacing) {
+        largest = std::max(
+            {largest, p.widthViolation.ToDatabaseSize(), p.sliverViolation.ToDatabaseSize()});
+    }
+    return std::max(kLeastMinimumMargin, 2 * largest);
+}
+
+bool FindMinimum(DFM_RUN& run, MinimumMode mode, const DFM_PARAMETERS& parameters) {
+    run.outlineMargin = std::max(run.outlineMargin, MinimumOutlineMargin(parameters, mode));
+    run.rules.bolLayer = 0;
+    run.bolOutlines.reset();
+    if (mode != MinimumMode::kFeature && run.rules.bolCheck) {
+        if (const int bolLayer =
+                FindLayerOfTypeRange(kBoardOutlineLayerType, kBoardOutlineLayerType);
+            bolLayer != 0) {
+            run.rules.bolLayer = bolLayer;
+            BuildBolOutlines(run, bolLayer);
+        }
+        if ((!run.bolOutlines || run.bolOutlines->IsEmpty()) &&
+            !AskContinue(kAskYesDefault, false, "There is no BOL layer to check against")) {
+            return false;
+        }
+    }
+    switch (mode) {
+    case MinimumMode::kSpacing:
+        RunDFMChecks(run, {"Minimum Spacing", "Spacing", FindMinimumSpacingInLayer, true});
+        break;
+    case MinimumMode::kFeature:
+        RunDFMChecks(run, {"Minimum Feature Width", "Width", FindMinimumFeatureInLayer, true});
+        break;
+    case MinimumMode::kAll:
+        RunDFMChecks(run, {"Minimum Values", "Min All", FindMinimumAllInLayer, true});
+        return true;
+    }
+    RecordFindMinimumStatement(run, mode == MinimumMode::kFeature);
+    return true;
 }
 
 } // namespace kv

@@ -5,6 +5,7 @@
 #include "checks/engine/spacing_engine.hpp"
 #include "checks/rules/acid_traps.hpp"
 #include "checks/rules/dfm_wv_collector.hpp"
+#include "checks/rules/rule_statements.hpp"
 #include "checks/rules/zero_size_elements.hpp"
 #include "checks/run/dfm_rule_registry.hpp"
 #include "checks/run/dfm_run.hpp"
@@ -51,6 +52,7 @@ std::vector<lPOLYGROUP*> AreasOf(GRP_QT& set) {
 } // namespace
 
 void PrepareSpacingCheck(DFM_RUN& run) {
+    RecordSpacingStatement(run);
     run.outlineMargin = std::max(run.outlineMargin, 2 * std::max(run.rules.spacing, 0));
 }
 
@@ -95,6 +97,7 @@ bool RunSpacingViolations(DFM_RUN& run) {
 }
 
 void PrepareWidthCheck(DFM_RUN& run) {
+    RecordWidthStatement(run);
     DFM_RULES& r = run.rules;
     const bool featureTooSmall = r.featureSize <= kFeatureSlack;
     if (r.widthMethod == static_cast<std::int32_t>(GapMethod::Both) && featureTooSmall) {

@@ -76,6 +76,11 @@ void AddDrillHoleSet(DFM_RUN& run, int drillLayer) {
     holes.FlattenTree();
 }
 
+void BuildBolOutlines(DFM_RUN& run, int bolLayer) {
+    run.bolOutlines = std::make_unique<GRP_QT>(static_cast<std::uint32_t>(bolLayer), true);
+    AddLayerOutlinesToSet(*run.bolOutlines, OutlineOptions(run));
+}
+
 void BuildLayerOutlines(DFM_RUN& run, int layer) {
     run.layerOutlines = std::make_unique<GRP_QT>(static_cast<std::uint32_t>(layer), true);
     AddLayerOutlinesToSet(*run.layerOutlines, OutlineOptions(run));

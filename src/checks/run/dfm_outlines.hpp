@@ -19,6 +19,9 @@ bool RulesNeedOutlines(const DFM_RULES& rules);
 // holes of non-plated tools marked; the set is left as a list.
 void AddDrillHoleSet(DFM_RUN& run, int drillLayer);
 
+// Replaces the run's BOL outlines with the outlines of the layer's elements.
+void BuildBolOutlines(DFM_RUN& run, int bolLayer);
+
 // Replaces the run's layer outlines with the copper of the layer, grown by
 // the run's outline margin where the layer is negative.
 void BuildLayerOutlines(DFM_RUN& run, int layer);

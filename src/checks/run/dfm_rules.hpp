@@ -69,6 +69,14 @@ inline bool SpacingPartsOn(const DFM_RULES& r) {
 // The rules of the settings' parameters, as the DFM commands run them.
 DFM_RULES DfmRulesFromParameters(const DFM_PARAMETERS& parameters);
 
+// Bits of a DFM script method's Options, as its recorded statement writes
+// them.
+enum DfmScriptOption : std::int32_t {
+    kScriptInsideFrame = 1,
+    // Find Minimum Spacing only.
+    kScriptBolCheck = 2,
+};
+
 // What a script method's arguments give its run.
 struct DFM_SCRIPT_OPTIONS {
     std::int32_t errorBudget = std::numeric_limits<std::int32_t>::max();

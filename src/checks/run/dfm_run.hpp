@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,11 @@ public:
     // One set of hole outlines per drill layer, in the order they were
     // built; a non-plated hole's outline carries kNonPlatedHoleMark.
     std::vector<std::unique_ptr<GRP_QT>> drillHoleSets;
+    // The board outline the minimum spacing measures against; null or empty
+    // when there is none.
+    std::unique_ptr<GRP_QT> bolOutlines;
+    // The script's violation file, recorded in the rules' statements.
+    std::string reportFile;
 
 private:
     GX_MARKER* Record(std::int32_t category, GX_MARKER marker);

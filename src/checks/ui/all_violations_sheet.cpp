@@ -14,8 +14,6 @@
 
 namespace kv {
 
-namespace {
-
 SET_OF_SMALL_INTS ShownLayersWithData() {
     SET_OF_SMALL_INTS layers;
     for (int layer = 1; layer <= 255; ++layer) {
@@ -25,8 +23,6 @@ SET_OF_SMALL_INTS ShownLayersWithData() {
     }
     return layers;
 }
-
-} // namespace
 
 bool ShowAllViolationsSheet(DFM_PARAMETERS& parameters, SET_OF_SMALL_INTS& layers,
                             QWidget* parent) {

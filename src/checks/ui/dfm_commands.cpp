@@ -12,9 +12,12 @@
 #include "checks/rules/install_dfm_rules.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_windows.hpp"
+#include "checks/script/dfm_members.hpp"
 #include "checks/ui/all_violations_sheet.hpp"
+#include "checks/ui/dfm_rule_commands.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "script/automation/script_server_table.hpp"
 #include "view/navigate/navigator_state.hpp"
 
 #include <string>
@@ -61,6 +64,7 @@ public:
 
 void AddDfmCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(kCmdDfmAllViolations, {[parent] { OnDFMAllViolations(parent); }, {}, {}});
+    AddDfmRuleCommands(commands, parent);
     commands.SetHooks(kCmdDfmDisplayResults,
                       {[] {
                            view::ShowMarkersNavigator(view::TheNavigator(), true,
@@ -77,6 +81,8 @@ void AddDfmCommands(CommandTable& commands, QWidget* parent) {
 
 void InstallDfmCommands() {
     InstallDfmRules();
+    RegisterDfmRulePages();
+    BindDfmMembers(ScriptServerTable());
     static DfmResultWindows windows;
     SetDfmWindows(&windows);
     AddCommandExtension(AddDfmCommands);

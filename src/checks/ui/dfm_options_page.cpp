@@ -1,6 +1,7 @@
 #include "checks/ui/dfm_options_page.hpp"
 
 #include "checks/params/dfm_parameters.hpp"
+#include "checks/ui/rule_page_fields.hpp"
 #include "foundation/ui/button_exchange.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 
@@ -17,16 +18,6 @@ namespace {
 constexpr int kLowestErrorLimit = 1;
 constexpr int kHighestErrorLimit = 20000;
 
-QCheckBox* CheckBox(const char* id, const char* text) {
-    auto* box = new QCheckBox(QString::fromUtf8(text));
-    box->setObjectName(QString::fromLatin1(id));
-    return box;
-}
-
-void SetBit(std::uint8_t& word, std::uint8_t bit, bool on) {
-    word = static_cast<std::uint8_t>(on ? (word | bit) : (word & ~bit));
-}
-
 } // namespace
 
 CDFMOptions::CDFMOptions(DFM_PARAMETERS& parameters, QWidget* parent)
@@ -36,11 +27,11 @@ CDFMOptions::CDFMOptions(DFM_PARAMETERS& parameters, QWidget* parent)
       showReport_((parameters.options & kDfmShowReport) != 0),
       markerLayers_((parameters.options & kDfmMarkerLayers) != 0),
       errorLimit_(parameters.errorLimit),
-      insideFrameBox_(CheckBox("1961", "Check only &inside frame")),
-      stopAfterBox_(CheckBox("1963", "Stop &after:")), errorLimitEdit_(new QLineEdit),
-      showReportBox_(CheckBox("1962", "Show report &text")),
+      insideFrameBox_(DfmCheckBox("1961", "Check only &inside frame")),
+      stopAfterBox_(DfmCheckBox("1963", "Stop &after:")), errorLimitEdit_(new QLineEdit),
+      showReportBox_(DfmCheckBox("1962", "Show report &text")),
       markerLayersBox_(
-          CheckBox("1964", "Additional error &markers for all errors in separate layers")) {
+          DfmCheckBox("1964", "Additional error &markers for all errors in separate layers")) {
     errorLimitEdit_->setObjectName(QStringLiteral("1975"));
     auto* stopRow = new QHBoxLayout;
     stopRow->addWidget(stopAfterBox_);
@@ -64,10 +55,10 @@ void CDFMOptions::DoDataExchange(DialogExchange& exchange) {
 }
 
 void CDFMOptions::OnOK() {
-    SetBit(parameters_.options, kDfmInsideFrame, insideFrame_);
-    SetBit(parameters_.options, kDfmStopAfter, stopAfter_);
-    SetBit(parameters_.options, kDfmShowReport, showReport_);
-    SetBit(parameters_.options, kDfmMarkerLayers, markerLayers_);
+    SetFlagBits(parameters_.options, kDfmInsideFrame, insideFrame_);
+    SetFlagBits(parameters_.options, kDfmStopAfter, stopAfter_);
+    SetFlagBits(parameters_.options, kDfmShowReport, showReport_);
+    SetFlagBits(parameters_.options, kDfmMarkerLayers, markerLayers_);
     parameters_.errorLimit = errorLimit_;
 }
 

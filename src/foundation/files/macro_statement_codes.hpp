@@ -172,6 +172,10 @@ enum MacroStatementCode : int {
     kMacroSetLayersForInsert = 230,
     kMacroConvertNegativeToPositive = 231,
     kMacroRoundDCodeSizes = 232,
+    // True for the minimum feature width, false for the minimum spacing.
+    kMacroDfmFindMinimum = 233,
+    kMacroDfmWidthViolations = 234,
+    kMacroDfmSpacingViolations = 235,
     kMacroSetupLayerColorDialog = 236,
     kMacroColorsSetup = 237,
     kMacroCompactLayers = 239,
@@ -186,6 +190,7 @@ enum MacroStatementCode : int {
     kMacroTransferLoadedLayersRange = 254,
     kMacroImportDxfOverrideUnits = 261,
     kMacroSelectionDisplayMode = 262,
+    kMacroDfmDrill = 263,
     kMacroPolySkeletonMethod = 267,
     kMacroPolySkeletonBrushWidth = 268,
     kMacroAlignToActiveElement = 269,

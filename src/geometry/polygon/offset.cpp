@@ -274,10 +274,23 @@ void OffsetPolygonList(GroupListPtr& list, std::int32_t d, bool sharpCorners,
     list = std::move(offset);
 }
 
+namespace {
+
+// d is the change of width, as OffsetPolygonList takes it.
+void OutThenIn(GroupListPtr& list, std::int32_t d, bool sharpCorners, std::uint32_t tolerance) {
+    OffsetPolygonList(list, d, sharpCorners, nullptr);
+    OffsetPolygonList(list, -d, sharpCorners, nullptr);
+    SimplifyPolyGroupList(list, tolerance);
+}
+
+} // namespace
+
 void OffsetOutThenIn(GroupListPtr& list, std::int32_t d) {
-    OffsetPolygonList(list, d, true, nullptr);
-    OffsetPolygonList(list, -d, true, nullptr);
-    SimplifyPolyGroupList(list, static_cast<std::uint32_t>(std::abs(d)));
+    OutThenIn(list, d, true, static_cast<std::uint32_t>(std::abs(d)));
+}
+
+void SmoothPolygonList(GroupListPtr& list, std::int32_t d) {
+    OutThenIn(list, 2 * d, false, static_cast<std::uint32_t>(std::abs(d)));
 }
 
 } // namespace kv

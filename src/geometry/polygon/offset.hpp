@@ -21,6 +21,10 @@ void OffsetPolygonList(GroupListPtr& list, std::int32_t d, bool sharpCorners,
 // Out by d with sharp corners, back in, then simplified within |d|: gaps and
 // notches narrower than about d close while straight corners stay.
 void OffsetOutThenIn(GroupListPtr& list, std::int32_t d);
+// Boundaries out by d with round corners, back in by d, then simplified
+// within d: gaps narrower than about 2d close and details within d go. Very
+// large copper areas are measured on such a copy.
+void SmoothPolygonList(GroupListPtr& list, std::int32_t d);
 GroupListPtr OffsetPolyGroup(const lPOLYGROUP& group, std::int32_t d, bool sharpCorners,
                              OFFSET_PROGRESS* progress);
 // Flat arcs of the polygon become chords first, hence the copy.
