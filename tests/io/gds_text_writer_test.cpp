@@ -1,6 +1,9 @@
 #include "board/elements/element_adding.hpp"
+#include "board/elements/element_outlines.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/error_codes.hpp"
@@ -8,6 +11,7 @@
 #include "gerber_fixture.hpp"
 #include "io/export/export_file.hpp"
 #include "io/gds/gds_text_writer.hpp"
+#include "io/open/import_commands.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "sample_boards.hpp"
@@ -15,8 +19,10 @@
 #include "text_lines.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -135,9 +141,36 @@ TEST_F(GdsTextWriterTest, AnUnwritableTargetGivesError25AndNoMessage) {
     EXPECT_FALSE(std::filesystem::exists(root + "/missing/out.txt"));
 }
 
+// The filled area of each layer of a GDS-TXT file of the writer's form: the
+// outlines run clockwise and the holes counter-clockwise, so the layer's
+// signed areas add up to minus its area.
+std::map<int, double> FileAreas(const std::vector<std::string>& lines) {
+    std::map<int, double> areas;
+    int layer = 0;
+    std::vector<std::pair<double, double>> ring;
+    for (const std::string& line : lines) {
+        double x = 0;
+        double y = 0;
+        if (std::sscanf(line.c_str(), "LAYER %d;", &layer) == 1) {
+            ring.clear();
+        } else if (std::sscanf(line.c_str(), "XY %lf: %lf", &x, &y) == 2 ||
+                   std::sscanf(line.c_str(), "%lf: %lf", &x, &y) == 2) {
+            ring.emplace_back(x, y);
+        } else if (line == "ENDEL") {
+            double twice = 0;
+            for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+                twice += ring[i].first * ring[i + 1].second - ring[i + 1].first * ring[i].second;
+            }
+            areas[layer] -= twice / 2;
+        }
+    }
+    return areas;
+}
+
 // kicad-older's two copper layers give the file checked in from an earlier
-// export of them, byte for byte.
-TEST_F(GdsTextWriterTest, TheOlderKicadCopperLayersGiveTheExpectedFile) {
+// export of them, byte for byte; read back into a fresh job with the layer
+// numbers kept, the same layers hold the file's areas.
+TEST_F(GdsTextWriterTest, TheOlderKicadCopperLayersGiveTheExpectedFileAndReadBack) {
     KV_SKIP_WITHOUT_SAMPLES();
     ASSERT_EQ(ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr"), 1);
     ASSERT_EQ(ImportSampleGerber("kicad-older/chibi_2024-B.Cu.gbr"), 2);
@@ -149,6 +182,22 @@ TEST_F(GdsTextWriterTest, TheOlderKicadCopperLayersGiveTheExpectedFile) {
     if (differ.first != lines.end()) {
         ADD_FAILURE() << "line " << (differ.first - lines.begin() + 1) << ": " << *differ.first;
     }
+
+    std::map<int, double> areas = FileAreas(lines);
+    ASSERT_EQ(areas.size(), 2u);
+    JobScope job;
+    ASSERT_TRUE(ImportGDSText(root + "/out.txt", 5, true, true));
+    for (const int layer : {1, 2}) {
+        double read = 0;
+        ForEachElementInLayers(SingleLayerSet(layer), [&read] {
+            read += PolyGroupListArea(ElementToPolyGroups(Board().currentDbp).get());
+            return true;
+        });
+        EXPECT_GT(areas[layer], 0) << layer;
+        EXPECT_NEAR(read, areas[layer], areas[layer] * 1e-9) << layer;
+    }
+    EXPECT_FALSE(LayerHasData(3));
+    EXPECT_FALSE(LayerHasData(5));
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "camcommon/components/component_geometry.hpp"
+#include "camcommon/packages/package_geometry.hpp"
+#include "camcommon/packages/package_list.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -168,6 +172,40 @@ TEST_F(SvgExportTest, ThreeQuartersOfATurnGetTheLargeArcFlag) {
     const std::string svg = Svg();
     const std::regex largeArc("A (\\d+) \\1 0 1 [01] ");
     EXPECT_TRUE(std::regex_search(svg, largeArc)) << svg;
+}
+
+// A component draws its package as placed: the outline and the outline's
+// edges stroked in the layer colour, nothing filled.
+TEST_F(SvgExportTest, AComponentIsStrokedAsItsPlacedPackage) {
+    AddPolygon(1, 1, Rectangle({0, 0}, kInch, kInch));
+    QXT::InstallComponentGeometry();
+    GroupListPtr outline;
+    AssignPolyGroupListFromPoly(outline,
+                                Rectangle({-kInch / 10, -kInch / 20}, kInch / 5, kInch / 10));
+    lPOLYGROUP pin(Rectangle({-kInch / 50, -kInch / 50}, kInch / 25, kInch / 25));
+    const std::int32_t package = QXT::JobPackages().AddPackageIfNew(
+        QXT::CreatePackageFromPolygons("BOX", nullptr, *outline, &pin, nullptr, kUnitsInch));
+    OpenRegion({kUnselectedBank, 1, 1}, kComponent, kNoDCode);
+    auto* record = new COMPONENT_RECORD;
+    record->component = std::make_shared<QXT::ComponentInfo>(
+        static_cast<std::uint32_t>(package), "U1", lPOINT{kInch / 2, kInch / 2}, 90.0);
+    AddRecordToCurrentRegion(record);
+    const std::string svg = Svg();
+    SetElementGeometryServices(nullptr);
+    QXT::JobPackages().Clear();
+    // Turned a quarter about (0.5, 0.5) inch at 1800 pixels per inch: the
+    // body 0.1 wide and 0.2 high, the pin 0.04 square in its middle.
+    const std::vector<std::string> lines = TextLines(svg);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "<g stroke=\"#ff0000\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
+                        "stroke-width=\"1\" fill=\"transparent\" >");
+    EXPECT_EQ(lines[2],
+              "<path d =\"M 990 1260 L 990 900 L 1170 900 L 1170 1260 L 990 1260 z \" />");
+    EXPECT_EQ(lines[3],
+              "<path d =\"M 1044 1116 L 1044 1044 L 1116 1044 L 1116 1116 L 1044 1116 z \" />");
+    EXPECT_EQ(lines[4], "</g>");
+    // Only the board polygon is filled.
+    EXPECT_EQ(CountOf(svg, "<g fill="), 1u);
 }
 
 TEST_F(SvgExportTest, SeveralLayersAreOneImageOfTranslucentOutlines) {

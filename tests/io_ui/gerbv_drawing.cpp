@@ -101,8 +101,11 @@ bool InSpeck(const PICTURE& picture, std::size_t index, std::size_t largest = kL
 } // namespace
 
 PICTURE LoadPicture(const std::string& path) {
-    const QImage image =
-        QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_Grayscale8);
+    return PictureOfImage(QImage(QString::fromStdString(path)));
+}
+
+PICTURE PictureOfImage(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_Grayscale8);
     PICTURE picture;
     if (image.isNull()) {
         return picture;

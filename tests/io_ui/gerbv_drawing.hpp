@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace kv {
 
 // The program's path on PATH, empty when it is not installed.
@@ -43,6 +45,8 @@ std::vector<PICTURE> DrawWithGerbv(const std::string& gerbv, const WINDOW& windo
 // A picture file's pixels brighter than mid-grey lit; empty when it cannot be
 // read.
 PICTURE LoadPicture(const std::string& path);
+// The image's pixels brighter than mid-grey lit.
+PICTURE PictureOfImage(const QImage& image);
 // The picture with lit and dark pixels swapped.
 PICTURE Inverted(PICTURE picture);
 int LitPixels(const PICTURE& picture);

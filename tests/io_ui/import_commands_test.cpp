@@ -153,7 +153,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportDxf, "Import AutoCAD DXF files", false},
         {kCmdImportPdf, "Vector convertible part of Adobe pdf files", false},
         {kCmdImportIpc2581, "", false},
-        {kCmdImportGdsText, "Import flat GDS-TXT file", false},
+        {kCmdImportGdsText, "Import flat GDS-TXT file", true},
         {kCmdImportNetlist, "Import from netlist file and generate pads/traces with net info",
          true},
         {kCmdImportNetInfo, "Add net info to existing data (must match existing data)", false},
@@ -492,7 +492,7 @@ TEST_F(ImportMenuTest, ImportNetlistRecordsItsIndexBeforeItFails) {
     EXPECT_EQ(RecordedStatementTexts(),
               (std::vector<std::string>{"ImportNetlist( \"" + path + "\", 0 )",
                                         "ImportGDS_TXTEx( \"" + path + "\", 3, True, False )"}));
-    EXPECT_NE(BoxHolding("not available yet"), "");
+    EXPECT_NE(BoxHolding("Could not find: UNITS"), "");
 }
 
 // The save dialog's options button runs the handler with the dialog; the

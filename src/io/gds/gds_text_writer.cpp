@@ -71,7 +71,9 @@ public:
     }
 
     void WriteHead();
-    void WriteLayer(int layer);
+    // image: the layer's outlines when it holds no step-and-repeat block,
+    // made beforehand; taken.
+    void WriteLayer(int layer, GroupListPtr image);
     void WriteEnd() { out_.OutputTextLines({"ENDSTR", "ENDLIB"}); }
 
 private:
@@ -90,10 +92,11 @@ void GDS_TEXT_WRITER::WriteHead() {
     out_.OutputTextLines({"BGNSTR", "STRNAME cell;", ""});
 }
 
-void GDS_TEXT_WRITER::WriteLayer(int layer) {
+// The layer's step-and-repeat blocks by number; a later block of one number
+// replaces the repeat data of an earlier one.
+std::map<std::int32_t, GDS_BLOCK> LayerBlocks(int layer) {
     const LAYER_ENTRY& entry =
         Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
-    // A later block of one number replaces the repeat data of an earlier one.
     std::map<std::int32_t, GDS_BLOCK> blocks;
     for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
         for (REGION* r = s->chain; r != nullptr; r = r->next) {
@@ -105,14 +108,17 @@ void GDS_TEXT_WRITER::WriteLayer(int layer) {
             }
         }
     }
+    return blocks;
+}
+
+void GDS_TEXT_WRITER::WriteLayer(int layer, GroupListPtr image) {
+    const std::map<std::int32_t, GDS_BLOCK> blocks = LayerBlocks(layer);
     if (blocks.empty()) {
-        SET_OF_SMALL_INTS one;
-        one.Set(layer, true);
-        OUTLINE_SET_OPTIONS options;
-        GroupListPtr list = CollectLayerOutlines(one, options);
-        WriteList(layer, list, {0, 0});
+        WriteList(layer, image, {0, 0});
         return;
     }
+    const LAYER_ENTRY& entry =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
     GroupListPtr rest;
     for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
         AddChainOutlines(rest, s->chain);
@@ -196,11 +202,26 @@ bool WriteGDSText(EXPORT_RUN& run, const std::string& path, const SET_OF_SMALL_I
             return;
         }
         SetAllSelected(false);
+        // The layers without blocks are outlined first, each alone: their
+        // merges, the most of the time, then run side by side.
+        std::vector<int> plain;
+        layers.ForEach([&plain](int layer) {
+            if (layer > 0 && LayerBlocks(layer).empty()) {
+                plain.push_back(layer);
+            }
+        });
+        std::vector<GroupListPtr> images = CollectEachLayerOutlines(plain, {});
         GDS_TEXT_WRITER writer(file.Channel(), sagitta);
         writer.WriteHead();
-        layers.ForEach([&writer](int layer) {
-            if (layer > 0) {
-                writer.WriteLayer(layer);
+        std::size_t next = 0;
+        layers.ForEach([&](int layer) {
+            if (layer <= 0) {
+                return;
+            }
+            if (next < plain.size() && plain[next] == layer) {
+                writer.WriteLayer(layer, std::move(images[next++]));
+            } else {
+                writer.WriteLayer(layer, nullptr);
             }
         });
         writer.WriteEnd();

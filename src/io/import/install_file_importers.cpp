@@ -1,6 +1,7 @@
 #include "io/import/install_file_importers.hpp"
 
 #include "board/job.hpp"
+#include "io/gds/gds_text_reader.hpp"
 #include "io/gerber/read/custom_shape_file.hpp"
 #include "io/import/import_readers.hpp"
 #include "io/open/aperture_files.hpp"
@@ -21,6 +22,9 @@ void InstallFileImporters() {
     RegisterFileImporter(FileImporter::kEnvironment, [](const std::string& path, int /*layer*/) {
         return ReadEnvironmentFile(path,
                                    {.loadLayers = true, .transcode = false, .displayName = path});
+    });
+    RegisterFileImporter(FileImporter::kGdsText, [](const std::string& path, int layer) {
+        return ImportGdsTextFile(path, layer, GdsTextOptionsFromSettings());
     });
     RegisterFileImporter(FileImporter::kApertureList, [](const std::string& path, int /*layer*/) {
         return ImportApertureFile(path, nullptr, true);

@@ -9,9 +9,11 @@
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/keywords.hpp"
+#include "io/gds/gds_text_reader.hpp"
 #include "io/import/import_context.hpp"
 #include "io/import/import_readers.hpp"
 #include "io/import/import_request.hpp"
+#include "io/import/import_result.hpp"
 #include "io/import/import_run.hpp"
 #include "io/import/import_services.hpp"
 #include "io/open/file_list_import.hpp"
@@ -130,7 +132,11 @@ bool ImportNetlistFile(Job& job, const std::string& path, int layer, bool record
 
 bool ImportGDSText(const std::string& path, int layer, bool group, bool preserve) {
     FileService().RecordMacroStatementCode(kMacroImportGdsTextEx, {path, layer, group, preserve});
-    return ImportWithFileImporter(FileImporter::kGdsText, path, layer);
+    if (!ImportGdsTextFile(path, layer, {.groupPolygons = group, .preserveLayers = preserve})) {
+        return false;
+    }
+    AfterImportRefresh();
+    return true;
 }
 
 std::string ZipImportText(std::string_view text) {

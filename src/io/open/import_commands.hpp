@@ -40,8 +40,8 @@ bool GuessAndImportRecorded(Job& job, const std::string& path, int layer);
 // The netlist file read into the layer; record: statement 122 with the layer
 // less one, before the file is tried.
 bool ImportNetlistFile(Job& job, const std::string& path, int layer, bool record);
-// The GDS-TXT file read into the layer with the two options; statement 284
-// is recorded first.
+// The GDS-TXT file read into the layer with the two options, then the view
+// brought up to date; statement 284 is recorded first.
 bool ImportGDSText(const std::string& path, int layer, bool group, bool preserve);
 
 // The archive text of the automation's zip import: a bare path becomes
