@@ -27,8 +27,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 // The methods run without messages: the results stay in the marker list
 // for the violation file, and no window opens.
 class MESSAGES_OFF {
@@ -57,7 +55,7 @@ SET_OF_SMALL_INTS LayersOf(const ScriptVariant& text) {
 // The lengths in display units as database units; empty after the first
 // refused one (its error reported).
 template <std::size_t N>
-std::optional<std::array<std::int32_t, N>> Lengths(Arguments arguments, std::size_t first) {
+std::optional<std::array<std::int32_t, N>> Lengths(DispatchArguments arguments, std::size_t first) {
     std::array<std::int32_t, N> lengths{};
     for (std::size_t i = 0; i < N; ++i) {
         const std::optional<std::int32_t> length =
@@ -84,7 +82,7 @@ ScriptVariant Finish(ScriptObjectFields& fields, Job& job, const std::string& pa
     return ScriptVariant();
 }
 
-ScriptVariant SpacingViolations(ScriptObjectFields& fields, Arguments arguments) {
+ScriptVariant SpacingViolations(ScriptObjectFields& fields, DispatchArguments arguments) {
     const MESSAGES_OFF quiet;
     BeginMember(fields);
     const SET_OF_SMALL_INTS layers = LayersOf(arguments[0]);
@@ -117,7 +115,7 @@ ScriptVariant SpacingViolations(ScriptObjectFields& fields, Arguments arguments)
     return Finish(fields, job, path);
 }
 
-ScriptVariant WidthViolations(ScriptObjectFields& fields, Arguments arguments) {
+ScriptVariant WidthViolations(ScriptObjectFields& fields, DispatchArguments arguments) {
     const MESSAGES_OFF quiet;
     BeginMember(fields);
     const std::int32_t method = arguments[4].ToLong();
@@ -141,7 +139,7 @@ ScriptVariant WidthViolations(ScriptObjectFields& fields, Arguments arguments) {
     return Finish(fields, job, path);
 }
 
-ScriptVariant Drill(ScriptObjectFields& fields, Arguments arguments) {
+ScriptVariant Drill(ScriptObjectFields& fields, DispatchArguments arguments) {
     const MESSAGES_OFF quiet;
     BeginMember(fields);
     const SET_OF_SMALL_INTS layers = LayersOf(arguments[0]);
@@ -169,7 +167,8 @@ ScriptVariant Drill(ScriptObjectFields& fields, Arguments arguments) {
     return Finish(fields, job, path);
 }
 
-ScriptVariant FindMinimumMember(MinimumMode mode, ScriptObjectFields& fields, Arguments arguments) {
+ScriptVariant FindMinimumMember(MinimumMode mode, ScriptObjectFields& fields,
+                                DispatchArguments arguments) {
     const MESSAGES_OFF quiet;
     BeginMember(fields);
     const SET_OF_SMALL_INTS layers = LayersOf(arguments[0]);
@@ -188,12 +187,14 @@ void BindDfmMembers(DispatchTable& table) {
     table.BindMember("DFM_SpacingViolations", SpacingViolations);
     table.BindMember("DFM_WidthViolations", WidthViolations);
     table.BindMember("DFM_Drill", Drill);
-    table.BindMember("DFM_FindMinimumSpacing", [](ScriptObjectFields& fields, Arguments arguments) {
-        return FindMinimumMember(MinimumMode::kSpacing, fields, arguments);
-    });
-    table.BindMember("DFM_FindMinimumWidth", [](ScriptObjectFields& fields, Arguments arguments) {
-        return FindMinimumMember(MinimumMode::kFeature, fields, arguments);
-    });
+    table.BindMember("DFM_FindMinimumSpacing",
+                     [](ScriptObjectFields& fields, DispatchArguments arguments) {
+                         return FindMinimumMember(MinimumMode::kSpacing, fields, arguments);
+                     });
+    table.BindMember("DFM_FindMinimumWidth",
+                     [](ScriptObjectFields& fields, DispatchArguments arguments) {
+                         return FindMinimumMember(MinimumMode::kFeature, fields, arguments);
+                     });
 }
 
 } // namespace kv
