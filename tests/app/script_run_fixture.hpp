@@ -1,11 +1,9 @@
 #pragma once
 
+#include "basic_run.hpp"
 #include "document_fixture.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_members.hpp"
-#include "script/basic/basic_interpreter.hpp"
-#include "script/basic/basic_parser.hpp"
-#include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
 
 #include <gtest/gtest.h>
@@ -22,18 +20,7 @@ protected:
     ScriptRunTest() : table_(ScriptServerMembers(), {}) { BindScriptServerOwnMembers(table_); }
 
     // The lines the body printed, run inside Sub Main with CAM made.
-    std::string Run(const std::string& body) {
-        std::string printed;
-        BasicRunServices services;
-        services.createObject = [this](std::string_view) {
-            return std::make_shared<ScriptServer>(table_);
-        };
-        services.debugPrint = [&printed](const std::string& line) { printed += line + "\n"; };
-        const std::string text = "Sub Main\nDim CAM As New Kelvarine.Tool\n" + body + "End Sub\n";
-        const BasicRunResult result = RunBasicProgram(ParseBasic(text), services);
-        EXPECT_EQ(result.status, BasicRunStatus::Completed) << result.description << "\n" << text;
-        return printed;
-    }
+    std::string Run(const std::string& body) { return RunCamBody(table_, body); }
 
     DispatchTable table_;
 };

@@ -261,6 +261,14 @@ TEST(OffsetPolyGroup, SliverHolesAreDroppedBeforeTheCut) {
     }
 }
 
+// A 400 x 200 strip with a notch 100 deep, centred in its top edge.
+GroupListPtr NotchedStrip(std::int32_t notchWidth) {
+    const std::int32_t x0 = 200 - notchWidth / 2;
+    const std::int32_t x1 = x0 + notchWidth;
+    return GroupListPtr(NewPolyGroup(new lPOLY(PointPoly(
+        {{0, 0}, {400, 0}, {400, 200}, {x1, 200}, {x1, 100}, {x0, 100}, {x0, 200}, {0, 200}}))));
+}
+
 TEST(OffsetOutThenIn, NarrowNotchesCloseAndStraightCornersStay) {
     struct CASE {
         std::int32_t notchWidth;
@@ -268,16 +276,7 @@ TEST(OffsetOutThenIn, NarrowNotchesCloseAndStraightCornersStay) {
     };
     for (CASE c : {CASE{10, true}, CASE{18, true}, CASE{60, false}}) {
         SCOPED_TRACE(c.notchWidth);
-        const std::int32_t x0 = 200 - c.notchWidth / 2;
-        const std::int32_t x1 = x0 + c.notchWidth;
-        GroupListPtr list(NewPolyGroup(new lPOLY(PointPoly({{0, 0},
-                                                            {400, 0},
-                                                            {400, 200},
-                                                            {x1, 200},
-                                                            {x1, 100},
-                                                            {x0, 100},
-                                                            {x0, 200},
-                                                            {0, 200}}))));
+        GroupListPtr list = NotchedStrip(c.notchWidth);
         OffsetOutThenIn(list, 20);
         ASSERT_TRUE(list);
         EXPECT_EQ(list->next, nullptr);
@@ -300,16 +299,7 @@ TEST(SmoothPolygonList, GapsNarrowerThanTwiceTheDistanceCloseAndTheBoxStays) {
     };
     for (CASE c : {CASE{10, true}, CASE{18, true}, CASE{60, false}}) {
         SCOPED_TRACE(c.notchWidth);
-        const std::int32_t x0 = 200 - c.notchWidth / 2;
-        const std::int32_t x1 = x0 + c.notchWidth;
-        GroupListPtr list(NewPolyGroup(new lPOLY(PointPoly({{0, 0},
-                                                            {400, 0},
-                                                            {400, 200},
-                                                            {x1, 200},
-                                                            {x1, 100},
-                                                            {x0, 100},
-                                                            {x0, 200},
-                                                            {0, 200}}))));
+        GroupListPtr list = NotchedStrip(c.notchWidth);
         SmoothPolygonList(list, 10);
         ASSERT_TRUE(list);
         EXPECT_EQ(list->next, nullptr);

@@ -1,3 +1,4 @@
+#include "basic_run.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_automation_members.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -12,9 +13,6 @@
 #include "macro/macro_recorder.hpp"
 #include "macro/macro_statement_writer.hpp"
 #include "script/automation/script_server_members.hpp"
-#include "script/basic/basic_interpreter.hpp"
-#include "script/basic/basic_parser.hpp"
-#include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
 #include "view/navigation/view_state.hpp"
 
@@ -53,17 +51,7 @@ protected:
 
     // Runs a macro against the automation object over the current job; what
     // it printed, one line each.
-    std::string Run(const std::string& text) {
-        std::string printed;
-        BasicRunServices services;
-        services.createObject = [this](std::string_view) {
-            return std::make_shared<ScriptServer>(table_);
-        };
-        services.debugPrint = [&printed](const std::string& line) { printed += line + "\n"; };
-        const BasicRunResult result = RunBasicProgram(ParseBasic(text), services);
-        EXPECT_EQ(result.status, BasicRunStatus::Completed) << result.description << "\n" << text;
-        return printed;
-    }
+    std::string Run(const std::string& text) { return RunBasicText(table_, text); }
 
     DispatchTable table_;
 
