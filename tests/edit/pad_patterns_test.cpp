@@ -1,14 +1,18 @@
 #include "../board/command_board.hpp"
+#include "board/elements/element_lists.hpp"
 #include "board/landings/landing.hpp"
 #include "edit/pads/pad_patterns.hpp"
 #include "edit/pads/similar_components.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "sample_boards.hpp"
+#include "sample_skip.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -190,6 +194,85 @@ TEST_F(PadPatternsTest, SimilarFootprintsAreSelectedAtEveryQuarterTurn) {
     // Again: the repeats are selected now, so nothing more is found.
     EXPECT_EQ(SelectSimilarFootprints(), 0);
     EXPECT_EQ(platform.StatusText(), "No patterns selected");
+}
+
+// A two-pad part of the real board as the model: a flash whose nearest flash
+// of the same D-code has no other flash within one and a half times their
+// distance of either, so that the repeats cannot overlap and their count does
+// not hang on the search order.
+TEST_F(PadPatternsTest, RepeatsOfOnePartOfTheSampleBoardMatchTheBruteForceCount) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const int layer = ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr");
+    ASSERT_GT(layer, 0);
+    struct PAD {
+        DBP at;
+        lPOINT point;
+    };
+    std::vector<PAD> pads;
+    const LAYER_ENTRY& entry =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        for (REGION* region = s->chain; region != nullptr; region = region->next) {
+            if (region->kind != kFlash) {
+                continue;
+            }
+            for (ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                pads.push_back({{region, r}, static_cast<const FLASH_RECORD*>(r)->point});
+            }
+        }
+    }
+    const auto distance = [](lPOINT a, lPOINT b) {
+        return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+    };
+    // Of the parts that qualify, one whose D-code and pad distance the most
+    // others share, so that it has repeats.
+    struct PART {
+        DBP a;
+        DBP b;
+        std::pair<std::uint32_t, long> key;
+    };
+    std::vector<PART> parts;
+    for (std::size_t a = 0; a < pads.size(); ++a) {
+        std::size_t nearest = a;
+        for (std::size_t b = 0; b < pads.size(); ++b) {
+            if (b != a && pads[b].at.region->dcode == pads[a].at.region->dcode &&
+                (nearest == a || distance(pads[a].point, pads[b].point) <
+                                     distance(pads[a].point, pads[nearest].point))) {
+                nearest = b;
+            }
+        }
+        if (nearest == a) {
+            continue;
+        }
+        const double d = distance(pads[a].point, pads[nearest].point);
+        const bool alone = std::none_of(pads.begin(), pads.end(), [&](const PAD& o) {
+            return o.at != pads[a].at && o.at != pads[nearest].at &&
+                   std::min(distance(o.point, pads[a].point),
+                            distance(o.point, pads[nearest].point)) < 1.5 * d;
+        });
+        if (alone) {
+            parts.push_back(
+                {pads[a].at, pads[nearest].at, {pads[a].at.region->dcode, std::lround(d)}});
+        }
+    }
+    std::vector<DBP> model;
+    std::ptrdiff_t most = 0;
+    for (const PART& part : parts) {
+        const std::ptrdiff_t sharing = std::count_if(
+            parts.begin(), parts.end(), [&part](const PART& o) { return o.key == part.key; });
+        if (sharing > most) {
+            most = sharing;
+            model = {part.a, part.b};
+        }
+    }
+    ASSERT_EQ(model.size(), 2U);
+    ASSERT_EQ(SelectListedElements(model, false), 2);
+
+    const int expected = BruteForceRepeats(layer, LandingTolerance());
+    ASSERT_GT(expected, 1);
+    EXPECT_EQ(SelectSimilarFootprints(), expected);
+    EXPECT_EQ(platform.StatusText(), std::to_string(expected) + " patterns selected");
+    EXPECT_EQ(SelectedFlashes(layer), 2 * (1 + expected));
 }
 
 TEST_F(PadPatternsTest, OnePadSelectsEveryPadOfItsShape) {
