@@ -309,15 +309,6 @@ lPOLY* ScaledRing(std::span<const CORNER> corners, double pixelSize) {
 
 } // namespace
 
-bool PACKED_RASTER::Dark(std::int32_t x, std::int32_t row) const {
-    if (x < 0 || x >= width || row < 0 || row >= height) {
-        return false;
-    }
-    const std::size_t at =
-        (static_cast<std::size_t>(row) * RowBytes(width)) + (static_cast<std::size_t>(x) / 8);
-    return ((static_cast<unsigned>(bits[at]) >> (7U - (static_cast<unsigned>(x) % 8U))) & 1U) != 0;
-}
-
 GroupListPtr TraceRasterAreas(const PACKED_RASTER& raster, double pixelSize) {
     if (raster.width <= 0 || raster.height <= 0 ||
         raster.bits.size() <

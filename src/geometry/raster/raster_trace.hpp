@@ -19,7 +19,16 @@ struct PACKED_RASTER {
     static std::size_t RowBytes(std::int32_t width) {
         return 4 * ((static_cast<std::size_t>(width) + 31) / 32);
     }
-    bool Dark(std::int32_t x, std::int32_t row) const;
+    // Outside the raster is light. Inline: the tracer asks for every pixel.
+    bool Dark(std::int32_t x, std::int32_t row) const {
+        if (x < 0 || x >= width || row < 0 || row >= height) {
+            return false;
+        }
+        const std::size_t at =
+            (static_cast<std::size_t>(row) * RowBytes(width)) + (static_cast<std::size_t>(x) / 8);
+        return ((static_cast<unsigned>(bits[at]) >> (7U - (static_cast<unsigned>(x) % 8U))) & 1U) !=
+               0;
+    }
 };
 
 // Each dark area (pixels joined by a side, not by a corner alone) as one
