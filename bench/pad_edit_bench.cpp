@@ -27,22 +27,26 @@ namespace kv {
 
 namespace {
 
-int LimeTopCopper() {
+// The LimeSDR top copper, imported once; 0 with the benchmark skipped when
+// the samples are absent or it does not import.
+int LimeTopCopper(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return 0;
+    }
     static const int layer = [] {
         const int read = ImportSampleGerber("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GTL");
         ComputeActiveLayerRange();
         return read;
     }();
+    if (layer == 0) {
+        state.SkipWithError("the LimeSDR top copper did not import");
+    }
     return layer;
 }
 
 void RunRemoval(benchmark::State& state, std::uint8_t flags) {
-    if (SkipWithoutSamples(state)) {
-        return;
-    }
-    const int layer = LimeTopCopper();
+    const int layer = LimeTopCopper(state);
     if (layer == 0) {
-        state.SkipWithError("the LimeSDR top copper did not import");
         return;
     }
     PAD_REMOVAL_TARGET target;
@@ -70,12 +74,8 @@ void BM_UnusedAndStackedPads_LimeGTL(benchmark::State& state) {
 BENCHMARK(BM_UnusedAndStackedPads_LimeGTL)->Unit(benchmark::kMillisecond);
 
 void BM_Teardrops_LimeGTL(benchmark::State& state) {
-    if (SkipWithoutSamples(state)) {
-        return;
-    }
-    const int layer = LimeTopCopper();
+    const int layer = LimeTopCopper(state);
     if (layer == 0) {
-        state.SkipWithError("the LimeSDR top copper did not import");
         return;
     }
     FILLET_TARGET target;
