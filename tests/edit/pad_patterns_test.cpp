@@ -24,30 +24,31 @@ struct PAD_AT {
     std::uint32_t dcode;
 };
 
-// Every flash of the layer's bank: its point and its D-code shape's kind
-// and unturned extent.
+// Every flash of the layer's bank: its point, its D-code shape's kind and
+// unturned extent, and the element itself.
 struct FLASH_SEEN {
     lPOINT at;
     int kind;
     std::int32_t w;
     std::int32_t h;
     bool selected;
+    DBP element;
 };
 
 std::vector<FLASH_SEEN> FlashesOf(int layer) {
     std::vector<FLASH_SEEN> flashes;
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-        const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
-        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-            for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+        LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
+        for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+            for (REGION* region = s->chain; region != nullptr; region = region->next) {
                 if (region->kind != kFlash) {
                     continue;
                 }
                 const DC_SHAPE& shape = BoardDCodes().Record(region->dcode).shape;
-                for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                for (ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
                     flashes.push_back({static_cast<const FLASH_RECORD*>(r)->point, shape.kind,
                                        shape.x, shape.kind == kShapeRound ? shape.x : shape.y,
-                                       bank == kSelectedBank});
+                                       bank == kSelectedBank, DBP{region, r}});
                 }
             }
         }
@@ -204,23 +205,7 @@ TEST_F(PadPatternsTest, RepeatsOfOnePartOfTheSampleBoardMatchTheBruteForceCount)
     KV_SKIP_WITHOUT_SAMPLES();
     const int layer = ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr");
     ASSERT_GT(layer, 0);
-    struct PAD {
-        DBP at;
-        lPOINT point;
-    };
-    std::vector<PAD> pads;
-    const LAYER_ENTRY& entry =
-        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
-    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-        for (REGION* region = s->chain; region != nullptr; region = region->next) {
-            if (region->kind != kFlash) {
-                continue;
-            }
-            for (ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
-                pads.push_back({{region, r}, static_cast<const FLASH_RECORD*>(r)->point});
-            }
-        }
-    }
+    const std::vector<FLASH_SEEN> pads = FlashesOf(layer);
     const auto distance = [](lPOINT a, lPOINT b) {
         return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
     };
@@ -235,24 +220,24 @@ TEST_F(PadPatternsTest, RepeatsOfOnePartOfTheSampleBoardMatchTheBruteForceCount)
     for (std::size_t a = 0; a < pads.size(); ++a) {
         std::size_t nearest = a;
         for (std::size_t b = 0; b < pads.size(); ++b) {
-            if (b != a && pads[b].at.region->dcode == pads[a].at.region->dcode &&
-                (nearest == a || distance(pads[a].point, pads[b].point) <
-                                     distance(pads[a].point, pads[nearest].point))) {
+            if (b != a && pads[b].element.region->dcode == pads[a].element.region->dcode &&
+                (nearest == a ||
+                 distance(pads[a].at, pads[b].at) < distance(pads[a].at, pads[nearest].at))) {
                 nearest = b;
             }
         }
         if (nearest == a) {
             continue;
         }
-        const double d = distance(pads[a].point, pads[nearest].point);
-        const bool alone = std::none_of(pads.begin(), pads.end(), [&](const PAD& o) {
-            return o.at != pads[a].at && o.at != pads[nearest].at &&
-                   std::min(distance(o.point, pads[a].point),
-                            distance(o.point, pads[nearest].point)) < 1.5 * d;
+        const double d = distance(pads[a].at, pads[nearest].at);
+        const bool alone = std::none_of(pads.begin(), pads.end(), [&](const FLASH_SEEN& o) {
+            return o.element != pads[a].element && o.element != pads[nearest].element &&
+                   std::min(distance(o.at, pads[a].at), distance(o.at, pads[nearest].at)) < 1.5 * d;
         });
         if (alone) {
-            parts.push_back(
-                {pads[a].at, pads[nearest].at, {pads[a].at.region->dcode, std::lround(d)}});
+            parts.push_back({pads[a].element,
+                             pads[nearest].element,
+                             {pads[a].element.region->dcode, std::lround(d)}});
         }
     }
     std::vector<DBP> model;
