@@ -6,12 +6,14 @@
 #include "foundation/element_banks.hpp"
 #include "foundation/files/regular_files.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/user_messages.hpp"
 #include "foundation/text/format.hpp"
+#include "foundation/text/keywords.hpp"
 #include "foundation/text/strings.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/polygon/list_union.hpp"
@@ -44,11 +46,7 @@ class GDS_LINE_SCAN {
 public:
     explicit GDS_LINE_SCAN(std::string_view text) : text_(text) {}
 
-    void SkipSpace() {
-        while (at_ < text_.size() && IsSpaceByte(text_[at_])) {
-            ++at_;
-        }
-    }
+    void SkipSpace() { at_ += SkipBlanks(text_.substr(at_)); }
     bool Literal(std::string_view word) {
         if (text_.substr(at_, word.size()) != word) {
             return false;
@@ -77,21 +75,14 @@ public:
         at_ = static_cast<std::size_t>(end - text_.data());
         return true;
     }
+    // A number beyond the double range reads as 0.
     bool Double(double& value) {
-        SkipSpace();
-        std::size_t start = at_;
-        if (start < text_.size() && text_[start] == '+') {
-            ++start;
-        }
-        const char* first = text_.data() + start;
-        const auto [end, error] = std::from_chars(first, text_.data() + text_.size(), value);
-        if (end == first) {
+        const LeadingNumber number = ReadLeadingDouble(text_.substr(at_));
+        if (number.length == 0) {
             return false;
         }
-        if (error == std::errc::result_out_of_range) {
-            value = 0.0;
-        }
-        at_ = static_cast<std::size_t>(end - text_.data());
+        value = number.outOfRange ? 0.0 : number.value;
+        at_ += number.length;
         return true;
     }
 
