@@ -5,11 +5,11 @@
 #include "board/engine_services.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "raster/raster_renderer.hpp"
 #include "sample_boards.hpp"
 #include "view/navigate/copper_area.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
-#include "view/raster/raster_renderer.hpp"
 #include "view/render/renderer.hpp"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 #include "board/engine_services.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "raster/layer_levels.hpp"
 #include "sample_boards.hpp"
-#include "view/raster/layer_levels.hpp"
 
 #include <benchmark/benchmark.h>
 

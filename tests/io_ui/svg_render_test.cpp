@@ -11,12 +11,12 @@
 #include "io/export/export_file.hpp"
 #include "io/svg/svg_export.hpp"
 #include "io/svg/svg_writer.hpp"
+#include "raster/raster_context.hpp"
+#include "raster/raster_renderer.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
 #include "view/navigation/view_state.hpp"
-#include "view/raster/raster_context.hpp"
-#include "view/raster/raster_renderer.hpp"
 #include "view/render/renderer.hpp"
 
 #include <QImage>

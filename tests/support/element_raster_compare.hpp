@@ -7,8 +7,8 @@
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "element_raster.hpp"
+#include "raster/layer_levels.hpp"
 #include "raster_oracle.hpp"
-#include "view/raster/layer_levels.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
+#include "raster/raster_renderer.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
@@ -20,7 +21,6 @@
 #include "view/navigate/selection_area.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
-#include "view/raster/raster_renderer.hpp"
 #include "view/render/renderer.hpp"
 #include "view/selection/selection_automation.hpp"
 

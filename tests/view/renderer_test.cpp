@@ -7,6 +7,8 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "raster/raster_context.hpp"
+#include "raster/view_rasters.hpp"
 #include "recording_target.hpp"
 #include "routing_path_maker.hpp"
 #include "sample_boards.hpp"
@@ -15,8 +17,6 @@
 #include "view/colours/render_colours.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
-#include "view/raster/raster_context.hpp"
-#include "view/raster/view_rasters.hpp"
 #include "view/render/renderer.hpp"
 
 #include <gtest/gtest.h>

@@ -17,10 +17,10 @@
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "raster/raster_context.hpp"
 #include "view/navigate/copper_area_pixels.hpp"
 #include "view/navigate/copper_area_report.hpp"
 #include "view/overlays/view_frame.hpp"
-#include "view/raster/raster_context.hpp"
 #include "view/render/detached_target.hpp"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "raster/raster_context.hpp"
+#include "raster/view_rasters.hpp"
 #include "view/navigation/view_state.hpp"
-#include "view/raster/raster_context.hpp"
-#include "view/raster/view_rasters.hpp"
 
 #include <algorithm>
 #include <cmath>

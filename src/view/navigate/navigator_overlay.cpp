@@ -1,12 +1,12 @@
 #include "view/navigate/navigator_overlay.hpp"
 
 #include "board/tables/layer_descriptors.hpp"
+#include "raster/raster_painter.hpp"
 #include "view/navigate/overlay_marks.hpp"
 #include "view/navigate/routing_overlay.hpp"
 #include "view/overlays/overlays.hpp"
 #include "view/overlays/view_labels.hpp"
 #include "view/overlays/view_mark.hpp"
-#include "view/raster/raster_painter.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/raster/raster_painter.hpp"
+#include "raster/raster_painter.hpp"
 #include "view/render/render_target.hpp"
 
 #include <cstdint>

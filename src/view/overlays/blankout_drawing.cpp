@@ -2,8 +2,8 @@
 
 #include "board/layers/blankouts.hpp"
 #include "geometry/raster/polygon_fill.hpp"
-#include "view/raster/pixel_map.hpp"
-#include "view/raster/raster_painter.hpp"
+#include "raster/pixel_map.hpp"
+#include "raster/raster_painter.hpp"
 
 #include <vector>
 

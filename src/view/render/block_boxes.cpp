@@ -1,6 +1,6 @@
 #include "board/store/board_storage.hpp"
+#include "raster/view_rasters.hpp"
 #include "view/navigation/view_state.hpp"
-#include "view/raster/view_rasters.hpp"
 #include "view/render/renderer.hpp"
 
 namespace kv::view {

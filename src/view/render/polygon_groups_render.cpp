@@ -1,5 +1,5 @@
-#include "view/raster/element_rasteriser.hpp"
-#include "view/raster/view_rasters.hpp"
+#include "raster/element_rasteriser.hpp"
+#include "raster/view_rasters.hpp"
 #include "view/render/renderer.hpp"
 
 namespace kv::view {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/primitives/point.hpp"
-#include "view/raster/raster_buffer.hpp"
+#include "raster/raster_buffer.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -7,11 +7,11 @@
 #include "board/walks/board_walks.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "platform/platform.hpp"
+#include "raster/element_rasteriser.hpp"
+#include "raster/view_rasters.hpp"
 #include "view/colours/layer_colors.hpp"
 #include "view/colours/render_colours.hpp"
 #include "view/navigation/view_state.hpp"
-#include "view/raster/element_rasteriser.hpp"
-#include "view/raster/view_rasters.hpp"
 
 #include <algorithm>
 

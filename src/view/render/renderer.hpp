@@ -1,7 +1,7 @@
 #pragma once
 
-#include "view/raster/pixel_map.hpp"
-#include "view/raster/raster_renderer.hpp"
+#include "raster/pixel_map.hpp"
+#include "raster/raster_renderer.hpp"
 #include "view/render/render_target.hpp"
 
 #include <array>

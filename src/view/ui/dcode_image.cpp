@@ -6,7 +6,7 @@
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/services.hpp"
-#include "view/raster/raster_context.hpp"
+#include "raster/raster_context.hpp"
 #include "view/render/detached_target.hpp"
 #include "view/render/renderer.hpp"
 

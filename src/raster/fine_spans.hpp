@@ -2,7 +2,7 @@
 
 #include "geometry/primitives/point.hpp"
 #include "geometry/raster/raster_context.hpp"
-#include "view/raster/raster_painter.hpp"
+#include "raster/raster_painter.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "view/raster/view_rasters.hpp"
+#include "raster/view_rasters.hpp"
 
 namespace kv::view {
 

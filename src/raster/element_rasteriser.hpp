@@ -2,11 +2,11 @@
 
 #include "board/store/board_storage.hpp"
 #include "geometry/raster/raster_context.hpp"
-#include "view/raster/fine_spans.hpp"
-#include "view/raster/flash_outline.hpp"
-#include "view/raster/flash_stamp.hpp"
-#include "view/raster/pixel_map.hpp"
-#include "view/raster/raster_painter.hpp"
+#include "raster/fine_spans.hpp"
+#include "raster/flash_outline.hpp"
+#include "raster/flash_stamp.hpp"
+#include "raster/pixel_map.hpp"
+#include "raster/raster_painter.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "view/raster/pixel_map.hpp"
+#include "raster/pixel_map.hpp"
 
 #include "geometry/arcs/poly_edge.hpp"
 

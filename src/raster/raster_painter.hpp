@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/raster/raster_context.hpp"
-#include "view/raster/raster_buffer.hpp"
+#include "raster/raster_buffer.hpp"
 
 #include <cstdint>
 #include <memory>

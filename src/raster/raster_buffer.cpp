@@ -1,4 +1,4 @@
-#include "view/raster/raster_buffer.hpp"
+#include "raster/raster_buffer.hpp"
 
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"

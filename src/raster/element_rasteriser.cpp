@@ -1,4 +1,4 @@
-#include "view/raster/element_rasteriser.hpp"
+#include "raster/element_rasteriser.hpp"
 
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"

@@ -1,6 +1,6 @@
 #include "../board/board_fixture.hpp"
 #include "foundation/reporting/exceptions.hpp"
-#include "view/raster/raster_buffer.hpp"
+#include "raster/raster_buffer.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "view/raster/raster_buffer.hpp"
-#include "view/raster/raster_painter.hpp"
+#include "raster/raster_buffer.hpp"
+#include "raster/raster_painter.hpp"
 
 namespace kv::view {
 

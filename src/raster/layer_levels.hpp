@@ -1,9 +1,9 @@
 #pragma once
 
 #include "board/store/board_storage.hpp"
-#include "view/raster/element_rasteriser.hpp"
-#include "view/raster/pixel_map.hpp"
-#include "view/raster/view_rasters.hpp"
+#include "raster/element_rasteriser.hpp"
+#include "raster/pixel_map.hpp"
+#include "raster/view_rasters.hpp"
 
 namespace kv::view {
 

@@ -1,4 +1,4 @@
-#include "view/raster/layer_levels.hpp"
+#include "raster/layer_levels.hpp"
 
 #include <algorithm>
 

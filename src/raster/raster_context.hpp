@@ -2,8 +2,8 @@
 
 #include "foundation/containers/small_int_set.hpp"
 #include "geometry/primitives/rect.hpp"
-#include "view/raster/raster_renderer.hpp"
-#include "view/raster/view_rasters.hpp"
+#include "raster/raster_renderer.hpp"
+#include "raster/view_rasters.hpp"
 
 #include <cstdint>
 

@@ -10,10 +10,10 @@
 #include "element_raster_compare.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/primitives/arrows.hpp"
+#include "raster/flash_stamp.hpp"
 #include "routing_path_maker.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
-#include "view/raster/flash_stamp.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "view/raster/raster_context.hpp"
+#include "raster/raster_context.hpp"
 
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"

@@ -2,7 +2,7 @@
 
 #include "board/dcodes/aperture_shape.hpp"
 #include "geometry/primitives/point.hpp"
-#include "view/raster/raster_painter.hpp"
+#include "raster/raster_painter.hpp"
 
 #include <vector>
 

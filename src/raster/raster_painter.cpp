@@ -1,7 +1,7 @@
-#include "view/raster/raster_painter.hpp"
+#include "raster/raster_painter.hpp"
 
 #include "geometry/measures/clipping.hpp"
-#include "view/raster/run_slice_line.hpp"
+#include "raster/run_slice_line.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "view/raster/raster_painter.hpp"
+#include "raster/raster_painter.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -4,7 +4,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/exceptions.hpp"
-#include "view/raster/raster_context.hpp"
+#include "raster/raster_context.hpp"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,4 +1,4 @@
-#include "view/raster/raster_renderer.hpp"
+#include "raster/raster_renderer.hpp"
 
 namespace kv::view {
 

@@ -1,4 +1,4 @@
-#include "view/raster/flash_outline.hpp"
+#include "raster/flash_outline.hpp"
 
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/shape_polygons.hpp"

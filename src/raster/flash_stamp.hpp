@@ -3,7 +3,7 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "geometry/raster/raster_context.hpp"
 #include "geometry/records/poly_record.hpp"
-#include "view/raster/raster_painter.hpp"
+#include "raster/raster_painter.hpp"
 
 #include <cstdint>
 #include <span>

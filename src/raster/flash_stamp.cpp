@@ -1,11 +1,11 @@
-#include "view/raster/flash_stamp.hpp"
+#include "raster/flash_stamp.hpp"
 
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/shape_polygons.hpp"
 #include "board/dcodes/shape_primitives.hpp"
 #include "geometry/raster/polygon_fill.hpp"
-#include "view/raster/fine_spans.hpp"
-#include "view/raster/pixel_map.hpp"
+#include "raster/fine_spans.hpp"
+#include "raster/pixel_map.hpp"
 
 #include <algorithm>
 #include <cmath>
