@@ -309,6 +309,29 @@ TEST(SmoothPolygonList, GapsNarrowerThanTwiceTheDistanceCloseAndTheBoxStays) {
     }
 }
 
+TEST(SmoothPolygonList, OneUnitTeethFinerThanTheDistanceAreSmoothedAway) {
+    // A square whose lower side carries a tooth 1 wide and 1 high every 10
+    // units, cut into the copper or standing out of it: hundreds of corners
+    // within the distance of each other.
+    for (const std::int32_t tooth : {1, -1}) {
+        SCOPED_TRACE(tooth);
+        std::vector<lPOINT> points;
+        for (std::int32_t x = 0; x < 6000; x += 10) {
+            points.insert(points.end(),
+                          {{x, 0}, {x + 4, 0}, {x + 4, tooth}, {x + 5, tooth}, {x + 5, 0}});
+        }
+        points.insert(points.end(), {{6000, 0}, {6000, 6000}, {0, 6000}});
+        GroupListPtr list(NewPolyGroup(new lPOLY(PointPoly(points))));
+        SmoothPolygonList(list, 2500);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->next, nullptr);
+        const lRECT box = list->polys->box;
+        EXPECT_EQ((lRECT{box.minx, 0, box.maxx, box.maxy}), (lRECT{0, 0, 6000, 6000}));
+        EXPECT_LE(std::abs(box.miny), 1);
+        EXPECT_LT(list->polys->count, 20) << Dump(*list);
+    }
+}
+
 TEST(StoreEdgesInVroni, ShortJointsMergeIntoTheFollowingArc) {
     // Two quarter arcs of radius 100 joined by a straight joint of `joint`
     // units, closed along the x axis.

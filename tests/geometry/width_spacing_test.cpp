@@ -3,6 +3,7 @@
 #include "geometry/search/edge_distance.hpp"
 #include "poly_test_shapes.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
@@ -146,6 +147,35 @@ TEST(MinimumWidthOrSpacing, NarrowestPlaceOfAGroup) {
     tongue.AddHole(new lPOLY(
         WordPoly({30, 30, 210, 30, 210, 100, 80, 100, 80, 112, 210, 112, 210, 210, 30, 210})));
     EXPECT_EQ(MinimumWidthOrSpacing(tongue, false), 12u);
+}
+
+// A strip 400 high whose lower side is drawn as many short collinear edges,
+// as unions and cuts leave long straight sides; a low peak on the upper side
+// keeps it from being a rectangle.
+std::vector<lPOINT> StripWithCutLowerSide(std::int32_t length, std::int32_t piece) {
+    std::vector<lPOINT> points;
+    for (std::int32_t x = 0; x < length; x += piece) {
+        points.push_back({x, 0});
+    }
+    points.insert(points.end(), {{length, 0}, {length, 400}, {length / 2, 420}, {0, 400}});
+    return points;
+}
+
+TEST(MinimumWidthOrSpacing, CollinearCutsDoNotNarrowTheOutlineOrAHole) {
+    for (const std::int32_t piece : {15, 10, 7}) {
+        SCOPED_TRACE(piece);
+        EXPECT_NEAR(
+            MinimumWidthOrSpacing(lPOLYGROUP(PointPoly(StripWithCutLowerSide(3000, piece))), false),
+            400, 2);
+        EXPECT_NEAR(SegmentLengthRounded(SearchBestPair()), 400, 2);
+        // The same strip as a hole 100 inside a box: the copper around it is
+        // 100 wide.
+        std::vector<lPOINT> hole = StripWithCutLowerSide(3000, piece);
+        std::reverse(hole.begin(), hole.end());
+        lPOLYGROUP framed(BoxPoly(-100, -100, 3100, 520));
+        framed.AddHole(new lPOLY(PointPoly(hole)));
+        EXPECT_EQ(MinimumWidthOrSpacing(framed, false), 100u);
+    }
 }
 
 } // namespace

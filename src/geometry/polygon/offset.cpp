@@ -290,7 +290,12 @@ void OffsetOutThenIn(GroupListPtr& list, std::int32_t d) {
 }
 
 void SmoothPolygonList(GroupListPtr& list, std::int32_t d) {
-    OutThenIn(list, 2 * d, false, static_cast<std::uint32_t>(std::abs(d)));
+    // Steps much finer than d each grow a round corner overlapping all the
+    // others within d; repairing those crossings costs far more than their
+    // count, so the steps go first. Half of d keeps the result within d.
+    const auto tolerance = static_cast<std::uint32_t>(std::abs(d));
+    SimplifyPolyGroupList(list, tolerance / 2);
+    OutThenIn(list, 2 * d, false, tolerance);
 }
 
 } // namespace kv

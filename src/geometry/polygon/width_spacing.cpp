@@ -318,11 +318,16 @@ END_PTS PolygonWidthFallback(const lPOLY& poly) {
 }
 
 std::uint32_t PolygonWidthBelow(const lPOLY& poly, std::uint32_t limit) {
+    // A vertex in the middle of a straight side (left by unions and cuts)
+    // sends a spoke of the medial axis to the side, whose inner points
+    // would pass for narrow places.
+    lPOLY plain(poly);
+    plain.Renormalize(2);
     END_PTS segment = kNoPair;
-    if (!PolygonWidthQuick(poly, segment)) {
-        segment = ConcaveCornerWidth(poly, limit);
+    if (!PolygonWidthQuick(plain, segment)) {
+        segment = ConcaveCornerWidth(plain, limit);
         if (segment == kNoPair) {
-            segment = PolygonWidthFallback(poly);
+            segment = PolygonWidthFallback(plain);
         }
     }
     const std::uint32_t length = SegmentLengthRounded(segment);
