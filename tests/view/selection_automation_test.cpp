@@ -112,6 +112,20 @@ TEST_F(SelectionAutomationTest, StretchTracesDragsTheEndsInTheBox) {
     static_cast<void>(trace);
 }
 
+TEST_F(SelectionAutomationTest, BreakTracesClipsAtTheBoxAndRecordsIt) {
+    Trace(1, {0, 0}, {3000000, 0});
+    EXPECT_TRUE(BreakTraces(scope.job(), 1, -1, 2, 1));
+    EXPECT_EQ(statements.codes, (std::vector<int>{kMacroBreakTraces}));
+    std::vector<END_PTS> selected;
+    for (REGION* r = Entry(kSelectedBank, 1).first->chain; r != nullptr; r = r->next) {
+        for (ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+            selected.push_back(static_cast<STRAIGHT_RECORD*>(e)->segment);
+        }
+    }
+    ASSERT_EQ(selected.size(), 1u) << "the piece inside the box";
+    EXPECT_EQ(CountIn(kUnselectedBank), 2u) << "the pieces outside";
+}
+
 // About the middle of the selection unless about the cursor; each records
 // its statement.
 TEST_F(SelectionAutomationTest, RotationAndMirrorTurnTheSelectionAboutItsMiddle) {
@@ -138,7 +152,6 @@ TEST_F(SelectionAutomationTest, MembersWithoutTheirEnginesSaySoAndChangeNothing)
     const std::function<void()> calls[] = {
         [&] { EXPECT_EQ(ChainSelect(scope.job(), "a", true), ""); },
         [&] { SelectContiguous(scope.job(), 0); },
-        [&] { EXPECT_FALSE(BreakTraces(scope.job(), 0, 0, 1, 1)); },
         [&] { EXPECT_FALSE(MoveLayers(scope.job(), "All", 1, 1)); },
     };
     for (const auto& call : calls) {

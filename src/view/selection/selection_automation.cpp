@@ -8,6 +8,7 @@
 #include "board/elements/selected_pair.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "edit/clip/element_clipping.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/numbers/units.hpp"
@@ -194,9 +195,20 @@ void SelectContiguous(Job& /*job*/, int /*mode*/) {
     NotAvailableYet("Selection of touching elements");
 }
 
-bool BreakTraces(Job& /*job*/, double /*x0*/, double /*y0*/, double /*x1*/, double /*y1*/) {
-    NotAvailableYet("Breaking traces at a box");
-    return false;
+bool BreakTraces(Job& job, double x0, double y0, double x1, double y1) {
+    const std::optional<END_PTS> corners = UserCorners(x0, y0, x1, y1);
+    if (!corners) {
+        return false;
+    }
+    FileService().RecordMacroStatementCode(
+        kMacroBreakTraces,
+        {MacroBox{{corners->start.x, corners->start.y}, {corners->end.x, corners->end.y}}});
+    const CurrentJobScope current(job);
+    // Regions have no D-code: they are clipped only when the walk is not
+    // limited to the current one.
+    return ClipElementsAtWindow({.window = lRECT::FromCorners(*corners),
+                                 .deselectFirst = true,
+                                 .clipRegions = CurrentState().anyDCode}) >= 0;
 }
 
 bool MirrorSelected(Job& job, bool inX, bool useCursor, std::string_view reportPath) {

@@ -58,17 +58,23 @@ END_PTS ShortestSegmentBetween(const DBP& first, const DBP& second);
 // labels come with their subsystems.
 void CancelUserOperation();
 
+// The active layers clipped at the box (corners in the current units), the
+// selection cleared first: statement 142 recorded, the inside ends selected
+// (or the outside, by the window selection's side); regions only when the
+// walk is not limited to the current D-code. False for a box that is no
+// place.
+bool BreakTraces(Job& job, double x0, double y0, double x1, double y1);
+
 // Mirroring and rotation with transcoding about PivotPoint; each records its
 // statement first.
 bool MirrorSelected(Job& job, bool inX, bool useCursor, std::string_view reportPath);
 bool RotateSelected(Job& job, double angle, bool useCursor, std::string_view reportPath);
 
 // Members whose engines do not exist yet: each says so in the status bar,
-// records nothing and changes nothing (chain and contiguous selection, trace
-// clipping, layer moves).
+// records nothing and changes nothing (chain and contiguous selection, layer
+// moves).
 std::string ChainSelect(Job& job, std::string_view modeText, bool branching);
 void SelectContiguous(Job& job, int mode);
-bool BreakTraces(Job& job, double x0, double y0, double x1, double y1);
 bool MoveLayers(Job& job, std::string_view layers, double dx, double dy);
 
 } // namespace kv::view

@@ -1,0 +1,126 @@
+#include "../board/command_board.hpp"
+#include "board/store/document_services.hpp"
+#include "convert/trace_trimming.hpp"
+#include "edit/traces/trace_repair.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "recorded_statements.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class JobChanges : public DocumentServices {
+public:
+    void NotifyJobChanged(bool /*layers*/, bool /*visible*/) override { ++notices; }
+    int notices = 0;
+};
+
+// The draws of layer 1 of a board bank as "x,y x,y", sorted.
+std::vector<std::string> Draws(std::uint32_t bank) {
+    std::vector<std::string> draws;
+    const LAYER_ENTRY& entry = Board().banks[bank].entries[1];
+    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            for (const ELEMENT_RECORD* r = region->kind == kStraight ? region->records : nullptr;
+                 r != nullptr; r = r->next) {
+                const END_PTS& e = static_cast<const STRAIGHT_RECORD*>(r)->segment;
+                draws.push_back(
+                    FormatString("%d,%d %d,%d", e.start.x, e.start.y, e.end.x, e.end.y));
+            }
+        }
+    }
+    std::sort(draws.begin(), draws.end());
+    return draws;
+}
+
+class TraceRepairTest : public CommandBoardTest {
+protected:
+    TraceRepairTest() {
+        SetDocumentServices(&document);
+        SetFileServices(&statements);
+        ComputeActiveLayerRange();
+    }
+    ~TraceRepairTest() override {
+        SetDocumentServices(nullptr);
+        SetFileServices(nullptr);
+    }
+
+    void Trace(lPOINT a, lPOINT b, std::uint32_t bank = kSelectedBank) const {
+        OpenRegion({bank, 1, 1}, kStraight, d10);
+        AddStraightElement({a, b});
+    }
+    std::vector<int> Codes() const {
+        std::vector<int> codes;
+        for (const auto& statement : statements.statements) {
+            codes.push_back(statement.code);
+        }
+        return codes;
+    }
+
+    JobChanges document;
+    RecordedMacroStatements statements;
+};
+
+// Deleting duplicates is a change of the job even when nothing else
+// changed, and the status line says what went.
+TEST_F(TraceRepairTest, DuplicatesAloneAreReportedAndMarkTheJobChanged) {
+    Trace({0, 0}, {1000, 0});
+    Trace({0, 0}, {1000, 0});
+    EXPECT_TRUE(ConnectOrClipSelectedTraces(0, 0, 0));
+    EXPECT_EQ(platform.StatusText(), "No traces changed, 1 duplicates removed");
+    EXPECT_EQ(document.notices, 1);
+    EXPECT_EQ(Draws(kSelectedBank).size() + Draws(kUnselectedBank).size(), 1u);
+
+    ClearAllBanks();
+    document.notices = 0;
+    Trace({0, 0}, {1000, 0});
+    Trace({0, 500}, {1000, 500});
+    EXPECT_TRUE(ConnectOrClipSelectedTraces(0, 0, 0));
+    EXPECT_EQ(platform.StatusText(), "No traces changed");
+    EXPECT_EQ(document.notices, 0);
+}
+
+TEST_F(TraceRepairTest, NearMissEndsAreJoinedAndTheResultSelected) {
+    Trace({-1000, 0}, {-50, 0});
+    Trace({0, 50}, {0, 1000});
+    Trace({2000, 0}, {3000, 0}, kUnselectedBank);
+    EXPECT_TRUE(ConnectOrClipSelectedTraces(100, 0, 0));
+    EXPECT_EQ(platform.StatusText(), "2 traces changed");
+    EXPECT_EQ(Draws(kSelectedBank), (std::vector<std::string>{"-1000,0 0,0", "0,0 0,1000"}));
+    EXPECT_EQ(Draws(kUnselectedBank), (std::vector<std::string>{"2000,0 3000,0"}));
+
+    // One undo gives the draws back.
+    ASSERT_TRUE(UndoLastStep());
+    EXPECT_EQ(Draws(kSelectedBank).size() + Draws(kUnselectedBank).size(), 3u);
+    EXPECT_EQ(CountLines("-50,0"), 1);
+}
+
+TEST_F(TraceRepairTest, CrossingSelectedTracesBreakAtTheirCrossing) {
+    Trace({0, 0}, {1000, 0});
+    Trace({500, -500}, {500, 500});
+    EXPECT_TRUE(BreakSelectedTraces());
+    EXPECT_EQ(Codes(), (std::vector<int>{kMacroBreakIntersectingTraces}));
+    // Each piece counts as a changed trace.
+    EXPECT_EQ(platform.StatusText(), "4 traces changed");
+    EXPECT_EQ(Draws(kSelectedBank), (std::vector<std::string>{"0,0 500,0", "500,-500 500,0",
+                                                              "500,0 1000,0", "500,0 500,500"}));
+}
+
+TEST_F(TraceRepairTest, TracesCrossedAwayFromTheirEndsAreSelected) {
+    Trace({0, 0}, {1000, 0}, kUnselectedBank);
+    Trace({500, -500}, {500, 500}, kUnselectedBank);
+    // Meets the first at its end only: no crossing.
+    Trace({1000, 0}, {1000, 800}, kUnselectedBank);
+    Trace({3000, 0}, {4000, 0}, kSelectedBank);
+    EXPECT_EQ(SelectIntersectingTraces(), 2);
+    EXPECT_EQ(Codes(), (std::vector<int>{kMacroSelectIntersectingTraces}));
+    EXPECT_EQ(Draws(kSelectedBank), (std::vector<std::string>{"0,0 1000,0", "500,-500 500,500"}));
+}
+
+} // namespace
+
+} // namespace kv
