@@ -26,6 +26,7 @@
 #include "netlist/extract/handoff_records.hpp"
 #include "netlist/extract/netlist_layer_types.hpp"
 #include "netlist/extract/netlist_stackup.hpp"
+#include "netlist/polygons/polygons_file.hpp"
 
 #include <chrono>
 #include <vector>
@@ -292,6 +293,10 @@ bool ExtractContourNets(Job& job, bool lloydDoyle, const char* options) {
         ok = RunContourExtraction(job, state, cex, *params);
         if (ok) {
             ImportShellService().NotifyJobChanged(false, false);
+            if (!lloydDoyle && !quick) {
+                WorkingStatus("Saving polygons");
+                SavePolygonsFile(job, state.layerPolygons);
+            }
             result = "Netlist finished";
             if (!cex.resultText.empty()) {
                 result += "\n" + cex.resultText;
