@@ -15,6 +15,7 @@ struct DFM_VIOLATIONS_BY_CATEGORY;
 struct IMPORT_CONTEXT;
 struct JOB_SIDE_STATE;
 struct NET_COMPARE_STATE;
+struct NETLIST_COPPER_STATE;
 class NET_NAME_TABLE;
 namespace QXT {
 class PackageList;
@@ -64,6 +65,9 @@ public:
     JOB_PART<NET_NAME_TABLE> netNames;
     // The errors of the last net compare (netlist/compare/compare_errors.hpp).
     JOB_PART<NET_COMPARE_STATE> netCompare;
+    // The copper an extraction saved and the connectivity tool's
+    // preparation (netlist/polygons/polygons_file.hpp).
+    JOB_PART<NETLIST_COPPER_STATE> netlistCopper;
     // The current state and the picked element
     // (view/selection/selection_job_state.hpp).
     JOB_PART<view::SELECTION_JOB_STATE> selection;

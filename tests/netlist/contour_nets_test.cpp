@@ -51,13 +51,15 @@ TEST_F(ContourNetsTest, HolesJoinTheBoardLayersTheyPierce) {
     nets.NoteGroup(1, 1, {0, 0, 10, 1});
     nets.NoteGroup(1, 2, {50, 50, 60, 60});
     nets.NoteGroup(1, 3, {20, -5, 30, 1});
-    nets.RecordBoardLayer(1, Layers({1, 2, 3, 4}), Layers({6, 7}));
+    const auto plated = [](const REGION& region) { return GetRegionPosition(&region).layer == 6; };
+    nets.RecordBoardLayer(1, Layers({1, 2, 3, 4}), Layers({6, 7}), plated);
 
-    // Board layer 2 overwrites the stamps.
+    // A recorded hole forgets its stamp; board layer 2 stamps again.
+    EXPECT_EQ(WordOn(6), kNoNet);
     WordOn(5) = Stamp(1);
     WordOn(6) = Stamp(1);
     nets.NoteGroup(2, 1, {0, 2, 10, 4});
-    nets.RecordBoardLayer(2, Layers({5}), Layers({6, 7}));
+    nets.RecordBoardLayer(2, Layers({5}), Layers({6, 7}), plated);
 
     EXPECT_EQ(nets.Settle(), 3);
     const struct {

@@ -5,7 +5,10 @@
 
 namespace kv {
 
+class BYTE_WRITER;
 struct JOB_FILE;
+struct lPOLY;
+struct lPOINT;
 struct SET_OF_SMALL_INTS;
 
 // Group headers carry the polarity level from this version on.
@@ -24,6 +27,11 @@ struct JOB_GROUP_HEADER {
     // 1-based sub-layer level; 0 files into the first paint level.
     std::uint32_t level = 0;
 };
+
+// A polygon as the job file and the polygons file keep it: u32 vertex
+// words, u32 vertices, u32 flags (arcs, open), then the words, moved by
+// the offset.
+void WritePolygonRecord(BYTE_WRITER& out, const lPOLY& poly, lPOINT offset);
 
 // 24 bytes from version 10, else 12 (without the level).
 void WriteJobGroupHeader(JOB_FILE& job, const JOB_GROUP_HEADER& header);

@@ -6,33 +6,38 @@
 #include <array>
 
 namespace kv {
-namespace {
 
-constexpr std::uint32_t kStoredPolyFlags = PF_ARCS | PF_OPEN;
-
-lPOINT Shifted(lPOINT point) {
-    return {point.x + StepCopyOffset.x, point.y + StepCopyOffset.y};
-}
-
-void WritePolygon(BYTE_WRITER& out, const lPOLY& poly) {
+void WritePolygonRecord(BYTE_WRITER& out, const lPOLY& poly, lPOINT offset) {
+    constexpr std::uint32_t kStoredPolyFlags = PF_ARCS | PF_OPEN;
+    const auto shifted = [offset](lPOINT point) { return point + offset; };
     out.WriteU32(static_cast<std::uint32_t>(poly.used));
     out.WriteU32(static_cast<std::uint32_t>(poly.count));
     out.WriteU32(poly.flags & kStoredPolyFlags);
     for (std::int32_t index = 0; index < poly.used;) {
         if (poly.IsArcEntry(index)) {
             const std::int32_t* w = poly.words + index;
-            const lPOINT centre = Shifted({w[1], w[2]});
-            const lPOINT point = Shifted({w[5], w[6]});
+            const lPOINT centre = shifted({w[1], w[2]});
+            const lPOINT point = shifted({w[5], w[6]});
             for (const std::int32_t word :
                  {w[0], centre.x, centre.y, w[3], w[4], point.x, point.y}) {
                 out.WriteI32(word);
             }
             index += static_cast<std::int32_t>(kJobArcEntryWords);
         } else {
-            out.WritePoint(Shifted(poly.PointOf(index)));
+            out.WritePoint(shifted(poly.PointOf(index)));
             index += 2;
         }
     }
+}
+
+namespace {
+
+lPOINT Shifted(lPOINT point) {
+    return point + StepCopyOffset;
+}
+
+void WritePolygon(BYTE_WRITER& out, const lPOLY& poly) {
+    WritePolygonRecord(out, poly, StepCopyOffset);
 }
 
 // 36 bytes: the stated ends (relative to the centre for an arc), centre,

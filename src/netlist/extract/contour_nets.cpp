@@ -87,22 +87,43 @@ void CONTOUR_NETS::RecordElement(int boardLayer, std::int32_t* netWord, bool hol
 }
 
 void CONTOUR_NETS::RecordBoardLayer(int boardLayer, const SET_OF_SMALL_INTS& copperLayers,
-                                    const SET_OF_SMALL_INTS& holeLayers) {
-    const auto record = [&](const SET_OF_SMALL_INTS& layers, bool holes) {
-        VisitLayerSetRegions(layers, false, true, true, [&](REGION* region) {
-            const bool hole = holes && (region->kind == kFlash || region->kind == kRoutingPath);
-            ForEachRecordData(region, [&](ELEMENT_RECORD& element) {
-                if (std::int32_t* word = GetRecordNetWord(region->kind, &element)) {
-                    RecordElement(boardLayer, word, hole);
-                }
-            });
-            return true;
-        });
-    };
+                                    const SET_OF_SMALL_INTS& holeLayers,
+                                    const std::function<bool(const REGION&)>& joins) {
     SET_OF_SMALL_INTS copper = copperLayers;
     copper.Subtract(holeLayers);
-    record(copper, false);
-    record(holeLayers, true);
+    VisitLayerSetRegions(copper, false, true, true, [&](REGION* region) {
+        const bool flash = region->kind == kFlash;
+        ForEachRecordData(region, [&](ELEMENT_RECORD& element) {
+            std::int32_t* word = GetRecordNetWord(region->kind, &element);
+            if (word == nullptr || NetNumberOfWord(*word) < 1) {
+                return;
+            }
+            RecordElement(boardLayer, word, false);
+            if (flash) {
+                pads_.push_back({word, boardLayer, static_cast<FLASH_RECORD&>(element).point});
+            }
+        });
+        return true;
+    });
+    VisitLayerSetRegions(holeLayers, false, true, true, [&](REGION* region) {
+        const bool hole =
+            (region->kind == kFlash || region->kind == kRoutingPath) && joins(*region);
+        ForEachRecordData(region, [&](ELEMENT_RECORD& element) {
+            if (std::int32_t* word = GetRecordNetWord(region->kind, &element)) {
+                RecordElement(boardLayer, word, hole);
+                *word = kNoNet;
+            }
+        });
+        return true;
+    });
+}
+
+void CONTOUR_NETS::MarkEndPoints(const std::function<bool(int boardLayer, lPOINT at)>& isEndPoint) {
+    for (const PAD& pad : pads_) {
+        if (isEndPoint(pad.boardLayer, pad.at)) {
+            *pad.word |= kNetEndPointFlag;
+        }
+    }
 }
 
 int CONTOUR_NETS::Settle() {

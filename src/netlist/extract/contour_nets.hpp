@@ -5,12 +5,15 @@
 #include "geometry/primitives/rect.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kv {
+
+struct REGION;
 
 // The hole layers that pierce the board layer: the netlist drill layer (0:
 // none), and the shown via layers whose name's span holds it or, without a
@@ -33,10 +36,16 @@ public:
     // (below 1) record nothing.
     void RecordElement(int boardLayer, std::int32_t* netWord, bool hole);
     // The elements of the layers that carry a group number: copper layers,
-    // then hole layers, whose flashes and rout paths are holes. Both banks,
-    // blocks entered once.
+    // then hole layers, whose flashes and rout paths join the board layers
+    // when their REGION joins. Both banks, blocks entered once. A hole's word
+    // goes back to no group once recorded, so that a stamp of this board
+    // layer is never read as one of the next.
     void RecordBoardLayer(int boardLayer, const SET_OF_SMALL_INTS& copperLayers,
-                          const SET_OF_SMALL_INTS& holeLayers);
+                          const SET_OF_SMALL_INTS& holeLayers,
+                          const std::function<bool(const REGION&)>& joins);
+    // The end-point flag on each recorded copper flash the test accepts
+    // (its board layer and position).
+    void MarkEndPoints(const std::function<bool(int boardLayer, lPOINT at)>& isEndPoint);
     // Every recorded word becomes its net's id with its flags kept; the
     // number of nets.
     int Settle();
@@ -54,6 +63,12 @@ private:
     std::vector<lPOINT> corners_;
     // Each recorded word and its first node.
     std::unordered_map<std::int32_t*, int> words_;
+    struct PAD {
+        std::int32_t* word;
+        int boardLayer;
+        lPOINT at;
+    };
+    std::vector<PAD> pads_;
 };
 
 } // namespace kv

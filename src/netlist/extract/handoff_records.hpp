@@ -16,6 +16,10 @@ namespace kv {
 class DCODE_TABLE;
 struct BLANKOUT_LIST;
 
+// CEX_APP_PARAMS::runKind of the export sequence and of the contour check.
+inline constexpr int kExportRun = 1;
+inline constexpr int kContourCheckRun = 2;
+
 // What a contour netlist or check engine is given of the job. The engine
 // reads the elements and layers through the pointers and leaves its summary
 // in resultText and the options it ran with, as "key=value, ...", in

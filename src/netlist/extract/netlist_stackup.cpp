@@ -5,6 +5,7 @@
 #include "board/walks/region_visitors.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "netlist/extract/netlist_layer_types.hpp"
 
 #include <algorithm>
 #include <array>
@@ -16,9 +17,6 @@ namespace {
 constexpr int kErrSeveralDrillLayers = 184;
 constexpr int kErrSplitLayers = 185;
 
-constexpr int kCpuType = 5;
-constexpr int kCplType = 6;
-
 bool IsNetlistDrillType(int type) {
     return type == 1 || type == 2 || type == 135;
 }
@@ -26,10 +24,6 @@ bool IsNetlistDrillType(int type) {
 // GS1-GS5 and PS1-PS5: split planes, which only the vector extraction reads.
 bool IsSplitType(int type) {
     return (type >= 18 && type <= 22) || (type >= 28 && type <= 32);
-}
-
-int TypeOf(int layer) {
-    return LayerDesc(layer).cfg.type;
 }
 
 int BoardLayerOf(int layer) {
@@ -63,8 +57,8 @@ bool OneTypePerBoardLayer(const SET_OF_SMALL_INTS& shown) {
     for (int layer = 0; shown.Next(layer);) {
         int& claimed = typeOf[static_cast<std::size_t>(BoardLayerOf(layer))];
         if (claimed < 0) {
-            claimed = TypeOf(layer);
-        } else if (claimed != TypeOf(layer)) {
+            claimed = LayerTypeOf(layer);
+        } else if (claimed != LayerTypeOf(layer)) {
             ErrorBox("Board layers can have only one type.\nBoard layer number %d has a new type "
                      "at layer %d",
                      BoardLayerOf(layer), layer);
@@ -78,7 +72,7 @@ bool OneTypePerBoardLayer(const SET_OF_SMALL_INTS& shown) {
 // is CPU.
 bool OuterCopperTypesInPlace(const SET_OF_SMALL_INTS& shown) {
     SET_OF_SMALL_INTS copper = shown;
-    copper.Filter([](int layer) { return IsCopperLayerType(TypeOf(layer)); });
+    copper.Filter([](int layer) { return IsCopperLayerType(LayerTypeOf(layer)); });
     int lowest = 256;
     int highest = -1;
     for (int layer = 0; copper.Next(layer);) {
@@ -87,13 +81,13 @@ bool OuterCopperTypesInPlace(const SET_OF_SMALL_INTS& shown) {
     }
     for (int layer = 0; copper.Next(layer);) {
         if (BoardLayerOf(layer) == lowest) {
-            if (TypeOf(layer) != kCpuType) {
+            if (LayerTypeOf(layer) != kUpperCopperType) {
                 ErrorBox("Lowest number conductive board layer number (%d) must be of type CPU.\n"
                          "Please reorder the stackup or change board layer numbers",
                          lowest);
                 return false;
             }
-        } else if (BoardLayerOf(layer) == highest && TypeOf(layer) != kCplType) {
+        } else if (BoardLayerOf(layer) == highest && LayerTypeOf(layer) != kLowerCopperType) {
             ErrorBox("Highest number conductive board layer number (%d) must be of type CPL.\n"
                      "Please reorder the stackup or change board layer numbers",
                      highest);
@@ -107,12 +101,16 @@ bool OuterCopperTypesInPlace(const SET_OF_SMALL_INTS& shown) {
 
 NETLIST_STACKUP CheckSingleDrillLayer(const SET_OF_SMALL_INTS& shown) {
     SET_OF_SMALL_INTS drills = shown;
-    drills.Filter([](int layer) { return IsNetlistDrillType(TypeOf(layer)); });
+    drills.Filter([](int layer) { return IsNetlistDrillType(LayerTypeOf(layer)); });
     if (drills.HasSeveral()) {
         ReportError(kErrSeveralDrillLayers, drills.ToText());
         return {};
     }
     return {true, drills.HasAny() ? drills.First() : 0};
+}
+
+NETLIST_STACKUP CheckShownDrillLayer() {
+    return CheckSingleDrillLayer(ShownLayersWithData());
 }
 
 NETLIST_STACKUP CheckNetlistStackup(bool quick) {
@@ -130,7 +128,7 @@ NETLIST_STACKUP CheckNetlistStackup(bool quick) {
         return {};
     }
     SET_OF_SMALL_INTS split = shown;
-    split.Filter([](int layer) { return IsSplitType(TypeOf(layer)); });
+    split.Filter([](int layer) { return IsSplitType(LayerTypeOf(layer)); });
     if (split.HasAny()) {
         ReportError(kErrSplitLayers, split.ToText());
         return {};

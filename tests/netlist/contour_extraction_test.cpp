@@ -1,0 +1,312 @@
+#include "../board/board_fixture.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/net_names.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/tables/nc_tool_table.hpp"
+#include "foundation/files/report_file.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/text/format.hpp"
+#include "netlist/compare/net_compare_command.hpp"
+#include "netlist/extract/contour_extraction.hpp"
+#include "netlist/ipc356/netlist_import.hpp"
+#include "sample_boards.hpp"
+#include "sample_skip.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace kv {
+namespace {
+
+constexpr std::int32_t kTraceDCode = 10;
+constexpr std::int32_t kPadDCode = 11;
+constexpr std::int32_t kZeroDCode = 12;
+constexpr std::int32_t kPlatedDCode = 13;
+constexpr std::int32_t kNonPlatedDCode = 14;
+
+// The worked case of the engine's note: two traces on CPU and CPL joined by
+// a plated via, a trace through a non-plated hole, an isolated pad and a
+// flash of a zero-size D-code.
+class ContourExtractionTest : public BoardTest {
+protected:
+    ContourExtractionTest() {
+        Shape(kTraceDCode, MakeShape(kShapeRound, 500, 0));
+        Shape(kPadDCode, MakeShape(kShapeRound, 1000, 0));
+        Shape(kZeroDCode, MakeShape(kShapeRound, 0, 0));
+        Tool(kPlatedDCode, 1, kToolPlated);
+        Tool(kNonPlatedDCode, 2, kToolNonPlated);
+        Layer(1, 5, 1);
+        Layer(2, 6, 2);
+        Layer(3, 2, 0);
+        Draw(1, {0, 0}, {10000, 0});     // trace A
+        Draw(1, {20000, 0}, {30000, 0}); // trace C
+        Flash(1, kPadDCode, {50000, 50000});
+        Flash(1, kZeroDCode, {70000, 0});
+        Draw(2, {10000, 0}, {10000, 10000}); // trace B
+        Flash(3, kPlatedDCode, {10000, 0});
+        Flash(3, kNonPlatedDCode, {25000, 0});
+        RecountBankTopLayers(kAllBanks);
+    }
+
+    void Shape(std::int32_t number, const DC_SHAPE& shape) {
+        ASSERT_TRUE(BoardDCodes().SetDCodeShape(number, shape));
+    }
+    void Tool(std::int32_t number, std::uint32_t tool, std::uint8_t type) {
+        const NC_TOOL_DEF def{tool, 400, type, {}};
+        ASSERT_TRUE(DefineNCTool(tools(), BoardDCodes(), def));
+        DC_SHAPE shape;
+        MakeNShapeFromTool(def, shape);
+        Shape(number, shape);
+    }
+    static void Layer(int layer, std::uint8_t type, std::uint8_t boardLayer) {
+        LYDESC& desc = WritableLayerDesc(layer);
+        desc.cfg.type = type;
+        desc.cfg.bnum = boardLayer;
+        desc.cfg.state |= kLayerVisible;
+    }
+    static void Draw(int layer, lPOINT a, lPOINT b) {
+        OpenRegion({kUnselectedBank, layer, 1}, kStraight,
+                   BoardDCodes().GetDCodeIndex(kTraceDCode));
+        AddStraightElement({a, b});
+    }
+    static void Flash(int layer, std::int32_t dcode, lPOINT at) {
+        OpenRegion({kUnselectedBank, layer, 1}, kFlash, BoardDCodes().GetDCodeIndex(dcode));
+        AddFlashElement(at);
+    }
+
+    // The words of the layer's elements, the last added first.
+    static std::vector<std::int32_t> Words(int layer) {
+        std::vector<std::int32_t> words;
+        for (SUBLAYER* sub = BankLayerEntry(kUnselectedBank, layer).first; sub != nullptr;
+             sub = sub->next) {
+            for (REGION* region = sub->chain; region != nullptr; region = region->next) {
+                for (ELEMENT_RECORD* record = region->records; record != nullptr;
+                     record = record->next) {
+                    words.push_back(*GetRecordNetWord(region->kind, record));
+                }
+            }
+        }
+        return words;
+    }
+
+    // What a run must leave as it found it.
+    struct KEPT {
+        std::vector<LAYER_CFG> layers;
+        // Kind, data word, rotation and size of each shape.
+        std::vector<std::tuple<std::uint8_t, std::uint32_t, double, std::int32_t>> shapes;
+        friend bool operator==(const KEPT&, const KEPT&) = default;
+    };
+    static KEPT Kept() {
+        KEPT kept;
+        for (int layer = 1; layer <= 3; ++layer) {
+            kept.layers.push_back(LayerDesc(layer).cfg);
+        }
+        for (const std::int32_t number :
+             {kTraceDCode, kPadDCode, kZeroDCode, kPlatedDCode, kNonPlatedDCode}) {
+            const DC_SHAPE& shape = *BoardDCodes().GetDCodeShape(number);
+            kept.shapes.emplace_back(shape.kind, shape.data, shape.rotation, shape.x);
+        }
+        return kept;
+    }
+};
+
+// The via joins the traces of both sides; the non-plated hole joins
+// nothing; nets are numbered from the lower-left copper corner; the pad is
+// an end point; the zero-size flash and the holes that lie on nothing keep
+// no net.
+TEST_F(ContourExtractionTest, ThreeNetsAsTheNoteSays) {
+    const KEPT before = Kept();
+    ASSERT_TRUE(ExtractContourNets(scope.job(), false, "Combine=True, NetCount=True"));
+    EXPECT_NE(platform.StatusText().find("3 nets found"), std::string::npos)
+        << platform.StatusText();
+    EXPECT_TRUE(platform.BoxTexts().empty()) << "a script's result goes to the status bar only";
+    const std::int32_t viaNet = 0 << 6;
+    EXPECT_EQ(Words(1),
+              (std::vector<std::int32_t>{kNoNet, (2 << 6) | kNetEndPointFlag, 1 << 6, viaNet}));
+    EXPECT_EQ(Words(2), (std::vector<std::int32_t>{viaNet}));
+    EXPECT_EQ(Words(3), (std::vector<std::int32_t>{kNoNet, viaNet}));
+    EXPECT_EQ(Kept(), before);
+}
+
+// Options change what the run gives (and stay for the next run): without
+// Combine the via joins nothing; with IdentifyMidpoints=Mask a pad outside every mask opening is
+// no end point; without NetCount no count is told.
+TEST_F(ContourExtractionTest, OptionsChangeTheNets) {
+    const struct {
+        const char* options;
+        const char* told;
+        std::int32_t padWord;
+        std::int32_t lowerTraceWord;
+    } cases[] = {
+        {"Combine=False, IdentifyMidpoints=False, NetCount=True", "4 nets found",
+         (3 << 6) | kNetEndPointFlag, 1 << 6},
+        {"combine=True, identifymidpoints=Mask, NETCOUNT=True", "3 nets found", 2 << 6, 0},
+        {"Combine=True, IdentifyMidpoints=False, NetCount=False", "Netlist finished Elapsed",
+         (2 << 6) | kNetEndPointFlag, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        ASSERT_TRUE(ExtractContourNets(scope.job(), false, c.options));
+        EXPECT_NE(platform.StatusText().find(c.told), std::string::npos) << platform.StatusText();
+        EXPECT_EQ(Words(1)[1], c.padWord);
+        EXPECT_EQ(Words(2)[0], c.lowerTraceWord);
+    }
+}
+
+// A run that stops, refused, failing after a board layer was stamped or
+// cancelled by the user, leaves no element with a number and the D-codes
+// and layers as they were.
+TEST_F(ContourExtractionTest, AStoppedRunLeavesNoNumbers) {
+    const KEPT before = Kept();
+    const struct {
+        const char* what;
+        const char* options;
+        std::function<void()> arrange;
+        const char* message;
+    } cases[] = {
+        {"refused option", "Adjacency=True", [] {},
+         "The netlist extraction does not write adjacency data"},
+        {"unknown option", "Colour=Red", [] {}, "Unknown netlist extraction option \"Colour\""},
+        {"board layer 2 begins with a scratch layer", "",
+         [] { WritableLayerDesc(2).cfg.state |= kLayerScratch; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const KEPT arranged = Kept();
+        EXPECT_FALSE(ExtractContourNets(scope.job(), false, c.options));
+        if (*c.message != 0) {
+            ASSERT_FALSE(platform.BoxTexts().empty());
+            EXPECT_NE(platform.BoxTexts().back().find(c.message), std::string::npos)
+                << platform.BoxTexts().back();
+        }
+        for (const int layer : {1, 2, 3}) {
+            for (const std::int32_t word : Words(layer)) {
+                EXPECT_EQ(word, kNoNet) << "layer " << layer;
+            }
+        }
+        EXPECT_EQ(Kept(), arranged);
+    }
+    WritableLayerDesc(2).cfg.state &= static_cast<std::uint8_t>(~kLayerScratch);
+    EXPECT_EQ(Kept(), before);
+
+    ASSERT_TRUE(ExtractContourNets(scope.job(), false, ""));
+    platform.pump.abortKeysDuringWork = 1;
+    EXPECT_THROW(ExtractContourNets(scope.job(), false, ""), USER_CANCEL_EXCEPTION);
+    for (const int layer : {1, 2, 3}) {
+        for (const std::int32_t word : Words(layer)) {
+            EXPECT_EQ(word, kNoNet) << "cancelled, layer " << layer;
+        }
+    }
+    EXPECT_EQ(Kept(), before);
+}
+
+// The allegro board's copper and drill layers typed as a stack-up; its
+// extraction written as a net file and read back as the REF matches itself.
+struct STACKED_FILE {
+    const char* file;
+    std::uint8_t type;
+    std::uint8_t boardLayer;
+};
+constexpr STACKED_FILE kAllegroStack[] = {
+    {"allegro/l1_primary.art", 5, 1},  {"allegro/l2_gnd.art", 13, 2},
+    {"allegro/l3_vcc.art", 23, 3},     {"allegro/l4_secondary.art", 6, 4},
+    {"allegro/ncdrill-1-4.drl", 2, 0},
+};
+constexpr const char* kAllegroNetlist = "allegro/08_057494d-ipc356.ipc";
+
+class ContourExtractionSampleTest : public BoardTest {
+protected:
+    ContourExtractionSampleTest() {
+        std::filesystem::create_directories(folder_);
+        ReportFileName() = folder_ + "/report.txt";
+        std::filesystem::remove(ReportFileName());
+    }
+    ~ContourExtractionSampleTest() override {
+        ReportFileName().clear();
+        std::filesystem::remove_all(folder_);
+    }
+
+    static void Stack(int layer, std::uint8_t type, std::uint8_t boardLayer) {
+        LYDESC& desc = WritableLayerDesc(layer);
+        desc.cfg.type = type;
+        desc.cfg.bnum = boardLayer;
+    }
+    // The distinct nets of a net file's test records.
+    static int NetsOfFile(const std::string& path) {
+        std::ifstream in(path);
+        std::set<std::string> nets;
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("317") || line.starts_with("327")) {
+                nets.insert(line.substr(3, 14));
+            }
+        }
+        return static_cast<int>(nets.size());
+    }
+    static std::string ReportText() {
+        std::ifstream in(ReportFileName());
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string folder_ = (std::filesystem::temp_directory_path() /
+                           FormatString("kv-contour-%d", static_cast<int>(::getpid())))
+                              .string();
+};
+
+// The extraction matches the board's own IPC-D-356 netlist, and its net
+// file read back as the REF gives exactly the nets it found.
+TEST_F(ContourExtractionSampleTest, AllegroNetsMatchTheirNetlists) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string base = folder_ + "/allegro";
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "own net file" : "the board's netlist");
+        JobScope job;
+        for (const auto& layer : kAllegroStack) {
+            const int at = ImportSampleFile(layer.file);
+            ASSERT_NE(at, 0) << layer.file;
+            Stack(at, layer.type, layer.boardLayer);
+        }
+        SetMessageLevel(1);
+        ASSERT_TRUE(ExtractContourNets(
+            job.job(), false,
+            FormatString("Combine=True, Export=%s, NetCount=True, BaseFilename=%s",
+                         own ? "True" : "False", base)
+                .c_str()))
+            << platform.StatusText();
+        EXPECT_NE(platform.StatusText().find(" nets found"), std::string::npos)
+            << platform.StatusText();
+        const std::string ref = own ? base + ".ipc" : SampleBoardPath(kAllegroNetlist);
+        ASSERT_TRUE(ImportNetFile(job.job(), ref, ref, 40));
+        EXPECT_EQ(RunNetCompare(job.job(), NetCompareMode::kCompare, DefaultCompareBoardLayers()),
+                  0);
+        const std::string report = ReportText();
+        const std::size_t match = report.rfind("Nets match. ");
+        ASSERT_NE(match, std::string::npos)
+            << report.substr(report.size() > 600 ? report.size() - 600 : 0);
+        if (own) {
+            // Every net of the file has pads, so every NUT net is named.
+            const int nuts = std::atoi(report.c_str() + match + 12);
+            EXPECT_GT(nuts, 0);
+            EXPECT_LE(nuts, NetsOfFile(ref));
+            EXPECT_EQ(report.substr(match, report.find_first_of("\r\n", match) - match),
+                      FormatString("Nets match. %d nets in NUT", nuts));
+        }
+    }
+}
+
+} // namespace
+} // namespace kv
