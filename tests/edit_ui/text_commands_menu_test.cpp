@@ -14,6 +14,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/stroke_font_file.hpp"
 #include "edit/ui/text_commands.hpp"
+#include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/units.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -305,7 +306,9 @@ TEST_F(TextCommandsMenuTest, TheDimensioningAndLocationToolsInsertFromClicksInTh
 TEST_F(TextCommandsMenuTest, TheEdgeToEdgeToolsMeasureAndDimensionTheGapBetweenTwoPads) {
     fonts.Write("hroman", StandardFont(EveryCharacterGlyphs()));
     const std::int32_t mm = DIM_UNITS(1, kUnitsMm).ToDatabase();
-    const std::uint32_t pad = GetRoundDCode(2 * mm, 100);
+    // The aperture's diameter is rounded to the step.
+    const std::int32_t diameter = 7900;
+    const std::uint32_t pad = GetRoundDCode(diameter, 100);
     OpenRegion({kUnselectedBank, 1, 1}, kFlash, pad);
     AddFlashElement({5 * mm, 5 * mm});
     AddFlashElement({15 * mm, 5 * mm});
@@ -322,7 +325,10 @@ TEST_F(TextCommandsMenuTest, TheEdgeToEdgeToolsMeasureAndDimensionTheGapBetweenT
         ClickInView({15 * mm, 5 * mm});
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         EXPECT_EQ(Pane(1).rfind("Edge to edge=", 0), 0U) << Pane(1);
-        EXPECT_NE(Pane(1).find("Center to center="), std::string::npos) << Pane(1);
+        // The line through the gap crosses each pad's far side as well.
+        EXPECT_EQ(Pane(1), "Edge to edge=" + FormatLengthDouble(10 * mm - diameter) +
+                               " (inside), " + FormatLengthDouble(10 * mm + diameter) +
+                               " (outside). Center to center=" + FormatLengthDouble(10 * mm));
     }
     int dimensionLayer = 0;
     for (int layer = 1; layer <= 254 && dimensionLayer == 0; ++layer) {

@@ -102,6 +102,18 @@ TEST(PolygonProbes, SegmentProbes) {
     EXPECT_TRUE(SegmentInsideGroup(record, {{10, 20}, {90, 20}}));
     EXPECT_EQ(EdgeGroupIntersections(record, lPOLY_EDGE({-10, 50}, {30, 50}, {110, 50})).size(),
               4U);
+    // The whole line through a short segment, outline and hole alike.
+    const struct {
+        END_PTS line;
+        std::vector<lPOINT> crossings;
+    } lines[] = {
+        {{{1, 50}, {2, 50}}, {{0, 50}, {40, 50}, {60, 50}, {100, 50}}},
+        {{{50, 50}, {49, 49}}, {{0, 0}, {40, 40}, {60, 60}, {100, 100}}},
+        {{{0, 200}, {1, 200}}, {}},
+    };
+    for (const auto& c : lines) {
+        EXPECT_EQ(LineGroupListIntersections(&annulus, c.line), c.crossings);
+    }
 }
 
 TEST(PolygonProbes, PairsOfPolygonsAndGroups) {

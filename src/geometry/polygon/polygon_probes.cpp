@@ -551,6 +551,30 @@ std::vector<lPOINT> SegmentIntersectionsRaw(const lPOLY& poly, const END_PTS& se
     return points.Points();
 }
 
+std::vector<lPOINT> LineGroupListIntersections(const lPOLYGROUP* head, const END_PTS& line) {
+    if (head == nullptr || line.start == line.end) {
+        return {};
+    }
+    // The line clipped to a box a little larger than the groups' stands for it:
+    // no crossing lies outside.
+    lRECT box = PolyGroupListBBox(head);
+    box.Inflate(2);
+    const std::vector<lPOINT> ends = box.LineCrossings(line);
+    if (ends.size() < 2) {
+        return {};
+    }
+    const lPOLY_EDGE probe = SegmentEdge({ends.front(), ends.back()});
+    ProbeCrossings points(probe);
+    for (const lPOLYGROUP* group = head; group != nullptr; group = group->next) {
+        for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
+            poly->ForEachEdge([&](const lPOLY_EDGE& edge, std::int32_t) {
+                points.Add(IntersectEdges(edge, probe));
+            });
+        }
+    }
+    return points.Points();
+}
+
 bool PointIsSharedEnd(lPOINT p, const END_PTS& a, const END_PTS& b) {
     if (MatchSegmentEnd(a, p) != 0 && MatchSegmentEnd(b, p) != 0) {
         return true;

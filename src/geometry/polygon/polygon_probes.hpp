@@ -57,6 +57,9 @@ lPOINT FirstEdgePointOnTree(const EDGE_TREE& tree, const lPOLY_EDGE& probe, bool
 // transform first.
 std::vector<lPOINT> SegmentPolyIntersections(const EDGE_TREE& tree, END_PTS segment);
 std::vector<lPOINT> SegmentIntersectionsRaw(const lPOLY& poly, const END_PTS& segment);
+// Where the whole line through the segment meets the outlines and holes of the
+// list's groups; sorted by x, then y, each point once.
+std::vector<lPOINT> LineGroupListIntersections(const lPOLYGROUP* head, const END_PTS& line);
 std::vector<lPOINT> EdgeGroupIntersections(GROUP_EDGE_TREES& group, const lPOLY_EDGE& probe);
 bool SegmentMeetsGroup(GROUP_EDGE_TREES& group, const END_PTS& segment);
 bool PointIsSharedEnd(lPOINT p, const END_PTS& a, const END_PTS& b);

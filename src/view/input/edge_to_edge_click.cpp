@@ -53,11 +53,12 @@ void EdgeToEdgeClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state, bool i
     if (pair.foundCount == 0 || pair.foundCount == 1) {
         return;
     }
-    END_PTS segment;
+    EDGE_GAP gap;
     {
         const CBusyScope busy(1);
-        segment = ShortestSegmentBetween(pair.slots[0], pair.slots[1]);
+        gap = MeasureEdgeGap(pair.slots[0], pair.slots[1]);
     }
+    const END_PTS& segment = gap.segment;
     if (segment == kNoPair) {
         ErrorBox("Cannot compute distance");
         return;
@@ -75,7 +76,11 @@ void EdgeToEdgeClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state, bool i
                                 layers);
         }
     }
-    SetStatusText("Edge to edge=" + FormatLengthDouble(length) + CentreDistanceText(pair));
+    std::string text = "Edge to edge=" + FormatLengthDouble(length);
+    if (gap.across) {
+        text += " (inside), " + FormatLengthDouble(*gap.across) + " (outside)";
+    }
+    SetStatusText(text + CentreDistanceText(pair));
 }
 
 } // namespace kv::view

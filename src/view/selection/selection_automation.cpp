@@ -15,6 +15,7 @@
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
+#include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/search/edge_distance.hpp"
 #include "layers/dcodes/selection_transcoding.hpp"
@@ -27,7 +28,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace kv::view {
 
@@ -63,6 +66,36 @@ std::optional<END_PTS> UserCorners(double x0, double y0, double x1, double y1) {
 // Each element's aperture is cached afresh: the two may differ.
 GroupListPtr OutlineOf(const DBP& element) {
     return CanElementBePolygon(*element.region) ? ElementToPolyGroups(element) : nullptr;
+}
+
+END_PTS ShortestSegmentBetweenOutlines(const lPOLYGROUP* from, const lPOLYGROUP* to) {
+    std::uint32_t best = kNoElementDistance;
+    END_PTS segment = kNoPair;
+    for (const lPOLYGROUP* a = from; a != nullptr; a = a->next) {
+        for (const lPOLY* p = a->polys; p != nullptr; p = p->next) {
+            for (const lPOLYGROUP* b = to; b != nullptr; b = b->next) {
+                for (const lPOLY* q = b->polys; q != nullptr; q = q->next) {
+                    if (PolyToPolyDistance(*p, *q) < best) {
+                        best = SearchBest();
+                        segment = SearchBestPair();
+                    }
+                }
+            }
+        }
+    }
+    return segment;
+}
+
+// Where the line through the gap meets the outline, but for the gap's own end
+// on it (a crossing found there may be rounded a unit or two away).
+std::vector<lPOINT> CrossingsBeyond(const lPOLYGROUP* outline, const END_PTS& gap, lPOINT own) {
+    constexpr std::int64_t kRounding = 2;
+    std::vector<lPOINT> crossings = LineGroupListIntersections(outline, gap);
+    std::erase_if(crossings, [&](const lPOINT& p) {
+        return std::abs(std::int64_t{p.x} - own.x) <= kRounding &&
+               std::abs(std::int64_t{p.y} - own.y) <= kRounding;
+    });
+    return crossings;
 }
 
 void NotAvailableYet(const char* what) {
@@ -161,23 +194,38 @@ double EdgeToEdgeDistance(Job& job) {
 
 END_PTS ShortestSegmentBetween(const DBP& first, const DBP& second) {
     const ShapeCachePassScope cache;
+    return ShortestSegmentBetweenOutlines(OutlineOf(first).get(), OutlineOf(second).get());
+}
+
+EDGE_GAP MeasureEdgeGap(const DBP& first, const DBP& second) {
+    const ShapeCachePassScope cache;
     const GroupListPtr from = OutlineOf(first);
     const GroupListPtr to = OutlineOf(second);
-    std::uint32_t best = kNoElementDistance;
-    END_PTS segment = kNoPair;
-    for (const lPOLYGROUP* a = from.get(); a != nullptr; a = a->next) {
-        for (const lPOLY* p = a->polys; p != nullptr; p = p->next) {
-            for (const lPOLYGROUP* b = to.get(); b != nullptr; b = b->next) {
-                for (const lPOLY* q = b->polys; q != nullptr; q = q->next) {
-                    if (PolyToPolyDistance(*p, *q) < best) {
-                        best = SearchBest();
-                        segment = SearchBestPair();
-                    }
-                }
-            }
-        }
+    EDGE_GAP gap{ShortestSegmentBetweenOutlines(from.get(), to.get()), std::nullopt};
+    if (gap.segment == kNoPair || gap.segment.start == gap.segment.end) {
+        return gap;
     }
-    return segment;
+    std::vector<lPOINT> crossings = CrossingsBeyond(from.get(), gap.segment, gap.segment.start);
+    const std::vector<lPOINT> farSide = CrossingsBeyond(to.get(), gap.segment, gap.segment.end);
+    if (crossings.empty() || farSide.empty()) {
+        return gap;
+    }
+    crossings.insert(crossings.end(), farSide.begin(), farSide.end());
+    // The order along the line from the first element to the second.
+    const lPOINT start = gap.segment.start;
+    const double dx = static_cast<double>(std::int64_t{gap.segment.end.x} - start.x);
+    const double dy = static_cast<double>(std::int64_t{gap.segment.end.y} - start.y);
+    const auto along = [&](const lPOINT& p) {
+        return static_cast<double>(std::int64_t{p.x} - start.x) * dx +
+               static_cast<double>(std::int64_t{p.y} - start.y) * dy;
+    };
+    std::sort(crossings.begin(), crossings.end(),
+              [&](const lPOINT& a, const lPOINT& b) { return along(a) < along(b); });
+    crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+    if (crossings.size() >= 2) {
+        gap.across = SegmentLengthRounded({crossings[0], crossings[1]});
+    }
+    return gap;
 }
 
 void CancelUserOperation() {

@@ -4,6 +4,7 @@
 #include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,17 @@ double EdgeToEdgeDistance(Job& job);
 // The shortest segment between the outlines of two elements, from the first
 // to the second; kNoPair when either has no outline.
 END_PTS ShortestSegmentBetween(const DBP& first, const DBP& second);
+
+// The gap between two elements' outlines, from the first to the second.
+struct EDGE_GAP {
+    END_PTS segment{kNoPoint, kNoPoint};
+    // The distance of the first two crossings, in order along the segment's
+    // line, of both outlines taken together, leaving out the segment's own
+    // ends; only when the line crosses each outline there besides. For two
+    // convex elements it is their span across the gap.
+    std::optional<std::uint32_t> across;
+};
+EDGE_GAP MeasureEdgeGap(const DBP& first, const DBP& second);
 
 // Ends a frame-corner drag and asks a long operation to stop at its next
 // abort check; ending the current tool, a pending paste and the precedence
