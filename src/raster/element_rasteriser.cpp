@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace kv::view {
@@ -39,13 +40,25 @@ bool HasHole(const DC_SHAPE& shape) {
     return (ShapeKindFlags(shape.kind) & kYIsHole) != 0 && shape.y > 0;
 }
 
+lRECT OutlineBox(const COMPONENT_PACKAGE& package) {
+    lRECT box = kEmptyRect;
+    for (const lPOLYGROUP* g = package.placedOutline; g != nullptr; g = g->next) {
+        if (g->polys != nullptr) {
+            box.Include(g->polys->box);
+        }
+    }
+    return box;
+}
+
 } // namespace
 
 ELEMENT_RASTERISER::ELEMENT_RASTERISER(RASTER_PAINTER& painter, const PIXEL_MAP& map,
                                        RASTER_DRAW_OPTIONS options)
     : painter_(painter), map_(map), options_(options),
       fill_(painter, std::max(map.width, 1) - 1, std::max(map.height, 1) - 1), fineSpans_(painter),
-      fineFill_(FineFillContext(fineSpans_, map.width, map.height)) {}
+      fineFill_(FineFillContext(fineSpans_, map.width, map.height)),
+      componentStamps_(options.componentStamps != nullptr ? *options.componentStamps : ownStamps_) {
+}
 
 bool ELEMENT_RASTERISER::Visible(const lRECT& box, double reach) const {
     return map_.Touches(box, reach);
@@ -300,7 +313,8 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
         if (component->component == nullptr) {
             continue;
         }
-        const lRECT extent = ElementGeometryService().GetComponentExtent(*component->component);
+        COMPONENT_STAMP* stamp = ComponentStamp(*component->component, fillBody);
+        const lRECT extent = ComponentExtent(*component->component, stamp);
         if (extent.IsInverted() || !Visible(extent, 0)) {
             continue;
         }
@@ -313,33 +327,33 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
             }
             continue;
         }
+        const lPOINT centre = map_.ToPixel(component->component->center);
+        if (stamp != nullptr && stamp->stamped) {
+            StampComponent(*stamp, centre);
+            continue;
+        }
         const COMPONENT_PACKAGE* package =
             ElementGeometryService().GetComponentOutline(*component->component);
         if (package == nullptr || package->placedOutline == nullptr) {
             continue;
         }
-        lRECT box = kEmptyRect;
-        for (const lPOLYGROUP* g = package->placedOutline; g != nullptr; g = g->next) {
-            if (g->polys != nullptr) {
-                box.Include(g->polys->box);
-            }
-        }
+        const lRECT box = OutlineBox(*package);
         if (box.IsInverted() || !Visible(box, 0)) {
             continue;
         }
-        std::int32_t index = 0;
-        for (const lPOLYGROUP* g = package->placedOutline; g != nullptr; g = g->next, ++index) {
-            if (g->polys == nullptr) {
-                continue;
-            }
-            if (fillBody && index == package->bodyIndex) {
-                FillGroupPixels(*g);
-            } else {
-                OutlineGroupPixels(*g);
-            }
-        }
         const std::int32_t size = map_.Pixels(std::min(static_cast<double>(box.maxx) - box.minx,
                                                        static_cast<double>(box.maxy) - box.miny));
+        if (stamp != nullptr && !stamp->made) {
+            stamp->made = true;
+            if (size < kComponentDetailPixels) {
+                MakeComponentStamp(*stamp, *package, box, centre, fillBody);
+            }
+            if (stamp->stamped) {
+                StampComponent(*stamp, centre);
+                continue;
+            }
+        }
+        DrawComponentOutline(*package, fillBody);
         if (size < kComponentDetailPixels) {
             continue;
         }
@@ -362,6 +376,97 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
             }
         }
     }
+}
+
+void ELEMENT_RASTERISER::DrawComponentOutline(const COMPONENT_PACKAGE& package, bool fillBody) {
+    std::int32_t index = 0;
+    for (const lPOLYGROUP* g = package.placedOutline; g != nullptr; g = g->next, ++index) {
+        if (g->polys == nullptr) {
+            continue;
+        }
+        if (fillBody && index == package.bodyIndex) {
+            FillGroupPixels(*g);
+        } else {
+            OutlineGroupPixels(*g);
+        }
+    }
+}
+
+COMPONENT_STAMP* ELEMENT_RASTERISER::ComponentStamp(const QXT::ComponentInfo& component,
+                                                    bool fillBody) {
+    if (painter_.Mode() != kSpanSharedSet) {
+        return nullptr;
+    }
+    return componentStamps_.For(component, map_.scale, fillBody);
+}
+
+lRECT ELEMENT_RASTERISER::ComponentExtent(const QXT::ComponentInfo& component,
+                                          COMPONENT_STAMP* stamp) {
+    const lPOINT c = component.center;
+    if (stamp != nullptr && stamp->measured) {
+        const lRECT& e = stamp->extent;
+        return {Clamp32(std::int64_t{c.x} + e.minx), Clamp32(std::int64_t{c.y} + e.miny),
+                Clamp32(std::int64_t{c.x} + e.maxx), Clamp32(std::int64_t{c.y} + e.maxy)};
+    }
+    const lRECT extent = ElementGeometryService().GetComponentExtent(component);
+    if (stamp != nullptr && !extent.IsInverted()) {
+        stamp->measured = true;
+        stamp->extent = {
+            Clamp32(std::int64_t{extent.minx} - c.x), Clamp32(std::int64_t{extent.miny} - c.y),
+            Clamp32(std::int64_t{extent.maxx} - c.x), Clamp32(std::int64_t{extent.maxy} - c.y)};
+    }
+    return extent;
+}
+
+// The first component of a look is drawn into the scratch raster with its
+// centre at the phase it has in the window; the others are given its pixels
+// at their centre pixels, within a pixel of their own rounding, as flashes
+// are.
+void ELEMENT_RASTERISER::MakeComponentStamp(COMPONENT_STAMP& stamp,
+                                            const COMPONENT_PACKAGE& package, const lRECT& box,
+                                            lPOINT centre, bool fillBody) {
+    // Room for arcs' chords and the rounding of the other components' phases.
+    constexpr std::int32_t kMargin = 2;
+    const lPOINT low = map_.ToPixel({box.minx, box.maxy});
+    const lPOINT high = map_.ToPixel({box.maxx, box.miny});
+    const std::int64_t fromX = std::min<std::int64_t>(low.x, centre.x) - kMargin;
+    const std::int64_t fromY = std::min<std::int64_t>(low.y, centre.y) - kMargin;
+    const std::int64_t width = std::max<std::int64_t>(high.x, centre.x) + kMargin + 1 - fromX;
+    const std::int64_t height = std::max<std::int64_t>(high.y, centre.y) + kMargin + 1 - fromY;
+    if (width > std::max(map_.width, 1) || height > std::max(map_.height, 1)) {
+        return;
+    }
+    RASTER_BUFFER& plane = painter_.Scratch();
+    plane.SetSize(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+    plane.Clear();
+    const PIXEL_MAP stampMap{map_.left + static_cast<double>(fromX) / map_.scale,
+                             map_.top - static_cast<double>(fromY) / map_.scale, map_.scale,
+                             static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    const std::int32_t maxX = painter_.ViewportMaxX();
+    const std::int32_t maxY = painter_.ViewportMaxY();
+    painter_.SetSpanMode(kSpanScratchSet);
+    painter_.SetViewport(stampMap.width - 1, stampMap.height - 1);
+    ELEMENT_RASTERISER(painter_, stampMap, options_).DrawComponentOutline(package, fillBody);
+    painter_.SetViewport(maxX, maxY);
+    painter_.SetSpanMode(kSpanSharedSet);
+    stamp.stamped = true;
+    stamp.left = static_cast<std::int32_t>(fromX - centre.x);
+    stamp.top = static_cast<std::int32_t>(fromY - centre.y);
+    stamp.width = plane.Width();
+    stamp.rowBytes = (plane.Width() + 7) / 8;
+    stamp.rows.resize(std::size_t{stamp.rowBytes} * plane.Height());
+    for (std::uint32_t row = 0; row < plane.Height(); ++row) {
+        std::copy_n(plane.Bits() + std::size_t{row} * plane.Stride(), stamp.rowBytes,
+                    stamp.rows.begin() + std::ptrdiff_t{row} * stamp.rowBytes);
+    }
+}
+
+void ELEMENT_RASTERISER::StampComponent(const COMPONENT_STAMP& stamp, lPOINT centre) {
+    const std::uint32_t rows =
+        static_cast<std::uint32_t>(stamp.rows.size() / std::max<std::uint32_t>(stamp.rowBytes, 1));
+    painter_.Shared().OrBlockBits(Clamp32(std::int64_t{centre.x} + stamp.left),
+                                  Clamp32(std::int64_t{centre.y} + stamp.top), stamp.rows.data(),
+                                  stamp.width, stamp.rowBytes, rows);
 }
 
 void ELEMENT_RASTERISER::DrawComponentStrokes(const std::vector<END_PTS>& strokes,

@@ -2,6 +2,7 @@
 
 #include "board/store/board_storage.hpp"
 #include "geometry/raster/raster_context.hpp"
+#include "raster/component_stamps.hpp"
 #include "raster/fine_spans.hpp"
 #include "raster/flash_outline.hpp"
 #include "raster/flash_stamp.hpp"
@@ -13,7 +14,8 @@
 
 namespace kv {
 struct DC_SHAPE;
-}
+struct COMPONENT_PACKAGE;
+} // namespace kv
 
 namespace kv::view {
 
@@ -34,6 +36,9 @@ struct RASTER_DRAW_OPTIONS {
     // Components: 0 with their detail outlines, 1 with their body filled
     // unless traces are outlined.
     std::uint8_t componentDisplay = 0;
+    // The component stamps shared by the rasterisers of one render; null
+    // keeps them with the rasteriser.
+    COMPONENT_STAMPS* componentStamps = nullptr;
 };
 
 // Draws element groups (REGIONs) of the board into the painter's current
@@ -63,6 +68,20 @@ private:
     void DrawArcs(const REGION& region, const DC_SHAPE& shape);
     void DrawPolygons(const REGION& region);
     void DrawComponents(const REGION& region);
+    // The outline polygons, the body filled when asked.
+    void DrawComponentOutline(const COMPONENT_PACKAGE& package, bool fillBody);
+    // Null while the painter does not set the shared raster, and for a turn
+    // that is not a number.
+    COMPONENT_STAMP* ComponentStamp(const QXT::ComponentInfo& component, bool fillBody);
+    // Its box from the look's once the look's first component gave it: the
+    // geometry services place every component by one rule, which moves the
+    // package by the centre last.
+    lRECT ComponentExtent(const QXT::ComponentInfo& component, COMPONENT_STAMP* stamp);
+    // The placed outline drawn into the scratch raster and kept, unless
+    // larger than the window.
+    void MakeComponentStamp(COMPONENT_STAMP& stamp, const COMPONENT_PACKAGE& package,
+                            const lRECT& box, lPOINT centre, bool fillBody);
+    void StampComponent(const COMPONENT_STAMP& stamp, lPOINT centre);
     // Lines pen pixels wide.
     void DrawComponentStrokes(const std::vector<END_PTS>& strokes, std::int32_t pen);
     void DrawRoutingPaths(const REGION& region);
@@ -96,6 +115,8 @@ private:
     kv::RASTER_CONTEXT fineFill_;
     FLASH_STAMP stamp_;
     FLASH_OUTLINE outline_;
+    COMPONENT_STAMPS ownStamps_;
+    COMPONENT_STAMPS& componentStamps_;
     std::vector<lPOLY> pixelPolys_;
     lPOLY rawPoly_;
 };

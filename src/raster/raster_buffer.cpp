@@ -446,6 +446,56 @@ void RASTER_BUFFER::ClearSpan(std::int32_t row, std::int32_t x1, std::int32_t x2
     WriteSpan(row, x1, x2, false);
 }
 
+void RASTER_BUFFER::OrBlockBits(std::int32_t column, std::int32_t row, const std::uint8_t* bits,
+                                std::uint32_t width, std::uint32_t rowBytes, std::uint32_t rows) {
+    if (bits_.empty() || width == 0) {
+        return;
+    }
+    const bool inside = column >= 0 && std::int64_t{column} + width <= width_;
+    const std::uint32_t shift = static_cast<std::uint32_t>(column) % 8;
+    const std::uint32_t bytes = (width + 7) / 8;
+    for (std::uint32_t r = 0; r < rows; ++r, bits += rowBytes) {
+        const std::int64_t y = std::int64_t{row} + r;
+        if (y < 0 || y >= rows_) {
+            continue;
+        }
+        if (!inside) {
+            // Clipped: the set runs as spans.
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const auto set = [bits](std::uint32_t at) {
+                    return (bits[at / 8] & (0x80U >> (at % 8))) != 0;
+                };
+                if (!set(x)) {
+                    continue;
+                }
+                std::uint32_t end = x;
+                while (end + 1 < width && set(end + 1)) {
+                    ++end;
+                }
+                WriteSpan(static_cast<std::int32_t>(y),
+                          static_cast<std::int32_t>(std::int64_t{column} + x),
+                          static_cast<std::int32_t>(std::int64_t{column} + end), true);
+                x = end;
+            }
+            continue;
+        }
+        // Within the width, so the byte after the last one written lies within
+        // the stride's padding and receives no set bit.
+        std::uint8_t* line = bits_.data() + static_cast<std::size_t>(y) * stride_ +
+                             static_cast<std::uint32_t>(column) / 8;
+        for (std::uint32_t i = 0; i < bytes; ++i) {
+            if (bits[i] == 0) {
+                continue;
+            }
+            line[i] = static_cast<std::uint8_t>(line[i] | (bits[i] >> shift));
+            if (shift != 0) {
+                line[i + 1] = static_cast<std::uint8_t>(line[i + 1] | (bits[i] << (8 - shift)));
+            }
+        }
+    }
+    usedRows_ = -1;
+}
+
 const std::uint8_t* FindNonZeroByte(const std::uint8_t* first, std::size_t count) {
     const std::uint8_t* end = first + count;
     const std::uint8_t* found = std::find_if(first, end, [](std::uint8_t b) { return b != 0; });

@@ -109,6 +109,11 @@ public:
     // span is clipped to the width and the rows.
     void SetSpan(std::int32_t row, std::int32_t x1, std::int32_t x2);
     void ClearSpan(std::int32_t row, std::int32_t x1, std::int32_t x2);
+    // A block of bits ORed in with its top left pixel at (column, row),
+    // clipped as spans are: rows of rowBytes, eight pixels a byte, the first
+    // the high bit, none set beyond width.
+    void OrBlockBits(std::int32_t column, std::int32_t row, const std::uint8_t* bits,
+                     std::uint32_t width, std::uint32_t rowBytes, std::uint32_t rows);
 
     bool SameGeometry(const RASTER_BUFFER& other) const;
     bool HasBits() const { return !bits_.empty(); }

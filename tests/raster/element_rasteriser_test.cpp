@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -463,6 +465,112 @@ TEST_F(ElementRasteriserTest, ComponentsOffTheWindowOrWithinTwoPixelsAreNotPlace
             EXPECT_TRUE(layer.GetPixel(10, 139) && layer.GetPixel(11, 138));
         }
     }
+}
+
+// An L of two bars with a round pin, placed as the component services place
+// packages (mirrored in x, turned by quarter turns, moved to the centre).
+class PlacedLShapes final : public ElementGeometryServices {
+public:
+    int asked = 0;
+
+    const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
+        ++asked;
+        auto& entry = placed_[&component];
+        if (!entry) {
+            entry = std::make_unique<Entry>();
+            entry->outline.reset(
+                NewPolygonGroup({0, 0, 1200, 0, 1200, 300, 300, 300, 300, 900, 0, 900}));
+            entry->outline->next = new lPOLYGROUP(lPOLY(900, 650, 300));
+            lPOLYGROUP* list = entry->outline.get();
+            if (component.mirrorX) {
+                MirrorPolyGroupList(list, true);
+            }
+            RotatePolyGroupListQuarterTurns(list, static_cast<int>(component.ccwDegrees / 90));
+            TranslatePolyGroupList(list, component.center);
+            entry->package.placedOutline = list;
+        }
+        return &entry->package;
+    }
+
+private:
+    struct Entry {
+        GroupListPtr outline;
+        COMPONENT_PACKAGE package;
+    };
+    std::map<const QXT::ComponentInfo*, std::unique_ptr<Entry>> placed_;
+};
+
+// Components alike but for their centre share one look, drawn once: each
+// lies within a pixel of its own drawing, the mirror and the turn told
+// apart, also where the window cuts it.
+TEST_F(ElementRasteriserTest, ComponentsOfOneLookAreDrawnOnceAndEachWhereItLies) {
+    REGION* components = OpenRegion({kUnselectedBank, 1, 1}, kComponent, 10000);
+    std::vector<std::shared_ptr<QXT::ComponentInfo>> infos;
+    const struct {
+        double degrees;
+        bool mirror;
+    } looks[] = {{0, false}, {90, false}, {90, true}, {180, false}};
+    // Centres at varied sub-pixel phases; the last ones cut by the window's
+    // left and bottom sides.
+    const lPOINT centres[] = {{2030, 2070}, {4551, 3512}, {7079, 6093},
+                              {9937, 9948}, {-450, 5020}, {12020, -380}};
+    for (const auto& look : looks) {
+        for (const lPOINT centre : centres) {
+            auto info = std::make_shared<QXT::ComponentInfo>(7, "U", centre, look.degrees);
+            info->mirrorX = look.mirror;
+            info->center.x += 3500 * static_cast<std::int32_t>(infos.size() % 4);
+            infos.push_back(info);
+            auto* record = new COMPONENT_RECORD;
+            record->component = info;
+            AddRecordToRegion(components, record);
+        }
+    }
+    const PIXEL_MAP map = SmallMap();
+    const auto draw = [&](bool distinct) {
+        PlacedLShapes shapes;
+        for (std::size_t i = 0; distinct && i < infos.size(); ++i) {
+            infos[i]->packageId = static_cast<std::uint32_t>(i);
+        }
+        SetElementGeometryServices(&shapes);
+        RasteriseLayerEntry(Entry(), map, ViewRasters());
+        SetElementGeometryServices(nullptr);
+        std::vector<bool> pixels;
+        for (int y = 0; y < map.height; ++y) {
+            for (int x = 0; x < map.width; ++x) {
+                pixels.push_back(ViewRasters().layerAccumulator.GetPixel(
+                    static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)));
+            }
+        }
+        return std::pair{pixels, shapes.asked};
+    };
+    // Every component a package of its own draws each by itself.
+    const auto [shared, sharedAsked] = draw(false);
+    const auto [own, ownAsked] = draw(true);
+    EXPECT_EQ(sharedAsked, static_cast<int>(std::size(looks) * 2))
+        << "an extent and an outline a look";
+    EXPECT_GT(ownAsked, static_cast<int>(infos.size()));
+    const auto strays = [&](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int count = 0;
+        const auto at = [&](const std::vector<bool>& p, int x, int y) {
+            return x >= 0 && y >= 0 && x < map.width && y < map.height &&
+                   p[static_cast<std::size_t>(y * map.width + x)];
+        };
+        for (int y = 0; y < map.height; ++y) {
+            for (int x = 0; x < map.width; ++x) {
+                bool near = false;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        near = near || at(b, x + dx, y + dy);
+                    }
+                }
+                count += at(a, x, y) && !near ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(std::count(own.begin(), own.end(), true), 20 * static_cast<int>(infos.size()));
+    EXPECT_EQ(strays(shared, own), 0);
+    EXPECT_EQ(strays(own, shared), 0);
 }
 
 // Polygons as outlines: every edge, arcs followed, within one pixel of the

@@ -20,7 +20,10 @@
 #include "view/render/renderer.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv::view {
@@ -267,6 +270,74 @@ TEST_F(RendererTest, AStepAndRepeatBlockDrawsEveryCopyAtItsOffset) {
         }
         EXPECT_FALSE(paintedNear(-5, 0)) << boxes;
         EXPECT_FALSE(paintedNear(20, -5)) << boxes;
+    }
+}
+
+// A square of the side about each component's centre, counting the asks.
+class CentredSquares final : public ElementGeometryServices {
+public:
+    CentredSquares() { SetElementGeometryServices(this); }
+    ~CentredSquares() override { SetElementGeometryServices(nullptr); }
+    CentredSquares(const CentredSquares&) = delete;
+    CentredSquares& operator=(const CentredSquares&) = delete;
+
+    std::int32_t side = 0;
+    int asked = 0;
+
+    const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
+        ++asked;
+        auto& entry = placed_[{&component, side}];
+        if (!entry) {
+            entry = std::make_unique<Entry>();
+            entry->outline.reset(NewSquareGroup(
+                {component.center.x - side / 2, component.center.y - side / 2}, side));
+            entry->package.placedOutline = entry->outline.get();
+        }
+        return &entry->package;
+    }
+
+private:
+    struct Entry {
+        GroupListPtr outline;
+        COMPONENT_PACKAGE package;
+    };
+    std::map<std::pair<const QXT::ComponentInfo*, std::int32_t>, std::unique_ptr<Entry>> placed_;
+};
+
+// A component's look is asked once in a render, however many copies of its
+// block show it, and asked again by the next render: a package changed in
+// between is drawn as it now is.
+TEST_F(RendererTest, ComponentsOfBlockCopiesShareTheirLookWithinOneRender) {
+    SetUpLayer(1, 1, 1);
+    PushBlockLevel(SR_PTR{3, 2, Mm(10), Mm(10), {}}, 4);
+    OpenRegion({kUnselectedBank, 1, 1}, kComponent, 10000);
+    auto* record = new COMPONENT_RECORD;
+    record->component = std::make_shared<QXT::ComponentInfo>(0, "U1", lPOINT{Mm(-10), Mm(-5)}, 0.0);
+    AddRecordToCurrentRegion(record);
+    PopBlockLevel();
+    const auto paintedNear = [&](double x, double y) {
+        const lPOINT p = UnitsToPixel(view, Mm(x), Mm(y));
+        for (std::int32_t dy = -1; dy <= 1; ++dy) {
+            for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                if (target.Pixel(p.x + dx, p.y + dy) != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    CentredSquares squares;
+    for (const double side : {4.0, 6.0}) {
+        squares.side = Mm(side);
+        squares.asked = 0;
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
+        EXPECT_EQ(squares.asked, 2) << "its box and its outline, once";
+        for (const double x : {-10.0, 0.0, 10.0}) {
+            for (const double y : {-5.0, 5.0}) {
+                EXPECT_TRUE(paintedNear(x - side / 2, y)) << side << ": " << x << ", " << y;
+                EXPECT_FALSE(paintedNear(x - (side == 4 ? 3 : 2), y)) << side;
+            }
+        }
     }
 }
 

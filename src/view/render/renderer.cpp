@@ -108,6 +108,7 @@ bool RENDERER::RenderLayers(Job& job, bool enable, bool plain) {
 void RENDERER::BeginRender(bool enable, bool plain) {
     const RENDER_SETTINGS& settings = RenderSettings();
     enabled_ = enable;
+    componentStamps_.Clear();
     displayFlags_ = 0;
     if (settings.tracesAsOutlines) {
         displayFlags_ |= kDisplayTraceOutlines;
@@ -359,12 +360,13 @@ void RENDERER::RenderSublayer(const SUBLAYER& sublayer, int layer) {
     }
 }
 
-RASTER_DRAW_OPTIONS RENDERER::DrawOptions() const {
+RASTER_DRAW_OPTIONS RENDERER::DrawOptions() {
     return {.tracesAsOutlines = (displayFlags_ & kDisplayTraceOutlines) != 0,
             .padsAsOutlines = (displayFlags_ & kDisplayPadOutlines) != 0,
             .drawnPaths = drawnPaths_,
             .pathOffset = offset_,
-            .componentDisplay = RenderSettings().componentDisplay};
+            .componentDisplay = RenderSettings().componentDisplay,
+            .componentStamps = &componentStamps_};
 }
 
 void RENDERER::RenderChain(const REGION* chain, ELEMENT_RASTERISER& rasteriser, bool flashes,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "raster/component_stamps.hpp"
 #include "raster/pixel_map.hpp"
 #include "raster/raster_renderer.hpp"
 #include "view/render/render_target.hpp"
@@ -126,7 +127,7 @@ private:
     void SetLayerRenderColours(int layer);
     void RenderLayerEntry(const LAYER_ENTRY& entry);
     void RenderSublayer(const SUBLAYER& sublayer, int layer);
-    RASTER_DRAW_OPTIONS DrawOptions() const;
+    RASTER_DRAW_OPTIONS DrawOptions();
     void RenderChain(const REGION* chain, ELEMENT_RASTERISER& rasteriser, bool flashes, int layer);
     void RenderStepRepeat(const REGION& block, bool flashes, int layer);
     void RenderStepRepeatCopy(const SR_NODE& node, lPOINT offset, bool flashes, int layer);
@@ -153,6 +154,8 @@ private:
     std::uint8_t shownKinds_ = 0xFF;
     std::uint8_t addedOptions_ = 0;
     std::vector<ROUTING_PATH>* drawnPaths_ = nullptr;
+    // Kept from the start of one render to the next.
+    COMPONENT_STAMPS componentStamps_;
     std::uint32_t flags_ = 0;
     std::array<std::uint8_t, 256> layerColourMode_{};
     std::uint32_t currentColour_ = 0;
