@@ -1,8 +1,13 @@
+#include "basic_run.hpp"
 #include "board/job.hpp"
 #include "checks/drc/drc_errors_file.hpp"
+#include "checks/script/drc_members.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/services.hpp"
 #include "reporting_fixture.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_members.hpp"
+#include "script/basic/script_server_own_members.hpp"
 #include "units_fixture.hpp"
 
 #include <filesystem>
@@ -201,6 +206,19 @@ TEST_F(DrcErrorsFileTest, AddKeepsTheListAndNumbersTheAddedFileAfresh) {
     // Any mode other than save and add loads.
     ASSERT_TRUE(DRCErrorsFile(job(), 7, Write(FileWith("<End>\n"))));
     EXPECT_TRUE(job().violations.records.empty());
+}
+
+TEST_F(DrcErrorsFileTest, ScriptsSaveAndLoadTheCurrentJobsErrors) {
+    DispatchTable table(ScriptServerMembers(), {});
+    BindScriptServerOwnMembers(table);
+    BindDrcMembers(table);
+    const std::string path = Write("");
+    EXPECT_EQ(RunCamBody(table, "Debug.Print CAM.DRCErrorsFile(0, \"" + path + "\")\n"), "True\n");
+    job().violations.records.clear();
+    EXPECT_EQ(RunCamBody(table, "Debug.Print CAM.DRCErrorsFile(2, \"" + path + "\")\n"), "True\n");
+    EXPECT_EQ(job().violations.records.size(), 1u);
+    EXPECT_EQ(RunCamBody(table, "Debug.Print CAM.DRCErrorsFile(1, \"" + path + ".none\")\n"),
+              "False\n");
 }
 
 } // namespace

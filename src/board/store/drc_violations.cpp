@@ -69,12 +69,17 @@ void ClearDrcViolations(DRC_VIOLATION_ARRAY& violations) {
 
 bool ForEachShownViolation(const DRC_VIOLATION_ARRAY& violations,
                            const std::function<bool(const CDRCViolation&)>& visit) {
+    return ForEachShownViolation(violations, violations.categoryMask, visit);
+}
+
+bool ForEachShownViolation(const DRC_VIOLATION_ARRAY& violations, std::uint16_t categoryMask,
+                           const std::function<bool(const CDRCViolation&)>& visit) {
     // Runs of one board layer are common: its answer is asked once per run.
     std::int32_t lastLayer = -1;
     bool layerVisible = false;
     for (const CDRCViolation& violation : violations.records) {
         const int category = DrcCodeInfo(violation.code).category;
-        if ((violations.categoryMask & (1u << category)) == 0) {
+        if ((categoryMask & (1u << category)) == 0) {
             continue;
         }
         if (violation.boardLayer != lastLayer) {

@@ -84,6 +84,9 @@ void ClearDrcViolations(DRC_VIOLATION_ARRAY& violations);
 // answers true. The layers are the current job's.
 bool ForEachShownViolation(const DRC_VIOLATION_ARRAY& violations,
                            const std::function<bool(const CDRCViolation&)>& visit);
+// The same walk with another category mask.
+bool ForEachShownViolation(const DRC_VIOLATION_ARRAY& violations, std::uint16_t categoryMask,
+                           const std::function<bool(const CDRCViolation&)>& visit);
 // Recounts the shown violations into shownCount and answers it.
 int CountShownViolations(DRC_VIOLATION_ARRAY& violations);
 

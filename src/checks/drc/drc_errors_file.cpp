@@ -34,8 +34,6 @@ constexpr int kWarnErrorsFromOtherJob = 14;
 constexpr std::string_view kDrcFileSignature = "Tessaralon DRC Violations V";
 constexpr std::string_view kDrcBeginLine = "<Begin>";
 constexpr std::string_view kDrcEndLine = "<End>";
-// Lengths are written in whole steps of this many database units.
-constexpr std::int32_t kDrcDistanceStep = 10;
 constexpr double kDrcCoordinateLimit = 1'000'000'000.0;
 constexpr int kDrcHighestLayer = 255;
 constexpr int kDrcHighestCode = kDrcCodeCount - 1;
@@ -228,7 +226,8 @@ std::string JobNameForDrcFiles() {
 
 std::string FormatDRCErrorsFile(const std::vector<CDRCViolation>& records, std::string_view jobName,
                                 std::string_view date) {
-    std::string text = FormatString("%s%d\n", std::string(kDrcFileSignature), kDrcErrorsFileVersion);
+    std::string text =
+        FormatString("%s%d\n", std::string(kDrcFileSignature), kDrcErrorsFileVersion);
     text += FormatString("Job: %s\n", std::string(jobName));
     text += FormatString("Date: %s\n", std::string(date));
     text += FormatString("Units: %s\n", std::string(CurrentUnitsName()));

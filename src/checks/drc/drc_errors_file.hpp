@@ -2,6 +2,7 @@
 
 #include "board/store/drc_violations.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@ namespace kv {
 class Job;
 
 inline constexpr int kDrcErrorsFileVersion = 1;
+// Distances are shown and written in whole steps of this many database units.
+inline constexpr std::int32_t kDrcDistanceStep = 10;
 
 // DRCErrorsFile's modes; any other loads.
 enum DrcErrorsFileMode : int {
