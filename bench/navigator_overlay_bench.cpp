@@ -53,7 +53,8 @@ void BM_TenThousandMarkers(benchmark::State& run) {
         Markers().items.push_back(MakeErrorMarker(0, random.Point(kHalfWindowUnits)));
     }
     for (auto _ : run) {
-        DrawNavigatorOverlay(bench.state, Markers(), bench.surface, bench.view, bench.options);
+        DrawNavigatorOverlay(bench.state, Markers(), CurrentJob().violations, bench.surface,
+                             bench.view, bench.options);
     }
 }
 BENCHMARK(BM_TenThousandMarkers)->Unit(benchmark::kMillisecond);
@@ -66,7 +67,8 @@ void BM_HundredThousandPoints(benchmark::State& run) {
         bench.state.points.push_back(random.Point(kHalfWindowUnits));
     }
     for (auto _ : run) {
-        DrawNavigatorOverlay(bench.state, Markers(), bench.surface, bench.view, bench.options);
+        DrawNavigatorOverlay(bench.state, Markers(), CurrentJob().violations, bench.surface,
+                             bench.view, bench.options);
     }
 }
 BENCHMARK(BM_HundredThousandPoints)->Unit(benchmark::kMillisecond);

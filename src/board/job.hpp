@@ -3,6 +3,7 @@
 #include "board/dcodes/transcoding.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/drc_violations.hpp"
 #include "board/store/markers.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
@@ -55,6 +56,8 @@ public:
     BOARD_DATABASE board;
     BLANKOUT_LIST blankouts;
     MARKER_LIST markers;
+    // The last design-rule check's violations, or a loaded errors file's.
+    DRC_VIOLATION_ARRAY violations;
     // The job's stepping, the first level outermost.
     SR_STACK stepRepeat;
     // The D-code aliases of the import in progress.

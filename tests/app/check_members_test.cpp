@@ -4,13 +4,13 @@
 #include "app/document/export_member.hpp"
 #include "app/document/module_engines.hpp"
 #include "app/document/polygon_conversion_members.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "script_run_fixture.hpp"
-#include "view/navigate/navigator_state.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/selection/coordinate_members.hpp"
 
@@ -39,7 +39,7 @@ protected:
     }
     ~CheckMembersTest() override {
         ModuleEngines() = MODULE_ENGINES{};
-        view::TheNavigator().violations.records.clear();
+        CurrentJob().violations.records.clear();
     }
 
     // Every engine a fake that logs its call; the checks leave two
@@ -48,12 +48,12 @@ protected:
         MODULE_ENGINES& e = ModuleEngines();
         e.runRasterDrc = [this](bool contour) {
             log.push_back(contour ? "contour drc" : "raster drc");
-            view::TheNavigator().violations.records.resize(2);
+            CurrentJob().violations.records.resize(2);
             return true;
         };
         e.runVectorDrc = [this](VectorDrcMethod method) {
             log.push_back("vector drc " + std::to_string(static_cast<int>(method)));
-            view::TheNavigator().violations.records.resize(2);
+            CurrentJob().violations.records.resize(2);
             return method != VectorDrcMethod::ClearErrors;
         };
         e.extractNetlistRaster = [this](bool lloydDoyle, const std::string& options) {

@@ -31,7 +31,9 @@ protected:
         WritableLayerDesc(3).cfg.state &= static_cast<std::uint8_t>(~kLayerVisible);
     }
 
-    void Draw() { DrawNavigatorOverlay(state, Markers(), surface, view, options); }
+    void Draw() {
+        DrawNavigatorOverlay(state, Markers(), scope.job().violations, surface, view, options);
+    }
     std::uint32_t At(lPOINT pixel) const { return Pixels()[Index(pixel)]; }
 
     JobScope scope;
@@ -73,27 +75,49 @@ TEST_F(NavigatorOverlayTest, PointsAndMarkersDrawnTwiceLeaveThePicture) {
     EXPECT_EQ(Pixels(), before);
 }
 
-TEST_F(NavigatorOverlayTest, ViolationsAreDrawnOpaqueWithMarkersAndCircles) {
+TEST_F(NavigatorOverlayTest, ShownViolationsAreDrawnInTheirGroupsColours) {
+    constexpr std::uint32_t kGapColour = 0x0000FF;
+    constexpr std::uint32_t kRingColour = 0xFF0080;
+    options.violationColours[0] = kGapColour;
+    options.violationColours[4] = kRingColour;
     state.kind = kNavigatorDrcErrors;
+    // Board layer 2 is shown (layer 2 visible), board layer 3 not.
+    WritableLayerDesc(2).cfg.bnum = 2;
+    WritableLayerDesc(3).cfg.bnum = 3;
     CDRCViolation point;
     point.x1 = point.x2 = -40 * kPixel;
-    CDRCViolation gap;
-    gap.x1 = 0;
-    gap.x2 = 30 * kPixel;
-    gap.code = 9;
-    state.violations.records = {point, gap};
+    point.code = 1;
+    point.boardLayer = 2;
+    CDRCViolation ring = point;
+    ring.x1 = 0;
+    ring.x2 = 30 * kPixel;
+    ring.y1 = ring.y2 = 0;
+    ring.code = 9;
+    // Hidden by its category (pad to pad), then by its board layer.
+    CDRCViolation padToPad = point;
+    padToPad.x1 = padToPad.x2 = 0;
+    padToPad.y1 = padToPad.y2 = 20 * kPixel;
+    padToPad.code = 2;
+    CDRCViolation unseenLayer = padToPad;
+    unseenLayer.code = 1;
+    unseenLayer.boardLayer = 3;
+    DRC_VIOLATION_ARRAY& violations = scope.job().violations;
+    violations.records = {point, ring, padToPad, unseenLayer};
+    violations.categoryMask = static_cast<std::uint16_t>(~(1u << 2));
+    const std::uint32_t background = At({500, 380});
     Draw();
     // Coincident ends: a marker even with "X marker for all" off.
-    EXPECT_EQ(At({460, 400}), 0xFFFFFFu);
-    EXPECT_EQ(At({515, 400}), 0xFFFFFFu);
+    EXPECT_EQ(At({460, 400}), kGapColour);
+    EXPECT_EQ(At({515, 400}), kRingColour);
     // Code 9: a circle of the segment's length around its first point.
-    EXPECT_EQ(At({500, 370}), 0xFFFFFFu);
-    EXPECT_EQ(At({470, 400}), 0xFFFFFFu);
+    EXPECT_EQ(At({500, 370}), kRingColour);
+    EXPECT_EQ(At({470, 400}), kRingColour);
+    EXPECT_EQ(At({500, 380}), background);
     // No marker at the middle without the option; with it, one.
-    EXPECT_NE(At({510, 395}), 0xFFFFFFu);
+    EXPECT_NE(At({510, 395}), kRingColour);
     options.xMarkerForAll = true;
     Draw();
-    EXPECT_EQ(At({510, 395}), 0xFFFFFFu);
+    EXPECT_EQ(At({510, 395}), kRingColour);
 }
 
 TEST_F(NavigatorOverlayTest, PrecedenceLabelsAreNavyBoxesAtThePathStarts) {

@@ -2,12 +2,12 @@
 
 #include "app/document/module_engines.hpp"
 #include "automation/script_arguments.hpp"
+#include "board/job.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/keywords.hpp"
 #include "script/automation/dispatch_table.hpp"
-#include "view/navigate/navigator_state.hpp"
 
 #include <array>
 #include <cstdint>
@@ -56,7 +56,7 @@ std::int32_t RunDrc(std::string_view methodText) {
         }
         ran = (*run)(static_cast<VectorDrcMethod>(*method));
     }
-    return ran ? static_cast<std::int32_t>(view::TheNavigator().violations.records.size()) : -1;
+    return ran ? static_cast<std::int32_t>(CurrentJob().violations.records.size()) : -1;
 }
 
 // The extraction of the method: raster and contour in either mode, vector

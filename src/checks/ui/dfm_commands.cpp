@@ -13,14 +13,19 @@
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_windows.hpp"
 #include "checks/script/dfm_members.hpp"
+#include "checks/script/drc_members.hpp"
 #include "checks/ui/all_violations_sheet.hpp"
 #include "checks/ui/dfm_rule_commands.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "view/navigate/navigator_state.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -58,6 +63,19 @@ public:
         view::ShowMarkersNavigator(view::TheNavigator(), true, view::kNavigatorDfmResults,
                                    title.c_str(), nullptr);
     }
+    void OpenDrcBrowser() override {
+        view::ShowMarkersNavigator(view::TheNavigator(), true, view::kNavigatorDrcErrors, nullptr,
+                                   nullptr);
+    }
+    bool IsDrcBrowserOpen() override {
+        return view::TheNavigator().kind == view::kNavigatorDrcErrors;
+    }
+    void ShowPoint(lPOINT point) override {
+        view::ShowPointInView(view::TheView(), point.x, point.y, true);
+    }
+    bool ReplaceNavigatorPoints(std::vector<lPOINT> points) override {
+        return view::SetNavigatorPoints(view::TheNavigator(), std::move(points));
+    }
 };
 
 } // namespace
@@ -83,6 +101,7 @@ void InstallDfmCommands() {
     InstallDfmRules();
     RegisterDfmRulePages();
     BindDfmMembers(ScriptServerTable());
+    BindDrcMembers(ScriptServerTable());
     static DfmResultWindows windows;
     SetDfmWindows(&windows);
     AddCommandExtension(AddDfmCommands);

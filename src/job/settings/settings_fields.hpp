@@ -133,6 +133,20 @@ inline constexpr std::array<std::size_t, kDrcClearances> kDrcClearanceWordOfArgu
     0, 1, 2, 6, 7, 8, 4, 5, 9, 3};
 // 0 checked against the component-side copper, 1 against the mask.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDrcSilkscreenAgainst{0x0BC};
+// The DRC block's reserved word, between the clearances and the error limit.
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrcReserved{0x0AC};
+// The DRC display byte: kDrcXMarkerForAllBit draws an X at every mark's
+// middle; kDrcTreatPolygonsBit is the sheet's polygon option.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDrcDisplayFlags{0x1D1};
+inline constexpr std::uint8_t kDrcXMarkerForAllBit = 0x80;
+inline constexpr std::uint8_t kDrcTreatPolygonsBit = 0x40;
+// The violation colour of each colour group, 0xBBGGRR; entries 11-15 unused.
+inline constexpr SETTINGS_FIELD<std::uint32_t> kDrcViolationColours{0x1D4};
+inline constexpr std::size_t kDrcViolationColourEntries = 16;
+// Layer compare: the tolerance, the stop count (0 no limit) and the options.
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kCompareTolerance{0x8F8};
+inline constexpr SETTINGS_FIELD<std::int32_t> kCompareStopAfter{0x908};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kCompareOptions{0x90C};
 inline constexpr SETTINGS_FIELD<lRECT> kWorkspaceBox{0x120};
 // Entries 0-15 of the colour palette; entry 16 is kPaletteColor16.
 inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColors{0x130};

@@ -1,6 +1,9 @@
 #include "view/navigate/navigator_overlay.hpp"
 
+#include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "raster/raster_painter.hpp"
 #include "view/navigate/overlay_marks.hpp"
 #include "view/navigate/routing_overlay.hpp"
@@ -18,7 +21,7 @@ namespace kv::view {
 
 namespace {
 
-constexpr std::uint32_t kViolationColour = 0xFFFFFF;
+constexpr std::uint32_t kViolationWhite = 0xFFFFFF;
 // Violation circles are drawn as this many chords.
 constexpr int kCircleChords = 64;
 
@@ -97,37 +100,30 @@ void DrawMarkers(const MARKER_LIST& markers, RENDER_TARGET& target, const VIEW_S
     DrawPointLabels(labels);
 }
 
-// Lines and circles of the violations into a plane, then painted opaque.
+// Lines and circles of violations into a plane of the target's size.
 class VIOLATION_PAINTER {
 public:
-    VIOLATION_PAINTER(RENDER_TARGET& target, const VIEW_STATE& view,
+    VIOLATION_PAINTER(RASTER_BUFFER& plane, const RENDER_TARGET& target, const VIEW_STATE& view,
                       const NAVIGATOR_OVERLAY_OPTIONS& options)
-        : target_(target), view_(view), options_(options), half_(HalfSize(options)),
-          painter_(plane_, unused_) {
+        : view_(view), options_(options), half_(HalfSize(options)), painter_(plane, unused_) {
         const lPOINT size = target.Size();
-        plane_.SetSize(static_cast<std::uint32_t>(std::max(size.x, 0)),
-                       static_cast<std::uint32_t>(std::max(size.y, 0)));
-        plane_.Clear();
+        plane.SetSize(static_cast<std::uint32_t>(std::max(size.x, 0)),
+                      static_cast<std::uint32_t>(std::max(size.y, 0)));
+        plane.Clear();
         painter_.SetSpanMode(kSpanSharedSet);
         painter_.SetViewport(size.x - 1, size.y - 1);
-    }
-    ~VIOLATION_PAINTER() {
-        target_.SetTransferColour(kViolationColour);
-        plane_.BlitTo(target_, BlitOp::kPaint, 0, 0);
     }
     VIOLATION_PAINTER(const VIOLATION_PAINTER&) = delete;
     VIOLATION_PAINTER& operator=(const VIOLATION_PAINTER&) = delete;
 
     void Violation(const CDRCViolation& v) {
-        Segment({v.x1, v.y1}, {v.x2, v.y2}, v.code == kViolationCircleCode);
+        Segment({v.x1, v.y1}, {v.x2, v.y2}, v.code == kDrcNoPadRingCode);
         if (v.hasSecondMark) {
             Segment({v.x3, v.y3}, {v.x4, v.y4}, false);
         }
     }
 
 private:
-    static constexpr std::int32_t kViolationCircleCode = 9;
-
     void Segment(lPOINT first, lPOINT second, bool circle) {
         if (first == second) {
             Marker(first);
@@ -169,36 +165,79 @@ private:
         }
     }
 
-    RENDER_TARGET& target_;
     const VIEW_STATE& view_;
     const NAVIGATOR_OVERLAY_OPTIONS& options_;
     lPOINT half_;
-    RASTER_BUFFER plane_;
     RASTER_BUFFER unused_;
     RASTER_PAINTER painter_;
 };
 
+// The shown violations opaque, each group in its colour. Targets only OR
+// and XOR: every mark is ORed in white once, then each group's pixels are
+// XORed with white ^ colour, which leaves exactly the colour. A pixel two
+// groups share keeps the first group's.
+void DrawViolations(const DRC_VIOLATION_ARRAY& violations, RENDER_TARGET& target,
+                    const VIEW_STATE& view, const NAVIGATOR_OVERLAY_OPTIONS& options) {
+    std::array<std::vector<const CDRCViolation*>, kDrcColourGroupCount> groups;
+    ForEachShownViolation(violations, [&groups](const CDRCViolation& violation) {
+        groups[static_cast<std::size_t>(DrcCodeInfo(violation.code).colourGroup)].push_back(
+            &violation);
+        return false;
+    });
+    RASTER_BUFFER claimed;
+    std::array<RASTER_BUFFER, kDrcColourGroupCount> planes;
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        if (groups[group].empty()) {
+            continue;
+        }
+        VIOLATION_PAINTER painter(planes[group], target, view, options);
+        for (const CDRCViolation* violation : groups[group]) {
+            painter.Violation(*violation);
+        }
+        if (claimed.Width() == 0) {
+            claimed = planes[group];
+        } else {
+            claimed.ClearFrom(planes[group]);
+            planes[group].OrInto(claimed);
+        }
+    }
+    if (claimed.Width() == 0) {
+        return;
+    }
+    target.SetTransferColour(kViolationWhite);
+    claimed.BlitTo(target, BlitOp::kPaint, 0, 0);
+    for (std::size_t group = 0; group < planes.size(); ++group) {
+        if (planes[group].Width() != 0) {
+            XorPlaneOnto(planes[group], target, kViolationWhite ^ options.violationColours[group]);
+        }
+    }
+}
+
 void PaintCurrentNavigator(RENDER_TARGET& target, const VIEW_STATE& view) {
     NAVIGATOR_OVERLAY_OPTIONS options;
     options.markerSize = TheMark().markerSize;
-    DrawNavigatorOverlay(TheNavigator(), Markers(), target, view, options);
+    const CAM_SETTINGS& settings = CamSettings();
+    options.xMarkerForAll =
+        (settings.U8(settings::kDrcDisplayFlags.offset) & settings::kDrcXMarkerForAllBit) != 0;
+    for (std::size_t group = 0; group < options.violationColours.size(); ++group) {
+        options.violationColours[group] =
+            settings.U32(settings::kDrcViolationColours.offset + 4 * group);
+    }
+    DrawNavigatorOverlay(TheNavigator(), Markers(), CurrentJob().violations, target, view, options);
 }
 
 } // namespace
 
 void DrawNavigatorOverlay(const NAVIGATOR_STATE& state, const MARKER_LIST& markers,
-                          RENDER_TARGET& target, const VIEW_STATE& view,
-                          const NAVIGATOR_OVERLAY_OPTIONS& options) {
+                          const DRC_VIOLATION_ARRAY& violations, RENDER_TARGET& target,
+                          const VIEW_STATE& view, const NAVIGATOR_OVERLAY_OPTIONS& options) {
     const lPOINT size = target.Size();
     if (size.x <= 0 || size.y <= 0) {
         return;
     }
     const lPOINT half = HalfSize(options);
     if (state.kind == kNavigatorDrcErrors) {
-        VIOLATION_PAINTER painter(target, view, options);
-        for (const CDRCViolation& violation : state.violations.records) {
-            painter.Violation(violation);
-        }
+        DrawViolations(violations, target, view, options);
     } else if (state.kind == kNavigatorLoadedPoints || state.kind == kNavigatorGivenPoints) {
         DrawPoints(state, target, view, half);
     } else if (IsMarkersKind(state.kind)) {

@@ -165,12 +165,13 @@ void NavigateSelectedElements(NAVIGATOR_STATE& state, const char* noun) {
     ShowMarkersNavigator(state, true, kNavigatorGivenPoints, "Navigate", noun);
 }
 
-void ClearViewOverlays(NAVIGATOR_STATE& state, MARKER_LIST& markers) {
+void ClearViewOverlays(NAVIGATOR_STATE& state, MARKER_LIST& markers,
+                       DRC_VIOLATION_ARRAY& violations) {
     DeleteAllBlankouts();
     Blankouts().flags = 0;
     FreePoints(state);
     ClearMarkerList(markers);
-    state.violations.records.clear();
+    ClearDrcViolations(violations);
     SetRoutingDirectionDisplay(state, false);
     state.flags = 0;
     state.kind = kNavigatorNone;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "board/store/board_storage.hpp"
+#include "board/store/drc_violations.hpp"
 #include "board/store/markers.hpp"
 #include "geometry/primitives/point.hpp"
-#include "view/navigate/drc_violations.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -58,7 +58,6 @@ struct NAVIGATOR_STATE {
     int listKind = kNoPointList;
     std::string markerTitle;
     std::string markerSubtitle;
-    DRC_VIOLATION_ARRAY violations;
     // The routing paths the last render drew; present exactly while the
     // direction arrows are shown.
     std::unique_ptr<std::vector<ROUTING_PATH>> routingPaths;
@@ -105,7 +104,8 @@ bool SetNavigatorPoints(NAVIGATOR_STATE& state, std::vector<lPOINT> points);
 void NavigateSelectedElements(NAVIGATOR_STATE& state, const char* noun);
 // A cleared database: blankouts, points, markers and violations emptied,
 // every flag and kind cleared.
-void ClearViewOverlays(NAVIGATOR_STATE& state, MARKER_LIST& markers);
+void ClearViewOverlays(NAVIGATOR_STATE& state, MARKER_LIST& markers,
+                       DRC_VIOLATION_ARRAY& violations);
 void SetPrecedenceDisplay(NAVIGATOR_STATE& state, bool on, bool selectedOnly);
 // The renderer copies the paths it draws into the state's list while on.
 void SetRoutingDirectionDisplay(NAVIGATOR_STATE& state, bool on);

@@ -1,14 +1,17 @@
+#include "board/job.hpp"
+#include "board/store/drc_violations.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/counted_archive.hpp"
 #include "foundation/containers/little_endian.hpp"
-#include "view/navigate/drc_violations.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-namespace kv::view {
+namespace kv {
 
 namespace {
 
@@ -92,6 +95,57 @@ TEST(DrcViolationsTest, ShortOrOverlongArchivesAreRefusedAndChangeNothing) {
     }
 }
 
+TEST(DrcViolationsTest, CodesFallInTheirCategoriesAndGroups) {
+    struct Case {
+        std::int32_t code;
+        std::string_view name;
+        int category;
+        int group;
+    };
+    for (const Case& c :
+         {Case{0, "", 0, 0}, Case{3, "Trace to pad gap", 1, 1}, Case{6, "Annular ring", 10, 4},
+          Case{13, "Outline", 4, 5}, Case{17, "Centerline disconnect", 12, 8}, Case{18, "", 0, 0},
+          Case{19, "", 0, 0}, Case{-1, "", 0, 0}}) {
+        const DRC_CODE_INFO& info = DrcCodeInfo(c.code);
+        EXPECT_EQ(info.typeName, c.name) << c.code;
+        EXPECT_EQ(info.category, c.category) << c.code;
+        EXPECT_EQ(info.colourGroup, c.group) << c.code;
+    }
+}
+
+TEST(DrcViolationsTest, OnlyVisibleBoardLayersAndShownCategoriesAreVisited) {
+    JobScope scope;
+    // Board layer 4 is carried by a visible layer, board layer 5 by none.
+    for (int layer = 1; layer <= 255; ++layer) {
+        WritableLayerDesc(layer).cfg.bnum = 0;
+    }
+    WritableLayerDesc(1).cfg.bnum = 4;
+    WritableLayerDesc(1).cfg.state |= kLayerVisible;
+    WritableLayerDesc(2).cfg.bnum = 5;
+    WritableLayerDesc(2).cfg.state &= static_cast<std::uint8_t>(~kLayerVisible);
+    DRC_VIOLATION_ARRAY& violations = scope.job().violations;
+    violations.records = {{1, 0, 0, 0, 0, 0, 0, 0, 0, 4, false, 1},
+                          {2, 0, 0, 0, 0, 0, 0, 0, 0, 5, false, 1},
+                          {3, 0, 0, 0, 0, 0, 0, 0, 0, 4, false, 2},
+                          {4, 0, 0, 0, 0, 0, 0, 0, 0, 4, false, 3}};
+    violations.categoryMask = static_cast<std::uint16_t>(~(1u << 2));
+    std::vector<std::int32_t> visited;
+    EXPECT_FALSE(ForEachShownViolation(violations, [&visited](const CDRCViolation& v) {
+        visited.push_back(v.x1);
+        return false;
+    }));
+    EXPECT_EQ(visited, (std::vector<std::int32_t>{1, 4}));
+    EXPECT_EQ(CountShownViolations(violations), 2);
+    EXPECT_EQ(violations.shownCount, 2);
+    // A visit answering true ends the walk.
+    visited.clear();
+    EXPECT_TRUE(ForEachShownViolation(violations, [&visited](const CDRCViolation& v) {
+        visited.push_back(v.x1);
+        return true;
+    }));
+    EXPECT_EQ(visited, (std::vector<std::int32_t>{1}));
+}
+
 } // namespace
 
-} // namespace kv::view
+} // namespace kv
