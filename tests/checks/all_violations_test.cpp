@@ -89,6 +89,32 @@ TEST_F(AllViolationsTest, RulesRunOnTheirLayersOnlyWhenOnAndRegistered) {
     EXPECT_EQ(CurrentJob().markers.items.size(), 2u);
 }
 
+// The drill rules compare holes with copper only, so a run whose only
+// outline user is a drill rule builds no outlines of other layers.
+TEST_F(AllViolationsTest, OutlinesAreBuiltForTheLayersTheRulesCompare) {
+    DFM_RULES drillOnly;
+    drillOnly.drillOn = true;
+    drillOnly.annularRing = true;
+    DFM_RULES drillSizes = drillOnly;
+    drillSizes.annularRing = false;
+    drillSizes.minimumDrill = true;
+    DFM_RULES drillAndWidth = drillOnly;
+    drillAndWidth.widthOn = true;
+    struct CASE {
+        const char* name;
+        const DFM_RULES& rules;
+        bool top, mask, drill;
+    };
+    for (const CASE& c : {CASE{"ring", drillOnly, true, false, false},
+                          CASE{"sizes only", drillSizes, false, false, false},
+                          CASE{"ring and width", drillAndWidth, true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LayerNeedsOutlines(c.rules, top), c.top);
+        EXPECT_EQ(LayerNeedsOutlines(c.rules, mask), c.mask);
+        EXPECT_EQ(LayerNeedsOutlines(c.rules, drill), c.drill);
+    }
+}
+
 TEST_F(AllViolationsTest, NoActiveRuleRunsNothing) {
     struct CASE {
         const char* what;
@@ -241,8 +267,8 @@ TEST(DfmScriptRules, ArgumentsAndDrillValuesOnly) {
     EXPECT_EQ(script.minimumDrillSize, dialog.minimumDrillSize);
     EXPECT_EQ(script.nonplatedClearanceSize, dialog.nonplatedClearanceSize);
     EXPECT_EQ(script.annularRingOuter, 0);
-    // Outlines are built for every script run.
-    EXPECT_TRUE(RulesNeedOutlines(script));
+    // Outlines are built for every layer of a script run.
+    EXPECT_TRUE(LayerNeedsOutlines(script, 1));
 }
 
 } // namespace

@@ -109,6 +109,19 @@ TEST_F(DrillRuleTest, HitsBelowTheMinimumDrillSizeSayByHowMuch) {
     EXPECT_TRUE(Run(rules).empty());
 }
 
+// A flash of a Gerber aperture names no tool: on a drill layer it is no
+// drill hole, whatever its size.
+TEST_F(DrillRuleTest, AnElementOfNoToolIsNotADrillHole) {
+    WritableLayerDesc(copper).cfg.type = 2;
+    layers = {};
+    layers.Set(copper, true);
+    DFM_RULES rules;
+    rules.minimumDrill = true;
+    rules.minimumDrillSize = Mm(0.1);
+    EXPECT_EQ(Texts(Run(rules)),
+              std::vector<std::string>{"Drill size violation- not a drill hole"});
+}
+
 TEST_F(DrillRuleTest, HolesAgainstCopper) {
     struct CASE {
         const char* name;

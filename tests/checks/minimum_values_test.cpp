@@ -26,6 +26,20 @@ AREA Block(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     return {x0, y0, x1, y0, x1, y1, x0, y1};
 }
 
+// A 6 x 6 grid of 500-wide blocks 1000 apart, one block moved to 120 from
+// its right-hand neighbour: enough areas for a quadtree of several levels,
+// the nearest pair straddling no centre line.
+std::vector<AREA> GridWithOneNearPair() {
+    std::vector<AREA> areas;
+    for (std::int32_t row = 0; row < 6; ++row) {
+        for (std::int32_t column = 0; column < 6; ++column) {
+            const std::int32_t x = column * 1500 + (row == 4 && column == 4 ? 880 : 0);
+            areas.push_back(Block(x, row * 1500, x + 500, row * 1500 + 500));
+        }
+    }
+    return areas;
+}
+
 class MinimumValuesTest : public ReportingTest {
 protected:
     MinimumValuesTest() { layers.Set(1, true); }
@@ -82,6 +96,7 @@ TEST_F(MinimumValuesTest, SmallestGapBetweenAreas) {
          kMarkerArrow,
          100},
         {"touching areas", {Block(0, 0, 1000, 1000), Block(1000, 0, 2000, 1000)}, kMarkerArrow, 0},
+        {"one near pair among many", GridWithOneNearPair(), kMarkerArrow, 120},
         {"one area: a note", {Block(0, 0, 1000, 1000)}, kMarkerNote, 0},
     };
     for (const CASE& c : cases) {

@@ -15,7 +15,9 @@
 #include "checks/run/dfm_run.hpp"
 #include "checks/ui/dfm_commands.hpp"
 #include "foundation/numbers/length_texts.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "macro/macro_recorder.hpp"
@@ -30,9 +32,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -80,9 +84,9 @@ std::vector<std::string> TabTexts(QDialog& sheet) {
     return texts;
 }
 
-// kicad-older's copper opened through File > Open, the top layer typed as
-// outer copper; every DFM rule off.
-class AllViolationsSheetTest : public ShellTest {
+// The main window with the DFM commands, every DFM rule off; the board's
+// files opened through File > Open.
+class DfmShellTest : public ShellTest {
 protected:
     void SetUp() override {
         KV_SKIP_WITHOUT_SAMPLES();
@@ -90,24 +94,6 @@ protected:
         (void)installed;
         ASSERT_TRUE(Start());
         SetMessageLevel(1);
-        Frame().activateWindow();
-        ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
-        const QString current = QDir::currentPath();
-        const QString folder =
-            QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
-        UserSteps steps;
-        AddFileOpenSteps(steps, Frame().menuBar()->actions().front()->menu(), folder,
-                         R"("chibi_2024-F.Cu.gbr" "chibi_2024-Edge.Cuts.gbr")");
-        steps.Then("the files opened", [] { return TopWindow() == nullptr; }, {});
-        ASSERT_EQ(steps.Run(), "");
-        QDir::setCurrent(current);
-        for (int layer = 1; layer <= 255; ++layer) {
-            if (LayerHasData(layer) && LayerDesc(layer).name.ends_with("F.Cu.gbr")) {
-                top = layer;
-                WritableLayerDesc(layer).cfg.type = 5;
-            }
-        }
-        ASSERT_NE(top, 0);
         CamSettings().Set(settings::kDfmActiveRules, 0U);
         CamSettings().Set(settings::kDfmOptions, std::uint8_t{0});
         CamSettings().Set(settings::kDfmErrorLimit, 400);
@@ -116,6 +102,42 @@ protected:
         RegisterDfmRule(DfmRule::kTombstone, {});
         ClearMarkerList(Markers());
         DfmViolationsByCategory(CurrentJob()).categories.clear();
+    }
+
+    // The files of the sample folder opened; the last layer whose name ends
+    // so, 0 when none.
+    int Open(const char* folder, const char* files, const char* ending) {
+        Frame().activateWindow();
+        EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+        const QString current = QDir::currentPath();
+        UserSteps steps;
+        AddFileOpenSteps(steps, Frame().menuBar()->actions().front()->menu(),
+                         QDir::cleanPath(QString::fromStdString(SampleBoardPath(folder))), files);
+        steps.Then("the files opened", [] { return TopWindow() == nullptr; }, {});
+        EXPECT_EQ(steps.Run(), "");
+        QDir::setCurrent(current);
+        int found = 0;
+        for (int layer = 1; layer <= 255; ++layer) {
+            if (LayerHasData(layer) && LayerDesc(layer).name.ends_with(ending)) {
+                found = layer;
+            }
+        }
+        return found;
+    }
+};
+
+// kicad-older's copper opened, the top layer typed as outer copper.
+class AllViolationsSheetTest : public DfmShellTest {
+protected:
+    void SetUp() override {
+        DfmShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        top =
+            Open("kicad-older", R"("chibi_2024-F.Cu.gbr" "chibi_2024-Edge.Cuts.gbr")", "F.Cu.gbr");
+        ASSERT_NE(top, 0);
+        WritableLayerDesc(top).cfg.type = 5;
     }
 
     int top = 0;
@@ -309,6 +331,186 @@ TEST_F(AllViolationsSheetTest, FeatureSizeRefusesAFeatureNotLargerThanTheSliver)
               "");
     EXPECT_EQ(refusal, "\"Feature Size\" must be larger than \"Sliver Size\"");
     EXPECT_TRUE(Markers().items.empty());
+}
+
+// The hits of the drill file's first tool, the smallest, counted from its
+// lines.
+std::size_t FirstToolHits(const std::string& path) {
+    std::ifstream in(path);
+    std::size_t hits = 0;
+    bool body = false;
+    bool first = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with('%')) {
+            body = true;
+        } else if (body && line.starts_with('T')) {
+            first = line == "T1";
+        } else if (first && line.starts_with('X')) {
+            ++hits;
+        }
+    }
+    return hits;
+}
+
+// kicad-older's drill file alone opened; its layer.
+class DrillCommandsTest : public DfmShellTest {
+protected:
+    void SetUp() override {
+        DfmShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        drill = Open("kicad-older", R"("chibi_2024.drl")", ".drl");
+        ASSERT_NE(drill, 0);
+        ASSERT_TRUE(IsDrillLayer(drill));
+        hits = FirstToolHits(SampleBoardPath("kicad-older/chibi_2024.drl"));
+        ASSERT_GT(hits, 0u);
+        CamSettings().Set(settings::kDrillRules, 0U);
+    }
+
+    int drill = 0;
+    std::size_t hits = 0;
+};
+
+TEST_F(DrillCommandsTest, DrillViolationsMarkTheHitsBelowATypedMinimumDrillSize) {
+    // Just above the first tool, 0.016 inch.
+    const std::int32_t size =
+        static_cast<std::int32_t>(std::lround(0.016 * UnitsToDatabaseFactor(kUnitsInch))) + 1;
+    std::vector<std::string> tabs;
+    EXPECT_EQ(ChooseCommand(
+                  kCmdDfmDrillViolations,
+                  [&](UserSteps& steps) {
+                      steps.Then(
+                          "the Drill Violations sheet",
+                          [] { return Sheet("Drill Violations") != nullptr; },
+                          [&] {
+                              QDialog& sheet = *Sheet("Drill Violations");
+                              tabs = TabTexts(sheet);
+                              ClickOn(*sheet.findChild<QCheckBox*>(QStringLiteral("1495")));
+                              TypeInto(sheet, *sheet.findChild<QLineEdit*>(QStringLiteral("2004")),
+                                       FormatLengthDouble(size));
+                              PressKey(sheet, Qt::Key_Return);
+                          });
+                  }),
+              "");
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Drill", "Options", "Layers"}));
+    EXPECT_EQ(CamSettings().Get(settings::kDrillRules), 0x04U);
+    ASSERT_EQ(Markers().items.size(), hits) << (boxes.empty() ? "" : boxes[0]);
+    for (const GX_MARKER& marker : Markers().items) {
+        EXPECT_EQ(marker.layer, drill);
+        EXPECT_TRUE(marker.text.starts_with("Drill size violation (-")) << marker.text;
+    }
+    ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
+    view::ClearMarkers(view::TheNavigator(), Markers());
+    RunQueuedEvents();
+}
+
+TEST_F(DrillCommandsTest, FindSmallestDrillHolesMarksEveryHitOfTheSmallestTool) {
+    std::vector<std::string> tabs;
+    EXPECT_EQ(ChooseCommand(kCmdDfmFindSmallestDrillHoles,
+                            [&](UserSteps& steps) {
+                                steps.Then(
+                                    "the Find Smallest Drill Holes sheet",
+                                    [] { return Sheet("Find Smallest Drill Holes") != nullptr; },
+                                    [&] {
+                                        QDialog& sheet = *Sheet("Find Smallest Drill Holes");
+                                        tabs = TabTexts(sheet);
+                                        PressKey(sheet, Qt::Key_Return);
+                                    });
+                            }),
+              "");
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Layers"}));
+    ASSERT_EQ(Markers().items.size(), hits) << (boxes.empty() ? "" : boxes[0]);
+    for (const GX_MARKER& marker : Markers().items) {
+        EXPECT_EQ(marker.layer, drill);
+        EXPECT_EQ(marker.kind, kMarkerError);
+    }
+    ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
+    view::ClearMarkers(view::TheNavigator(), Markers());
+    RunQueuedEvents();
+}
+
+// A small board's top copper opened, typed as outer copper.
+class FindMinimumTest : public DfmShellTest {
+protected:
+    void SetUp() override {
+        DfmShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        top = Open("kicad-x2-tests/x2ap", R"("Flashpads-F_Cu.gbr")", "F_Cu.gbr");
+        ASSERT_NE(top, 0);
+        WritableLayerDesc(top).cfg.type = 5;
+    }
+
+    int top = 0;
+};
+
+// Each Find Minimum command shows its sheet, then its report in a text
+// window, then the markers; Find Minimum Spacing's marker on the top layer
+// is the smallest gap measured directly.
+TEST_F(FindMinimumTest, FindMinimumShowsItsReportAndTheMarkers) {
+    SET_OF_SMALL_INTS layers;
+    layers.Set(top, true);
+    std::int32_t m = 0;
+    {
+        DFM_RUN run(CurrentJob(), DfmRulesForScript({}, LoadDFMParameters(CamSettings())), layers);
+        BuildLayerOutlines(run, top);
+        run.currentLayer = top;
+        FindMinimumSpacingInLayer(run);
+        ASSERT_EQ(Markers().items.size(), 1u);
+        m = MarkerLength(Markers().items[0]);
+        ClearMarkerList(Markers());
+    }
+    struct CASE {
+        int id;
+        const char* sheet;
+        const char* report;
+    };
+    for (const CASE c :
+         {CASE{kCmdDfmFindMinimumSpacing, "Finding Minimum Spacing", "Minimum Spacing"},
+          CASE{kCmdDfmFindMinimumFeature, "Finding Minimum Feature Width", "Minimum Feature Width"},
+          CASE{kCmdDfmFindMinAll, "Finding Minimum Values", "Minimum Values"}}) {
+        SCOPED_TRACE(c.sheet);
+        std::string report;
+        // A run takes longer than a dialog's answer: the steps get their own
+        // time.
+        UserSteps steps;
+        ASSERT_TRUE(AddCommandChoiceSteps(steps, c.id));
+        steps
+            .Then(
+                "the sheet", [&] { return Sheet(c.sheet) != nullptr; },
+                [&] { PressKey(*Sheet(c.sheet), Qt::Key_Return); })
+            .Then(
+                "the report",
+                [] {
+                    return dynamic_cast<CShowTextDialog*>(QApplication::activeModalWidget()) !=
+                           nullptr;
+                },
+                [&] {
+                    auto* viewer =
+                        dynamic_cast<CShowTextDialog*>(QApplication::activeModalWidget());
+                    report = viewer->TextEdit().toPlainText().toStdString();
+                    PressKey(*viewer, Qt::Key_Escape);
+                });
+        EXPECT_EQ(steps.Run(120000), "") << (boxes.empty() ? "" : boxes.back());
+        RunEventsUntil([] { return TopWindow() == nullptr; });
+        RunQueuedEvents();
+        EXPECT_TRUE(report.starts_with(std::string(c.report) + " for ")) << report;
+        std::size_t onTop = 0;
+        for (const GX_MARKER& marker : Markers().items) {
+            if (marker.layer == top) {
+                ++onTop;
+                if (c.id == kCmdDfmFindMinimumSpacing) {
+                    EXPECT_EQ(MarkerLength(marker), m);
+                }
+            }
+        }
+        EXPECT_GE(onTop, 1u);
+        ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
+        view::ClearMarkers(view::TheNavigator(), Markers());
+        RunQueuedEvents();
+    }
 }
 
 } // namespace

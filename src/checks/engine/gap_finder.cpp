@@ -48,6 +48,53 @@ bool PointsNearOne(lPOINT a, lPOINT b) {
     return std::abs(std::int64_t{a.x} - b.x) <= 1 && std::abs(std::int64_t{a.y} - b.y) <= 1;
 }
 
+// Some inner point at least half the limit (and a margin for the medial
+// axis' rounding) from the outline proves the inscribed circle at least as
+// wide as the limit, without building the axis. The point tried stands that
+// far inside from the middle of the outline's longest edge, which finds it
+// in a trace or pad of even width.
+bool ClearlyWiderThan(GROUP_EDGE_TREES& trees, std::uint32_t limit) {
+    constexpr std::int64_t kRoundingMargin = 4;
+    const lPOLY& outline = *trees.OutlinePoly();
+    double longest = 0.0;
+    lPOLY_EDGE edge = outline.GetEdge(0);
+    std::int32_t index = 0;
+    do {
+        const lPOLY_EDGE e = outline.GetEdge(index);
+        if (const double length = e.Length(); length > longest) {
+            longest = length;
+            edge = e;
+        }
+        index = outline.NextVertex(index);
+    } while (index != 0);
+    if (longest <= 0.0) {
+        return false;
+    }
+    const std::int64_t half = (std::int64_t{limit} + kRoundingMargin + 1) / 2 + 1;
+    const lPOINT chord = edge.ChordVector();
+    const double scale = static_cast<double>(half) / std::hypot(double(chord.x), double(chord.y));
+    const lPOINT middle = edge.MidPoint();
+    const SEARCH_WORDS saved = SearchWords();
+    bool wider = false;
+    for (const double side : {1.0, -1.0}) {
+        const double x = middle.x - side * scale * chord.y;
+        const double y = middle.y + side * scale * chord.x;
+        if (std::abs(x) > 2e9 || std::abs(y) > 2e9) {
+            continue;
+        }
+        const lPOINT probe{static_cast<std::int32_t>(std::lround(x)),
+                           static_cast<std::int32_t>(std::lround(y))};
+        if (trees.ContainsPoint(probe.x, probe.y) &&
+            2 * std::int64_t{trees.OutlineTree().DistanceToPoint(probe.x, probe.y)} >=
+                std::int64_t{limit} + kRoundingMargin) {
+            wider = true;
+            break;
+        }
+    }
+    SearchWords() = saved;
+    return wider;
+}
+
 // One run on one group: a copy without its negligible holes, its trees, the
 // edge index and the collector, all freed when the run ends.
 class GAP_FINDER {
@@ -95,7 +142,7 @@ private:
 
 bool GAP_FINDER::WiderThanLimit(FILTERED_DIM_VIOLATION_COLLECTOR& collector) {
     const lPOLY& outline = *trees_.group->polys;
-    if (outline.next != nullptr) {
+    if (outline.next != nullptr || ClearlyWiderThan(trees_, limit_)) {
         return true;
     }
     const END_PTS across = WidthAcrossInscribedCircle(outline);

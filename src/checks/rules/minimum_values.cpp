@@ -25,6 +25,7 @@
 #include "geometry/polygon/width_spacing.hpp"
 #include "geometry/search/edge_distance.hpp"
 #include "geometry/search/group_trees.hpp"
+#include "geometry/search/quadtree_pairs.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -85,27 +86,27 @@ AreasWithTrees(const std::vector<lPOLYGROUP*>& groups) {
     return areas;
 }
 
-// Swept along x: a pair is measured only while its boxes lie closer than
-// the best gap so far, and the search ends at a gap of 0.
-void SmallestGapBetweenAreas(std::vector<std::unique_ptr<GROUP_EDGE_TREES>>& areas,
-                             SMALLEST& best) {
-    std::sort(areas.begin(), areas.end(), [](const auto& a, const auto& b) {
-        return a->OutlinePoly()->box.minx < b->OutlinePoly()->box.minx;
-    });
-    for (std::size_t i = 0; i < areas.size() && best.value != 0; ++i) {
-        const lRECT& a = areas[i]->OutlinePoly()->box;
-        for (std::size_t j = i + 1; j < areas.size() && best.value != 0; ++j) {
-            const lRECT& b = areas[j]->OutlinePoly()->box;
-            if (std::int64_t{b.minx} - a.maxx >= std::int64_t{best.value}) {
-                break;
-            }
-            if (GapDistance(a, b) >= best.value) {
-                continue;
-            }
-            const std::uint32_t gap = GroupToGroupDistance(*areas[i], *areas[j]);
-            best.Offer(gap, SearchBestPair());
-        }
+using AREA_TREE = QT1P<GROUP_EDGE_TREES*>;
+
+void BuildAreaTree(const std::vector<std::unique_ptr<GROUP_EDGE_TREES>>& areas, AREA_TREE& tree) {
+    lRECT all = kEmptyRect;
+    for (const auto& area : areas) {
+        all.Include(area->OutlinePoly()->box);
     }
+    tree.Reset(all, static_cast<std::int64_t>(areas.size()));
+    for (const auto& area : areas) {
+        tree.InsertBoxed(area.get(), area->OutlinePoly()->box);
+    }
+}
+
+// Areas meet through the box quadtree: a pair is measured only while its
+// boxes lie closer than the best gap so far, and the search ends at 0.
+void SmallestGapBetweenAreas(AREA_TREE& areas, SMALLEST& best) {
+    ForEachPairCloserThanBest(areas, best.value,
+                              [&](BBNODE<GROUP_EDGE_TREES*>& a, BBNODE<GROUP_EDGE_TREES*>& b) {
+                                  const std::uint32_t gap = GroupToGroupDistance(*a.item, *b.item);
+                                  best.Offer(gap, SearchBestPair());
+                              });
 }
 
 // Keeps the shortest gap the spacing engine finds within one area.
@@ -142,9 +143,9 @@ void SmallestGapsWithinAreas(const std::vector<lPOLYGROUP*>& groups, GRP_QT& set
     }
 }
 
-// The nearest pair between any board outline and any copper area.
-void SmallestGapToOutline(GRP_QT& bolOutlines,
-                          std::vector<std::unique_ptr<GROUP_EDGE_TREES>>& areas, SMALLEST& best) {
+// The nearest pair between any board outline and any copper area, each
+// outline probing the area tree within the best gap so far.
+void SmallestGapToOutline(GRP_QT& bolOutlines, AREA_TREE& areas, SMALLEST& best) {
     bolOutlines.ForEachGroup([&](lPOLYGROUP* group) {
         if (group->polys == nullptr || best.value == 0) {
             return;
@@ -153,10 +154,11 @@ void SmallestGapToOutline(GRP_QT& bolOutlines,
         if (!outline.IsBuilt()) {
             return;
         }
-        for (const auto& area : areas) {
-            const std::uint32_t gap = GroupToGroupDistance(outline, *area);
-            best.Offer(gap, SearchBestPair());
-        }
+        ForEachItemCloserThanBest(
+            areas, group->polys->box, best.value, [&](BBNODE<GROUP_EDGE_TREES*>& area) {
+                const std::uint32_t gap = GroupToGroupDistance(outline, *area.item);
+                best.Offer(gap, SearchBestPair());
+            });
     });
 }
 
@@ -193,11 +195,13 @@ void FindMinimumSpacingInLayer(DFM_RUN& run) {
         return;
     }
     const std::vector<lPOLYGROUP*> groups = UnmaskedGroups(run);
-    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> areas = AreasWithTrees(groups);
+    const std::vector<std::unique_ptr<GROUP_EDGE_TREES>> areas = AreasWithTrees(groups);
+    AREA_TREE tree;
+    BuildAreaTree(areas, tree);
     bool recorded = false;
     SMALLEST best;
     if (areas.size() > 1) {
-        SmallestGapBetweenAreas(areas, best);
+        SmallestGapBetweenAreas(tree, best);
     }
     if (run.rules.connectedAreas) {
         SmallestGapsWithinAreas(groups, *run.layerOutlines, best);
@@ -210,7 +214,7 @@ void FindMinimumSpacingInLayer(DFM_RUN& run) {
                                 LayerDesc(run.currentLayer).cfg.type != kBoardOutlineLayerType;
     if (againstOutline) {
         SMALLEST toOutline;
-        SmallestGapToOutline(*run.bolOutlines, areas, toOutline);
+        SmallestGapToOutline(*run.bolOutlines, tree, toOutline);
         if (toOutline.value != kNothingMeasured) {
             run.secondLayer = run.rules.bolLayer;
             run.AddViolation(kDfmMinimumSpacing, toOutline.where.start, toOutline.where.end,

@@ -3,6 +3,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/outlines/layer_outline_lists.hpp"
 #include "board/store/board_services.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/board_walks.hpp"
 #include "checks/run/dfm_run.hpp"
@@ -50,15 +51,24 @@ void MarkNonPlatedHoles(GRP_QT& holes, int drillLayer) {
     });
 }
 
-} // namespace
-
-bool RulesNeedOutlines(const DFM_RULES& r) {
+bool RulesOtherThanDrillNeedOutlines(const DFM_RULES& r) {
     const bool spacing =
         r.spacingOn && (r.betweenAreas || r.withinArea || r.openTraps || r.closedTraps);
-    const bool drillAgainstCopper =
-        r.drillOn && (r.annularRing || r.clearance || r.nonplatedClearance);
-    return r.scriptMode || spacing || r.widthOn || drillAgainstCopper || r.thermalOn ||
-           r.tombstoneOn;
+    return r.scriptMode || spacing || r.widthOn || r.thermalOn || r.tombstoneOn;
+}
+
+// The drill rules compare holes with copper layers only.
+bool DrillNeedsCopperOutlines(const DFM_RULES& r) {
+    return r.drillOn && (r.annularRing || r.clearance || r.nonplatedClearance);
+}
+
+} // namespace
+
+bool LayerNeedsOutlines(const DFM_RULES& r, int layer) {
+    if (RulesOtherThanDrillNeedOutlines(r)) {
+        return true;
+    }
+    return DrillNeedsCopperOutlines(r) && IsCopperLayerType(LayerDesc(layer).cfg.type);
 }
 
 void AddDrillHoleSet(DFM_RUN& run, int drillLayer) {

@@ -12,8 +12,9 @@ struct DFM_RULES;
 // The mark on a hole outline whose tool is non-plated.
 inline constexpr std::uint32_t kNonPlatedHoleMark = PF_MARK;
 
-// Whether some rule of the run compares copper outlines.
-bool RulesNeedOutlines(const DFM_RULES& rules);
+// Whether some rule of the run compares the layer's outlines: a run whose
+// only such rule is the drill rule skips the layers that are not copper.
+bool LayerNeedsOutlines(const DFM_RULES& rules, int layer);
 
 // Appends the drill layer's hole outlines to the run's drill hole sets, the
 // holes of non-plated tools marked; the set is left as a list.

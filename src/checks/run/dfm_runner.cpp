@@ -50,10 +50,9 @@ void CheckLayers(DFM_RUN& run, const DFM_CHECK& check) {
         }
         CheckDrillLayers(run);
     }
-    const bool needOutlines = RulesNeedOutlines(run.rules);
     run.layers.ForEach([&](int layer) {
         run.layerOutlines.reset();
-        if (needOutlines) {
+        if (LayerNeedsOutlines(run.rules, layer)) {
             BuildLayerOutlines(run, layer);
         }
         run.currentLayer = layer;

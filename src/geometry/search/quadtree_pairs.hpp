@@ -108,6 +108,113 @@ void PairsOfNode(QT1P_NODE<T>& node, std::uint32_t distance, Fn& fn) {
     }
 }
 
+// The walk for the smallest gap between two items: every step stops once
+// the boxes lie at least the best gap so far apart, or the best is 0.
+template <typename T, typename Fn>
+struct NEAREST_PAIR_WALK {
+    const std::uint32_t& best;
+    Fn& fn;
+
+    bool Apart(const lRECT& a, const lRECT& b) const {
+        return best == 0 || GapDistance(a, b) >= best;
+    }
+
+    void Lists(QT_BUCKET<T>* a, QT_BUCKET<T>* b) {
+        if (a == nullptr || b == nullptr || a->items.empty() || b->items.empty() ||
+            Apart(a->box, b->box)) {
+            return;
+        }
+        if (a == b) {
+            for (auto x = a->items.rbegin(); x != a->items.rend(); ++x) {
+                for (auto y = std::next(x); y != a->items.rend(); ++y) {
+                    if (!Apart(x->box, y->box)) {
+                        fn(*x, *y);
+                    }
+                }
+            }
+            return;
+        }
+        ForEachNewestFirst(*a, [&](BBNODE<T>& x) {
+            if (Apart(x.box, b->box)) {
+                return;
+            }
+            ForEachNewestFirst(*b, [&](BBNODE<T>& y) {
+                if (!Apart(x.box, y.box)) {
+                    fn(x, y);
+                }
+            });
+        });
+    }
+
+    void ListAgainstSubtree(QT_BUCKET<T>* list, QT1P_NODE<T>& node) {
+        if (list == nullptr || !node.children || Apart(list->box, node.contents)) {
+            return;
+        }
+        for (int q = 3; q >= 0; --q) {
+            if (QT1P_NODE<T>* child = node.Child(q)) {
+                Lists(list, child->bucket.get());
+                ListAgainstSubtree(list, *child);
+            }
+        }
+    }
+
+    void Nodes(QT1P_NODE<T>& a, QT1P_NODE<T>& b) {
+        if (Apart(a.contents, b.contents)) {
+            return;
+        }
+        Lists(a.bucket.get(), b.bucket.get());
+        ListAgainstSubtree(a.bucket.get(), b);
+        if (&a != &b) {
+            ListAgainstSubtree(b.bucket.get(), a);
+        }
+        if (!a.children || !b.children) {
+            return;
+        }
+        for (int qa = 3; qa >= 0; --qa) {
+            for (int qb = 3; qb >= 0; --qb) {
+                QT1P_NODE<T>* childA = a.Child(qa);
+                QT1P_NODE<T>* childB = b.Child(qb);
+                if (childA != nullptr && childB != nullptr) {
+                    Nodes(*childA, *childB);
+                }
+            }
+        }
+    }
+};
+
+// The walk for the item nearest to a probe box.
+template <typename T, typename Fn>
+struct NEAREST_ITEM_WALK {
+    const lRECT& probe;
+    const std::uint32_t& best;
+    Fn& fn;
+
+    bool Apart(const lRECT& box) const { return best == 0 || GapDistance(box, probe) >= best; }
+
+    void Node(QT1P_NODE<T>& node) {
+        if (Apart(node.contents)) {
+            return;
+        }
+        if (node.bucket && !Apart(node.bucket->box)) {
+            ForEachNewestFirst(*node.bucket, [&](BBNODE<T>& item) {
+                if (!Apart(item.box)) {
+                    fn(item);
+                }
+            });
+        }
+        if (!node.children) {
+            return;
+        }
+        const int holding = QuadrantOfRectInRect(probe, node.frame);
+        const int first = holding < 0 ? 0 : holding;
+        for (int k = 0; k < 4; ++k) {
+            if (QT1P_NODE<T>* child = node.Child((first + k) % 4)) {
+                Node(*child);
+            }
+        }
+    }
+};
+
 } // namespace quadtree_pairs
 
 // Calls fn(a, b) once for every unordered pair of items whose boxes lie
@@ -120,6 +227,34 @@ template <typename T, typename Fn>
 void ForEachPairWithin(QT1P<T>& tree, std::uint32_t distance, Fn&& fn) {
     if (tree.root) {
         quadtree_pairs::PairsOfNode(*tree.root, distance, fn);
+    }
+}
+
+// Calls fn(a, b) for the pairs of items whose boxes lie closer than `best`,
+// which fn lowers as it measures; a pair may come twice, as (a, b) and
+// (b, a). Order: the root against itself; a pair of nodes compares their
+// lists, each list against the other's subtree, then each child pair, the
+// first node's child 3 to 0 by the second's 3 to 0. Within a list the newest
+// item comes first, and only a gap strictly below the best replaces it, so
+// of equal gaps the first visited is kept.
+template <typename T, typename Fn>
+void ForEachPairCloserThanBest(QT1P<T>& tree, const std::uint32_t& best, Fn&& fn) {
+    if (tree.root) {
+        quadtree_pairs::NEAREST_PAIR_WALK<T, Fn> walk{best, fn};
+        walk.Nodes(*tree.root, *tree.root);
+    }
+}
+
+// Calls fn(item) for the items whose boxes lie closer to the probe box than
+// `best`, which fn lowers as it measures. Order: a node's list (newest item
+// first), then its children from the quadrant holding the probe's box round
+// to the one before it (from 0 when no quadrant holds it).
+template <typename T, typename Fn>
+void ForEachItemCloserThanBest(QT1P<T>& tree, const lRECT& probe, const std::uint32_t& best,
+                               Fn&& fn) {
+    if (tree.root) {
+        quadtree_pairs::NEAREST_ITEM_WALK<T, Fn> walk{probe, best, fn};
+        walk.Node(*tree.root);
     }
 }
 
