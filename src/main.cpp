@@ -1,3 +1,4 @@
+#include "app/document/edit_engines.hpp"
 #include "app/document/polygon_conversions.hpp"
 #include "app/ui/commands/component_engines.hpp"
 #include "app/ui/frame/shell_application.hpp"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     kv::InstallLayerColourCommands();
     kv::InstallPolygonDCodeCommands();
     kv::InstallSelectionConversion();
+    kv::InstallEditEngines();
     kv::InstallConvertCommands();
     kv::InstallNetlistCommands();
     kv::InstallCustomPropertyBar();

@@ -6,6 +6,7 @@
 #include "edit/remembered_options.hpp"
 #include "edit/text/text_changes.hpp"
 #include "edit/text/text_parameters.hpp"
+#include "edit/traces/trace_repair.hpp"
 #include "foundation/files/file_services.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "script/automation/dispatch_table.hpp"
@@ -75,6 +76,15 @@ void BindEditMembers(DispatchTable& table) {
         return ScriptVariant(RestoreParametersFromFile(arguments[0].ToText(), BoardDCodes(),
                                                        CamSettings(), RememberedOptions()));
     });
+    table.BindMember("BreakIntersectingTraces",
+                     [](ScriptObjectFields&, std::span<const ScriptVariant>) {
+                         BreakSelectedTraces();
+                         return ScriptVariant();
+                     });
+    table.BindMember("SelectIntersectingTraces",
+                     [](ScriptObjectFields&, std::span<const ScriptVariant>) {
+                         return ScriptVariant(std::int32_t{SelectIntersectingTraces()});
+                     });
     BindTextMembers(table);
 }
 

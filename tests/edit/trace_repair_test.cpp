@@ -1,9 +1,12 @@
 #include "../board/command_board.hpp"
 #include "board/store/document_services.hpp"
 #include "convert/trace_trimming.hpp"
+#include "edit/edit_members.hpp"
 #include "edit/traces/trace_repair.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "recorded_statements.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_members.hpp"
 
 #include <algorithm>
 #include <string>
@@ -119,6 +122,23 @@ TEST_F(TraceRepairTest, TracesCrossedAwayFromTheirEndsAreSelected) {
     EXPECT_EQ(SelectIntersectingTraces(), 2);
     EXPECT_EQ(Codes(), (std::vector<int>{kMacroSelectIntersectingTraces}));
     EXPECT_EQ(Draws(kSelectedBank), (std::vector<std::string>{"0,0 1000,0", "500,-500 500,500"}));
+}
+
+TEST_F(TraceRepairTest, TheAutomationMembersRunTheCommands) {
+    Trace({0, 0}, {1000, 0});
+    Trace({500, -500}, {500, 500});
+    DispatchTable table(ScriptServerMembers(), {});
+    BindEditMembers(table);
+    const auto invoke = [&table](const char* name) {
+        ScriptObjectFields fields;
+        return table.Invoke(fields, *table.IdOfName(name), 1, {});
+    };
+    invoke("BreakIntersectingTraces");
+    EXPECT_EQ(Draws(kSelectedBank).size(), 4u);
+    // The pieces meet only at their ends now.
+    EXPECT_EQ(invoke("SelectIntersectingTraces").ToLong(), 0);
+    EXPECT_EQ(Codes(),
+              (std::vector<int>{kMacroBreakIntersectingTraces, kMacroSelectIntersectingTraces}));
 }
 
 } // namespace

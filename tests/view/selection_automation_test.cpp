@@ -7,6 +7,7 @@
 #include "view/navigation/view_options.hpp"
 #include "view/selection/active_elements.hpp"
 #include "view/selection/area_selection.hpp"
+#include "view/selection/pick_state.hpp"
 #include "view/selection/selection_automation.hpp"
 #include "view/selection/selection_job_state.hpp"
 #include "view/selection/selection_moves.hpp"
@@ -112,6 +113,17 @@ TEST_F(SelectionAutomationTest, StretchTracesDragsTheEndsInTheBox) {
     static_cast<void>(trace);
 }
 
+TEST_F(SelectionAutomationTest, ChainSelectFollowsTheTracesFromThePickedEnd) {
+    Trace(1, {0, 0}, {3000000, 0});
+    Trace(1, {3000000, 0}, {3000000, 1000000});
+    Trace(1, {5000000, 5000000}, {6000000, 5000000});
+    ThePickState().search.clickPoint = {10, 0};
+    EXPECT_EQ(ChainSelect(scope.job(), "", false), "0,0 3,1");
+    EXPECT_EQ(statements.codes, (std::vector<int>{108}));
+    EXPECT_EQ(platform.StatusText(), "Chain length = 4 mm (2 traces)");
+    EXPECT_EQ(CountIn(kSelectedBank), 2u);
+}
+
 TEST_F(SelectionAutomationTest, BreakTracesClipsAtTheBoxAndRecordsIt) {
     Trace(1, {0, 0}, {3000000, 0});
     EXPECT_TRUE(BreakTraces(scope.job(), 1, -1, 2, 1));
@@ -150,7 +162,6 @@ TEST_F(SelectionAutomationTest, RotationAndMirrorTurnTheSelectionAboutItsMiddle)
 TEST_F(SelectionAutomationTest, MembersWithoutTheirEnginesSaySoAndChangeNothing) {
     Pad(1, {0, 0}, 1, kSelectedBank);
     const std::function<void()> calls[] = {
-        [&] { EXPECT_EQ(ChainSelect(scope.job(), "a", true), ""); },
         [&] { SelectContiguous(scope.job(), 0); },
         [&] { EXPECT_FALSE(MoveLayers(scope.job(), "All", 1, 1)); },
     };

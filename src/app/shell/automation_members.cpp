@@ -38,6 +38,7 @@
 #include "view/selection/frame_shape_member.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
 #include "view/selection/selection_code_members.hpp"
+#include "view/selection/trace_members.hpp"
 #include "view/selection/transcoding_members.hpp"
 
 namespace kv {
@@ -78,6 +79,7 @@ void BindAutomationMembers() {
     BindClosestPickMembers(table);
     view::BindSelectionCodeMembers(table);
     view::BindTranscodingMembers(table);
+    view::BindTraceMembers(table);
     view::BindCopperAreaMembers(table);
     view::BindFrameShapeMember(table);
     BindColourSetupMembers(table);

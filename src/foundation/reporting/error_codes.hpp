@@ -94,6 +94,8 @@ enum ErrorCode : int {
     kErrNothingMatches = 110,
     kErrFirstLayerScratch = 111,
     kErrFirstLayerScratchNegative = 112,
+    // "There is no chain starting at cursor".
+    kErrNoChainAtCursor = 114,
     // "Incorrectly specified Y shape": a cross whose stroke, kept in its Y
     // field, cannot draw it.
     // "Invalid resolution (%g).\nMust be between %g and %g".

@@ -3,12 +3,14 @@
 #include "automation/script_coordinates.hpp"
 #include "automation/select_mode.hpp"
 #include "board/edit/stretch_align.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/elements/element_queries.hpp"
 #include "board/elements/selected_pair.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "edit/clip/element_clipping.hpp"
+#include "edit/traces/trace_chains.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/numbers/units.hpp"
@@ -25,6 +27,9 @@
 #include "view/overlays/view_frame.hpp"
 #include "view/selection/area_selection.hpp"
 #include "view/selection/current_state.hpp"
+#include "view/selection/element_picking.hpp"
+#include "view/selection/pick_state.hpp"
+#include "view/texts/point_texts.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +40,8 @@
 namespace kv::view {
 
 namespace {
+
+constexpr auto kMacroSelectChain = static_cast<MacroStatementCode>(108);
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -234,9 +241,24 @@ void CancelUserOperation() {
     RequestUserAbort();
 }
 
-std::string ChainSelect(Job& /*job*/, std::string_view /*modeText*/, bool /*branching*/) {
-    NotAvailableYet("Chain selection");
-    return {};
+std::string ChainSelect(Job& job, std::string_view modeText, bool branching) {
+    const int mode = ParseSelectMode(modeText);
+    FileService().RecordMacroStatementCode(kMacroSelectChain, {mode, branching});
+    const CurrentJobScope current(job);
+    if (mode == 0) {
+        DeselectAll();
+    }
+    CHAIN_REQUEST request;
+    request.selectedBank = mode < 0;
+    request.allBranches = branching;
+    ELEMENT_REC picked;
+    const std::optional<PICK_CANDIDATE> pick =
+        PickElementAt(job, picked, request.selectedBank ? kSelectedBank : kUnselectedBank, true,
+                      false, kNoPickDistance);
+    if (!pick || FollowChain(request, pick->element, ThePickState().search.clickPoint) < 0) {
+        return {};
+    }
+    return FormatPoint(request.first, ",") + " " + FormatPoint(request.last, ",");
 }
 
 void SelectContiguous(Job& /*job*/, int /*mode*/) {

@@ -82,10 +82,14 @@ bool BreakTraces(Job& job, double x0, double y0, double x1, double y1);
 bool MirrorSelected(Job& job, bool inX, bool useCursor, std::string_view reportPath);
 bool RotateSelected(Job& job, double angle, bool useCursor, std::string_view reportPath);
 
-// Members whose engines do not exist yet: each says so in the status bar,
-// records nothing and changes nothing (chain and contiguous selection, layer
-// moves).
+// The chain of traces from the trace picked at the click point (statement
+// 108): the selection cleared first for the plain mode, searched among the
+// selected traces for the remove mode; every branch followed on request. The
+// chain's first and last points, or an empty text when there is none.
 std::string ChainSelect(Job& job, std::string_view modeText, bool branching);
+
+// Members whose engines do not exist yet: each says so in the status bar,
+// records nothing and changes nothing (contiguous selection, layer moves).
 void SelectContiguous(Job& job, int mode);
 bool MoveLayers(Job& job, std::string_view layers, double dx, double dy);
 

@@ -4,9 +4,33 @@
 #include "script/automation/dispatch_table.hpp"
 #include "view/selection/selection_automation.hpp"
 
+#include <string>
+#include <string_view>
+
 namespace kv::view {
 
+namespace {
+
+// A script's mode number as the mode text ChainSelect reads: above 0 adds,
+// below 0 removes, 0 replaces.
+std::string_view ModeTextOf(double mode) {
+    return mode > 0 ? "add" : (mode < 0 ? "remove" : "");
+}
+
+} // namespace
+
 void BindTraceMembers(DispatchTable& table) {
+    const auto chain = [](DispatchArguments arguments) {
+        return ChainSelect(CurrentJob(), ModeTextOf(arguments[0].ToDouble()),
+                           arguments[1].ToLong() != 0);
+    };
+    table.BindMember("SelectChain", [chain](ScriptObjectFields&, DispatchArguments arguments) {
+        chain(arguments);
+        return ScriptVariant();
+    });
+    table.BindMember("SelectChainEx", [chain](ScriptObjectFields&, DispatchArguments arguments) {
+        return ScriptVariant(chain(arguments));
+    });
     table.BindMember("BreakTraces", [](ScriptObjectFields&, DispatchArguments arguments) {
         BreakTraces(CurrentJob(), arguments[0].ToDouble(), arguments[1].ToDouble(),
                     arguments[2].ToDouble(), arguments[3].ToDouble());

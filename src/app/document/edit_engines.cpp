@@ -1,0 +1,17 @@
+#include "app/document/edit_engines.hpp"
+
+#include "app/document/layer_commands.hpp"
+#include "app/document/selection_edit_commands.hpp"
+#include "edit/intersect_layers.hpp"
+#include "edit/traces/collinear_merge.hpp"
+
+namespace kv {
+
+void InstallEditEngines() {
+    SelectionEditEngines().mergeColinearTraces = MergeCollinearTracesCommand;
+    LayerCommandEngines().clipLayerByLayer = [](int layerToClip, int clippingLayer) {
+        IntersectLayers(layerToClip, clippingLayer);
+    };
+}
+
+} // namespace kv
