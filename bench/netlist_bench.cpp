@@ -5,7 +5,10 @@
 #include "foundation/text/format.hpp"
 #include "netlist/compare/net_compare.hpp"
 #include "netlist/compare/net_compare_command.hpp"
+#include "netlist/extract/contour_extraction.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
+#include "netlist/polygons/polygons_file.hpp"
+#include "sample_boards.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -126,6 +129,73 @@ BENCHMARK(CompareGenerated)
     ->Arg(1000000)
     ->Iterations(1)
     ->Complexity(benchmark::oNLogN);
+
+// The allegro board as a stack-up: four copper layers and its drill file.
+bool OpenAllegroStack() {
+    const struct {
+        const char* file;
+        std::uint8_t type;
+        std::uint8_t boardLayer;
+    } stack[] = {
+        {"allegro/l1_primary.art", 5, 1},  {"allegro/l2_gnd.art", 13, 2},
+        {"allegro/l3_vcc.art", 23, 3},     {"allegro/l4_secondary.art", 6, 4},
+        {"allegro/ncdrill-1-4.drl", 2, 0},
+    };
+    for (const auto& layer : stack) {
+        const int at = ImportSampleFile(layer.file);
+        if (at == 0) {
+            return false;
+        }
+        WritableLayerDesc(at).cfg.type = layer.type;
+        WritableLayerDesc(at).cfg.bnum = layer.boardLayer;
+    }
+    SetMessageLevel(0);
+    return true;
+}
+
+void ExtractAllegro(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    JobScope job;
+    if (!OpenAllegroStack()) {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!ExtractContourNets(job.job(), false, "Combine=True, Export=False, NetCount=True")) {
+            state.SkipWithError("the extraction failed");
+            return;
+        }
+    }
+    DeleteSavedPolygons(job.job());
+}
+BENCHMARK(ExtractAllegro)->Unit(benchmark::kMillisecond);
+
+// The polygons file the allegro extraction saved, read back.
+void ReadAllegroPolygons(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    JobScope job;
+    if (!OpenAllegroStack() ||
+        !ExtractContourNets(job.job(), false, "Combine=True, Export=False, NetCount=True")) {
+        state.SkipWithError("the extraction failed");
+        return;
+    }
+    const std::string path = NetlistCopper(job.job()).savedPolygonsFile;
+    for (auto _ : state) {
+        auto groups = std::make_unique<BOARD_LAYER_GROUPS>();
+        if (!ReadPolygonsFile(*groups, path)) {
+            state.SkipWithError("the read failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    DeleteSavedPolygons(job.job());
+}
+BENCHMARK(ReadAllegroPolygons)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

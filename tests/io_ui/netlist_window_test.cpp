@@ -18,9 +18,11 @@
 #include "job/file/job_side_state.hpp"
 #include "netlist/compare/compare_errors.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
+#include "netlist/ui/contour_options_dialog.hpp"
 #include "netlist/ui/net_compare_browser.hpp"
 #include "netlist/ui/net_compare_dialog.hpp"
 #include "netlist/ui/netlist_commands.hpp"
+#include "sample_boards.hpp"
 #include "sample_skip.hpp"
 
 #include <QComboBox>
@@ -245,6 +247,43 @@ TEST_F(NetlistWindowTest, TheBrowserOpensOnTheErrorsAndStepsToTheNext) {
         ChooseCommand(kCmdCompareNetlists, [this](UserSteps& steps) { AddCompareAnswer(steps); }),
         "");
     EXPECT_TRUE(RunEventsUntil([&] { return open == nullptr; }));
+}
+
+// With the allegro board open as a stack-up, Extract... offers the engine's
+// options, Enter accepts them, and the result tells the net count.
+TEST_F(NetlistWindowTest, ExtractTellsTheNetCount) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const struct {
+        const char* file;
+        std::uint8_t type;
+        std::uint8_t boardLayer;
+    } stack[] = {
+        {"allegro/l1_primary.art", 5, 1},  {"allegro/l2_gnd.art", 13, 2},
+        {"allegro/l3_vcc.art", 23, 3},     {"allegro/l4_secondary.art", 6, 4},
+        {"allegro/ncdrill-1-4.drl", 2, 0},
+    };
+    for (const auto& layer : stack) {
+        const int at = ImportSampleFile(layer.file);
+        ASSERT_NE(at, 0) << layer.file;
+        WritableLayerDesc(at).cfg.type = layer.type;
+        WritableLayerDesc(at).cfg.bnum = layer.boardLayer;
+    }
+    SetMessageLevel(1);
+    ASSERT_EQ(ChooseCommand(
+                  kCmdExtractNetlistContour,
+                  [](UserSteps& steps) {
+                      steps.Then(
+                          "the options",
+                          [] { return dynamic_cast<CContourOptionsDlg*>(TopWindow()) != nullptr; },
+                          [] { PressKey(Qt::Key_Return); });
+                  }),
+              "");
+    ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
+    EXPECT_NE(boxes.back().find("220 nets found"), std::string::npos) << boxes.back();
+    EXPECT_TRUE(RunEventsUntil([this] {
+        return Pane(1).find("Netlist finished") != std::string::npos;
+    })) << Pane(1);
+    EXPECT_TRUE(Frame().Commands().Find(kCmdImportCopperPolygons)->isEnabled());
 }
 
 } // namespace

@@ -84,6 +84,11 @@ enum CommandId : int {
     kCmdImportNetInfo = 33180,
     kCmdCompareNetlists = 33181,
     kCmdDisplayNetCompareErrors = 33183,
+    // Tools ▸ Netlist's contour extraction and its copper, and AOI's Lloyd
+    // Doyle data.
+    kCmdExtractNetlistContour = 33176,
+    kCmdLloydDoyle = 33275,
+    kCmdImportCopperPolygons = 33615,
     kCmdImportFolder = 33225,
     kCmdImportZip = 33230,
     kCmdImportDpf = 33244,

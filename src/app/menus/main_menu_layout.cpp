@@ -664,7 +664,9 @@ MenuModel DesignRulesResource() {
 }
 
 MenuModel NetlistResource() {
-    MenuModel menu = MenuOf({{"&Extract Netlist", 33002}});
+    MenuModel menu = MenuOf({{"&Extract Netlist", 33002},
+                             {"E&xtract...", kCmdExtractNetlistContour},
+                             {"&Import Copper Polygons", kCmdImportCopperPolygons}});
     menu.items.push_back(PopupItem("Convert Netlist &File",
                                    MenuOf({{"To &IPC...", kCmdConvertNetlistToIpc},
                                            {"To &Consultek...", kCmdConvertIpcToConsultek}})));
@@ -751,6 +753,7 @@ MenuModel AoiResource() {
     MenuModel menu;
     menu.items.push_back(PopupItem("&CAMTEK", MenuOf({{"CAMTEK.&INI...", 33107}})));
     menu.items.push_back(CommandItem("&D.U.D. Ozizadazarode...", 33147));
+    menu.items.push_back(CommandItem("&Lloyd Doyle...", kCmdLloydDoyle));
     return menu;
 }
 

@@ -170,7 +170,7 @@ int CONTOUR_NET_ENGINE::cnl_extract_nets(CEX_APP_PARAMS* cex, CNL_PARAMS* params
     }
     nets_->MarkEndPoints([this](int boardLayer, lPOINT at) { return IsEndPoint(boardLayer, at); });
     netCount_ = nets_->Settle();
-    if ((params_.options & kCnlNetCount) != 0) {
+    if ((params_.options & kCnlNoNetCount) == 0) {
         cex->resultText = FormatString("%d nets found", netCount_);
     }
     return kCnlDone;

@@ -14,26 +14,21 @@ std::string_view TrueFalse(bool on) {
     return on ? "True" : "False";
 }
 
-void SetBit(std::uint16_t& bits, std::uint16_t bit, bool on) {
-    bits = static_cast<std::uint16_t>(on ? bits | bit : bits & ~bit);
-}
-
 } // namespace
 
-CNL_PARAMS DefaultContourNetParams() {
-    CNL_PARAMS params;
-    params.options = kCnlNetCount;
-    return params;
+void SetContourOption(std::uint16_t& bits, std::uint16_t bit, bool on) {
+    bits = static_cast<std::uint16_t>(on ? bits | bit : bits & ~bit);
 }
 
 std::string ContourOptionsText(const CNL_PARAMS& params) {
     const std::uint16_t bits = params.options;
-    return FormatString(
-        "Combine=%s, Export=%s, NetCount=%s, IdentifyMidpoints=%s, "
-        "Adjacency=%s, PhaseTest=%s",
-        TrueFalse((bits & kCnlQuick) == 0), TrueFalse((bits & kCnlExport) != 0),
-        TrueFalse((bits & kCnlNetCount) != 0), (bits & kCnlMidpointsByMask) != 0 ? "Mask" : "False",
-        TrueFalse((bits & kCnlAdjacency) != 0), TrueFalse((bits & kCnlPhaseTest) != 0));
+    return FormatString("Combine=%s, Export=%s, NetCount=%s, IdentifyMidpoints=%s, "
+                        "Adjacency=%s, PhaseTest=%s",
+                        TrueFalse((bits & kCnlQuick) == 0), TrueFalse((bits & kCnlExport) != 0),
+                        TrueFalse((bits & kCnlNoNetCount) == 0),
+                        (bits & kCnlMidpointsByMask) != 0 ? "Mask" : "False",
+                        TrueFalse((bits & kCnlAdjacency) != 0),
+                        TrueFalse((bits & kCnlPhaseTest) != 0));
 }
 
 bool ParseContourOptions(std::string_view text, CNL_PARAMS& params, std::string& baseName,
@@ -51,13 +46,13 @@ bool ParseContourOptions(std::string_view text, CNL_PARAMS& params, std::string&
         const std::string value = RawValueOfKeyValue(field);
         const bool yes = IsYesText(value);
         if (EqualNoCase(key, "Combine")) {
-            SetBit(bits, kCnlQuick, !yes);
+            SetContourOption(bits, kCnlQuick, !yes);
         } else if (EqualNoCase(key, "Export")) {
-            SetBit(bits, kCnlExport, yes);
+            SetContourOption(bits, kCnlExport, yes);
         } else if (EqualNoCase(key, "NetCount")) {
-            SetBit(bits, kCnlNetCount, yes);
+            SetContourOption(bits, kCnlNoNetCount, !yes);
         } else if (EqualNoCase(key, "IdentifyMidpoints")) {
-            SetBit(bits, kCnlMidpointsByMask, EqualNoCase(value, "Mask"));
+            SetContourOption(bits, kCnlMidpointsByMask, EqualNoCase(value, "Mask"));
         } else if (EqualNoCase(key, "BaseFilename")) {
             baseName = value;
         } else if (EqualNoCase(key, "Adjacency") || EqualNoCase(key, "PhaseTest")) {

@@ -10,6 +10,8 @@
 namespace kv {
 
 // Option bits of CNL_PARAMS.options the runs and the contour engine read.
+// All clear is what a new settings record holds: combined, the net count
+// given, every pad an end point, no files.
 enum ContourNetOption : std::uint16_t {
     // The inner layers' groups are not tested for containment.
     kCnlNoContainment = 0x0001,
@@ -20,17 +22,16 @@ enum ContourNetOption : std::uint16_t {
     // no polygons file is written.
     kCnlQuick = 0x0010,
     kCnlExport = 0x0020,
-    // The result text gives the number of nets.
-    kCnlNetCount = 0x0040,
+    // The result text leaves out the number of nets ("NetCount=False").
+    kCnlNoNetCount = 0x0040,
     // Only the pads inside a soldermask opening of their side are end points.
     kCnlMidpointsByMask = 0x0080,
 };
 // Export bit: nets are named "N<number>".
 inline constexpr std::uint16_t kCnlExportNetNumbers = 0x0100;
 
-// What the engine runs with when nobody chose: combined, the net count
-// given, every pad an end point, no files.
-CNL_PARAMS DefaultContourNetParams();
+// The bit of the option word set or cleared.
+void SetContourOption(std::uint16_t& bits, std::uint16_t bit, bool on);
 
 // "Combine=True, Export=False, NetCount=True, IdentifyMidpoints=False,
 // Adjacency=False, PhaseTest=False" for the options.

@@ -1,17 +1,25 @@
 #include "netlist/ui/netlist_commands.hpp"
 
+#include "app/document/module_engines.hpp"
+#include "app/document/netlist_reset.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/shell/app_messages.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/frame/main_frame.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/report_file.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "job/file/job_side_state.hpp"
 #include "netlist/compare/compare_errors.hpp"
 #include "netlist/compare/net_compare_command.hpp"
+#include "netlist/extract/contour_extraction.hpp"
+#include "netlist/extract/contour_options.hpp"
+#include "netlist/polygons/polygons_file.hpp"
+#include "netlist/ui/contour_options_dialog.hpp"
 #include "netlist/ui/net_compare_browser.hpp"
 #include "netlist/ui/net_compare_dialog.hpp"
 #include "view/ui/view_window.hpp"
@@ -40,6 +48,34 @@ void AddNetCompareCommands(CommandTable& commands, QWidget* parent) {
                        {}});
 }
 
+// The extraction as a command or a script runs it: a cancel or another
+// program error is told, and the run counts as failed.
+bool ExtractNetsCommand(Job& job, bool lloydDoyle, const char* options) {
+    try {
+        return ExtractContourNets(job, lloydDoyle, options);
+    } catch (const QXT_EXC_BASE& e) {
+        HandleException(e);
+    }
+    return false;
+}
+
+void AddContourCommands(CommandTable& commands, QWidget* parent) {
+    ContourOptionsDialog() = [parent](CNL_PARAMS& params) {
+        CContourOptionsDlg dialog(params, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    const auto holdsElements = [] { return HighestUsedLayer() > 0; };
+    commands.SetHooks(
+        kCmdExtractNetlistContour,
+        {[] { ExtractNetsCommand(CurrentJob(), false, nullptr); }, holdsElements, {}});
+    commands.SetHooks(kCmdLloydDoyle,
+                      {[] { ExtractNetsCommand(CurrentJob(), true, nullptr); }, holdsElements, {}});
+    commands.SetHooks(kCmdImportCopperPolygons,
+                      {[] { ImportCopperPolygons(CurrentJob()); },
+                       [] { return !NetlistCopper(CurrentJob()).savedPolygonsFile.empty(); },
+                       {}});
+}
+
 } // namespace
 
 void CompareNetlistsCommand(Job& job, QWidget* parent) {
@@ -61,6 +97,11 @@ void CompareNetlistsCommand(Job& job, QWidget* parent) {
 
 void InstallNetlistCommands() {
     AddCommandExtension(AddNetCompareCommands);
+    AddCommandExtension(AddContourCommands);
+    NetInformationReset() = ResetNetlistState;
+    ModuleEngines().extractNetlistContour = [](bool lloydDoyle, const std::string& options) {
+        return ExtractNetsCommand(CurrentJob(), lloydDoyle, options.c_str());
+    };
 }
 
 } // namespace kv

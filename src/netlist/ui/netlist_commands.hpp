@@ -14,7 +14,10 @@ void CompareNetlistsCommand(Job& job, QWidget* parent);
 // The net compare in the main frame through `AddCommandExtension`: "&Compare
 // Two Netlists..." (33181, while the REF start layer is above 1), "&Display
 // Errors..." (33183, while the job has an errors record) and the error
-// browser over the frame's view.
+// browser over the frame's view; the contour extraction "E&xtract..."
+// (33176) and "&Lloyd Doyle..." (33275) with the engine's options dialog,
+// "&Import Copper Polygons" (33615, while a polygons file is saved), and the
+// script's contour extraction (MODULE_ENGINES).
 void InstallNetlistCommands();
 
 } // namespace kv
