@@ -362,6 +362,23 @@ TEST_F(DxfImportTest, PolylinesBulgesAndEndCaps) {
          {},
          0,
          0},
+        {"a whole ellipse",
+         kMillimetres,
+         Pairs({{0, "ELLIPSE"},
+                {8, "E"},
+                {10, "0"},
+                {20, "0"},
+                {11, "2"},
+                {21, "0"},
+                {40, "0.5"},
+                {41, "0"},
+                {42, "6.283185307179586"}}),
+         {},
+         0,
+         1,
+         {},
+         0,
+         0},
         {"spline of 3 points",
          kMillimetres,
          Pairs({{0, "SPLINE"},
@@ -420,6 +437,34 @@ TEST_F(DxfImportTest, PolylinesBulgesAndEndCaps) {
         // Warnings count from 10000.
         EXPECT_EQ(LastWarningNumber(), c.warning == 0 ? 0 : 10000 + c.warning);
     }
+}
+
+// An ellipse's arc passes through its start, middle and end; a circular one
+// is exact.
+TEST_F(DxfImportTest, EllipsesAreTheirArcThroughThreePoints) {
+    const auto ellipse = [](const std::string& ratio) {
+        return Pairs({{0, "ELLIPSE"},
+                      {8, "E"},
+                      {10, "0"},
+                      {20, "0"},
+                      {11, "2"},
+                      {21, "0"},
+                      {40, ratio},
+                      {41, "0"},
+                      {42, "3.141592653589793"}});
+    };
+    ASSERT_TRUE(Read(Drawing(kMillimetres, ellipse("1"))));
+    ASSERT_EQ(Content(1).arcs.size(), 1U);
+    lARC arc = Content(1).arcs[0];
+    EXPECT_EQ(arc.centre, (lPOINT{0, 0}));
+    EXPECT_EQ(arc.radius, 2 * kMm);
+    // Through (2, 0), (0, 1) and (-2, 0): centre (0, -1.5), radius 2.5.
+    ClearDatabase(true, false);
+    ASSERT_TRUE(Read(Drawing(kMillimetres, ellipse("0.5"))));
+    ASSERT_EQ(Content(1).arcs.size(), 1U);
+    arc = Content(1).arcs[0];
+    EXPECT_EQ(arc.centre, (lPOINT{0, -1500000}));
+    EXPECT_EQ(arc.radius, 2500000);
 }
 
 TEST_F(DxfImportTest, BlocksAndInserts) {

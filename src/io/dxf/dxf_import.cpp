@@ -348,6 +348,7 @@ public:
         AddArcEdge(lARC::SetCircle(ToDatabasePoint(data.cx, data.cy), radius), CurrentLayerId(),
                    width);
     }
+    void addEllipse(const DL_EllipseData& data) override;
     void addPolyline(const DL_PolylineData& data) override {
         StartPolyline((data.flags & 1) != 0, objectType_ != "POLYLINE");
     }
@@ -645,6 +646,54 @@ void DXF_READER::addBlock(const DL_BlockData& data) {
     block->base = ToDatabasePoint(data.bpx, data.bpy);
     block->layer = LayerIdOfName(blockLayer_);
     StartBlock(std::move(block));
+}
+
+// The board has no ellipse: an ELLIPSE becomes the one arc through its start,
+// middle and end points, counter-clockwise; a whole ellipse the circle of its
+// mean radius. A circular one (ratio 1) so stays exact.
+void DXF_READER::addEllipse(const DL_EllipseData& data) {
+    const std::int32_t width = TakeWidth();
+    const double twoPi = 2 * std::numbers::pi;
+    double sweep = data.angle2 - data.angle1;
+    while (sweep <= 0) {
+        sweep += twoPi;
+    }
+    const auto at = [&](double t) {
+        return ToDatabasePoint(data.cx + data.mx * std::cos(t) - data.ratio * data.my * std::sin(t),
+                               data.cy + data.my * std::cos(t) +
+                                   data.ratio * data.mx * std::sin(t));
+    };
+    const lPOINT centre = ToDatabasePoint(data.cx, data.cy);
+    if (!std::isfinite(sweep) || sweep >= twoPi - 1e-9) {
+        const double radius = std::hypot(data.mx, data.my) * (1 + std::abs(data.ratio)) / 2;
+        AddArcEdge(lARC::SetCircle(centre, ToDatabaseDimension(radius)), CurrentLayerId(), width);
+        return;
+    }
+    const lPOINT a = at(data.angle1);
+    const lPOINT m = at(data.angle1 + sweep / 2);
+    const lPOINT b = at(data.angle1 + sweep);
+    // The circle through the three points, relative to the first.
+    const double bx = static_cast<double>(std::int64_t{m.x} - a.x);
+    const double by = static_cast<double>(std::int64_t{m.y} - a.y);
+    const double cx = static_cast<double>(std::int64_t{b.x} - a.x);
+    const double cy = static_cast<double>(std::int64_t{b.y} - a.y);
+    const double d = 2 * (bx * cy - by * cx);
+    if (std::abs(d) < 1 || a == b) {
+        AddSegment({a, b}, CurrentLayerId(), width, true);
+        return;
+    }
+    const double b2 = bx * bx + by * by;
+    const double c2 = cx * cx + cy * cy;
+    const lPOINT through{RoundToInt(a.x + (cy * b2 - by * c2) / d),
+                         RoundToInt(a.y + (bx * c2 - cx * b2) / d)};
+    lARC arc{a - through, b - through, through, 0, 0};
+    try {
+        arc.InitArc(true);
+    } catch (const BadArcError&) {
+        AddSegment({a, b}, CurrentLayerId(), width, true);
+        return;
+    }
+    AddArcEdge(arc, CurrentLayerId(), width);
 }
 
 void DXF_READER::addTrace(const DL_TraceData& data) {
