@@ -150,7 +150,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportDpf, "Import Barco DPF files", false},
         {kCmdImportOdb, "Import Valor ODB++ files", false},
         {kCmdImportBitmap, "Import a bitmap file", false},
-        {kCmdImportDxf, "Import AutoCAD DXF files", false},
+        {kCmdImportDxf, "Import AutoCAD DXF files", true},
         {kCmdImportPdf, "Vector convertible part of Adobe pdf files", false},
         {kCmdImportIpc2581, "", false},
         {kCmdImportGdsText, "Import flat GDS-TXT file", true},

@@ -1,5 +1,6 @@
 #include "io/import/install_readers.hpp"
 
+#include "io/dxf/dxf_import.hpp"
 #include "io/gerber/read/gerber_reader.hpp"
 #include "io/import/import_readers.hpp"
 #include "io/import/import_request.hpp"
@@ -14,6 +15,7 @@ void InstallImportReaders() {
         return LoadGerberFile(request, GerberM02Callback);
     });
     RegisterImportReader(ImportKind::kDrillRout, ReadNCFile);
+    RegisterImportReader(ImportKind::kDxf, LoadDxfFile);
     InstallOdbPackageReader();
 }
 

@@ -269,6 +269,8 @@ inline constexpr SETTINGS_BLOCK kDxfUnitsText{0x5C1, 20};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kAssociateJobFiles{0x5D5};
 // 1: the DXF import's units override the file's.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfOverrideUnits{0x5D6};
+// 1: the DXF import sketches wide polyline segments.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfSketchPolylines{0x6F4};
 inline constexpr SETTINGS_FIELD<std::int32_t> kPolygonFillDCode{0x5E4};
 // The contour netlist's flag byte.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kNetExtractFlag{0x6AC};
