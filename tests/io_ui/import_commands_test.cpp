@@ -24,7 +24,10 @@
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
 #include "job/file/job_commands.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "macro/macro_recorder.hpp"
+#include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
@@ -146,7 +149,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportZip, "Import files contained in a zipfile", true},
         {kCmdImportFromLayerNames, "Import files using layer names", true},
         {kCmdImportApertureFiles, "Import aperture files into the active job file", true},
-        {kCmdImportHpgl, "Import HPGL files", false},
+        {kCmdImportHpgl, "Import HPGL files", true},
         {kCmdImportDpf, "Import Barco DPF files", false},
         {kCmdImportOdb, "Import Valor ODB++ files", false},
         {kCmdImportBitmap, "Import a bitmap file", false},
@@ -249,6 +252,22 @@ TEST_F(ImportMenuTest, ThreeGerberFilesFillConsecutiveLayersFromTheCurrentLayer)
     EXPECT_TRUE(LayersWithData(3, 5));
     EXPECT_FALSE(LayerHasData(2));
     EXPECT_EQ(HighestUsedLayer(), 5);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// A board's copper plotted as HPGL, typed in the HPGL dialog, fills the
+// next empty layer, named after the file.
+TEST_F(ImportMenuTest, AnHpglPlotFillsTheNextEmptyLayer) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    CamSettings().Set(settings::kHpglPenScale, 101);
+    CamSettings().Set(settings::kHpglImportFlags, std::uint8_t{0x1A});
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportHpgl);
+    AddFilesAnswer(steps, SamplesFolder() + "/formats/hpgl",
+                   QStringLiteral("pic_programmer-F_Cu.plt"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(HighestUsedLayer(), 1);
+    EXPECT_EQ(GetLayerName(1), "pic_programmer-F_Cu.plt");
     EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 

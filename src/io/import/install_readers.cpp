@@ -1,6 +1,7 @@
 #include "io/import/install_readers.hpp"
 
 #include "io/gerber/read/gerber_reader.hpp"
+#include "io/hpgl/hpgl_reader.hpp"
 #include "io/import/import_readers.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/import_run.hpp"
@@ -14,6 +15,7 @@ void InstallImportReaders() {
         return LoadGerberFile(request, GerberM02Callback);
     });
     RegisterImportReader(ImportKind::kDrillRout, ReadNCFile);
+    RegisterImportReader(ImportKind::kHpgl, ReadHPGLFile);
     InstallOdbPackageReader();
 }
 
