@@ -255,6 +255,46 @@ TEST_F(ImportMenuTest, ThreeGerberFilesFillConsecutiveLayersFromTheCurrentLayer)
     EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 
+// The GDS-TXT options, opened from the file dialog with the mouse and set from
+// the keyboard, reach the reader; the name field then has the keyboard again
+// and Enter opens the file, not the options once more.
+TEST_F(ImportMenuTest, GdsTextOptionsSetInTheFileDialogReachTheImport) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    CamSettings().Set(settings::kGdsPreserveLayers, std::uint8_t{0});
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportGdsText);
+    steps
+        .Then(
+            "O&ptions", [] { return ShownFileDialog() != nullptr; },
+            [] { ClickOn(*ShownFileDialog()->findChild<QPushButton*>(QStringLiteral("options"))); })
+        .Then(
+            "Preserve &layer numbers",
+            [] {
+                // Its mnemonics answer once it has the keyboard.
+                const QWidget* top = TopWindow();
+                return top != nullptr && top->windowTitle() == "Import GDS-TXT Options" &&
+                       top->isActiveWindow();
+            },
+            [] { PressKey(Qt::Key_L, Qt::AltModifier); })
+        .Then(
+            "Enter once it is ticked (a mnemonic clicks after a moment)",
+            [] {
+                const QWidget* top = TopWindow();
+                const auto* box = top != nullptr
+                                      ? top->findChild<QCheckBox*>(QStringLiteral("preserveLayers"))
+                                      : nullptr;
+                return box != nullptr && box->isChecked();
+            },
+            [] { PressKey(Qt::Key_Return); });
+    AddFilesAnswer(steps, SamplesFolder() + "/formats/gds-txt", QStringLiteral("pcb_features.txt"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(CamSettings().Get(settings::kGdsPreserveLayers), 1);
+    EXPECT_TRUE(LayerHasData(1));
+    EXPECT_TRUE(LayerHasData(10));
+    EXPECT_EQ(HighestUsedLayer(), 10);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
 // A board's copper plotted as HPGL, typed in the HPGL dialog, fills the
 // next empty layer, named after the file.
 TEST_F(ImportMenuTest, AnHpglPlotFillsTheNextEmptyLayer) {
