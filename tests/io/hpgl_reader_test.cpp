@@ -2,6 +2,7 @@
 // formats/hpgl/, read as File Import reads an HPGL file.
 #include "automation/option_texts.hpp"
 #include "board/dcodes/import_dcodes.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -18,8 +19,11 @@
 #include "test_fonts.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -356,26 +360,43 @@ TEST_F(HpglReaderTest, TheFillSampleHandsSixteenFillsAndDrawsTheirEdges) {
     EXPECT_EQ(closings, 32u);
 }
 
-// A board's copper plotted by a PCB program: absolute moves in plotter units.
+// A board's copper plotted by a PCB program: absolute moves in plotter units
+// and pens up to 0.4 mm. The layer's extent is the box of the file's PA
+// points grown by at most the widest pen's half width.
 TEST_F(HpglReaderTest, TheBoardPlotFillsOneLayerOverItsCoordinates) {
     KV_SKIP_WITHOUT_SAMPLES();
     const std::string path = SamplesFolder() + "/formats/hpgl/pic_programmer-F_Cu.plt";
+    // The box of every "PA x,y" of the file, in database units.
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    lRECT named = kEmptyRect;
+    for (std::size_t at = text.find("PA"); at != std::string::npos; at = text.find("PA", at)) {
+        at = text.find_first_not_of(' ', at + 2);
+        int x = 0;
+        int y = 0;
+        const char* end = text.data() + text.size();
+        const auto first = std::from_chars(text.data() + at, end, x);
+        if (first.ec == std::errc() && first.ptr < end && *first.ptr == ',' &&
+            std::from_chars(first.ptr + 1, end, y).ec == std::errc()) {
+            named.IncludePoint(x * kPlu, y * kPlu);
+        }
+    }
+    ASSERT_LT(named.minx, named.maxx);
     EXPECT_TRUE(ReadFile(path));
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
-    const DRAWN drawn = Drawn();
-    ASSERT_GT(drawn.Count(), 0u);
-    lRECT box = kEmptyRect;
-    for (const auto& [number, draw] : drawn.draws) {
-        box.IncludePoint(draw.start.x, draw.start.y);
-        box.IncludePoint(draw.end.x, draw.end.y);
-    }
-    for (const lPOINT& p : drawn.flashes) {
-        box.IncludePoint(p.x, p.y);
-    }
-    // Every point read is one the file names in plotter units.
-    EXPECT_EQ(box.minx % kPlu, 0);
-    EXPECT_EQ(box.maxy % kPlu, 0);
-    EXPECT_LT(box.minx, box.maxx);
+    EXPECT_EQ(HighestUsedLayer(), 1);
+    SET_OF_SMALL_INTS first;
+    first.Set(1, true);
+    const lRECT box = GetLayerSetExtent(first, true, true);
+    constexpr std::int32_t kHalfPen = 20000; // 0.2 mm
+    EXPECT_GE(box.minx, named.minx - kHalfPen);
+    EXPECT_GE(box.miny, named.miny - kHalfPen);
+    EXPECT_LE(box.maxx, named.maxx + kHalfPen);
+    EXPECT_LE(box.maxy, named.maxy + kHalfPen);
+    // What is drawn spans nearly all of it: the outermost points are pads'
+    // centres, reached with the pen up.
+    EXPECT_GT(box.maxx - box.minx, (named.maxx - named.minx) * 9 / 10);
+    EXPECT_GT(box.maxy - box.miny, (named.maxy - named.miny) * 9 / 10);
 }
 
 } // namespace
