@@ -8,6 +8,8 @@
 #include "foundation/numbers/database_units.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "import_fixture.hpp"
+#include "io/drive/cutter_hpgl.hpp"
+#include "io/export/export_file.hpp"
 #include "io/hpgl/hpgl_reader.hpp"
 #include "io/import/import_fill.hpp"
 #include "io/import/import_run.hpp"
@@ -397,6 +399,37 @@ TEST_F(HpglReaderTest, TheBoardPlotFillsOneLayerOverItsCoordinates) {
     // centres, reached with the pen up.
     EXPECT_GT(box.maxx - box.minx, (named.maxx - named.minx) * 9 / 10);
     EXPECT_GT(box.maxy - box.miny, (named.maxy - named.miny) * 9 / 10);
+}
+
+// A board outline written as cutter HPGL and read back: the draws end where
+// the Gerber file's do, within a plotter unit.
+TEST_F(HpglReaderTest, ACutterPlotOfABoardOutlineReadsBackToItsDraws) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string gerber = SampleBoardPath("kicad-older/chibi_2024-Edge.Cuts.gbr");
+    const std::string plot = root + "/edge.plt";
+    EXPORT_RUN run;
+    ASSERT_TRUE(OutputCutterHPGLFile(gerber, plot, kCutterNoPads, run));
+    ASSERT_TRUE(OpenAnyFile(CurrentJob(), {.path = gerber}));
+    const DRAWN original = Drawn();
+    ASSERT_GT(original.draws.size(), 0u);
+    JobScope job;
+    EXPECT_TRUE(ReadFile(plot));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    const DRAWN read = Drawn();
+    ASSERT_EQ(read.draws.size(), original.draws.size());
+    EXPECT_EQ(read.arcs.size(), original.arcs.size());
+    const auto near = [](lPOINT a, lPOINT b) {
+        return std::abs(a.x - b.x) <= kPlu && std::abs(a.y - b.y) <= kPlu;
+    };
+    for (const auto& [number, draw] : read.draws) {
+        const bool found =
+            std::any_of(original.draws.begin(), original.draws.end(), [&](const auto& o) {
+                return (near(draw.start, o.second.start) && near(draw.end, o.second.end)) ||
+                       (near(draw.start, o.second.end) && near(draw.end, o.second.start));
+            });
+        EXPECT_TRUE(found) << draw.start.x << "," << draw.start.y << " " << draw.end.x << ","
+                           << draw.end.y;
+    }
 }
 
 } // namespace
