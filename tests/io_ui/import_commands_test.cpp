@@ -539,6 +539,50 @@ TEST_F(ImportMenuTest, TheAutomationImportsFoldersArchivesAndGuessedFiles) {
     EXPECT_EQ(GetLayerKindCounts(10, false), GetLayerKindCounts(11, false));
 }
 
+// While a macro is recorded, the HPGL options set from File > Import > HPGL
+// Files... are recorded as the options' statement.
+TEST_F(ImportMenuTest, HpglOptionsSetInTheImportDialogAreRecorded) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    CamSettings().Set(settings::kHpglPenScale, 101);
+    CamSettings().Set(settings::kHpglImportFlags, std::uint8_t{0x1A});
+    TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportHpgl);
+    const auto sheet = [] {
+        const QWidget* top = TopWindow();
+        return top != nullptr && top->windowTitle() == "HPGL Options" && top->isActiveWindow()
+                   ? top
+                   : nullptr;
+    };
+    steps
+        .Then(
+            "O&ptions", [] { return ShownFileDialog() != nullptr; },
+            [] { ClickOn(*ShownFileDialog()->findChild<QPushButton*>(QStringLiteral("options"))); })
+        .Then(
+            "Ignore &IP commands", [sheet] { return sheet() != nullptr; },
+            [] { PressKey(Qt::Key_I, Qt::AltModifier); })
+        .Then(
+            "Enter once it is ticked",
+            [sheet] {
+                const auto* box = sheet() != nullptr
+                                      ? sheet()->findChild<QCheckBox*>(QStringLiteral("ignoreIP"))
+                                      : nullptr;
+                return box != nullptr && box->isChecked();
+            },
+            [] { PressKey(Qt::Key_Return); });
+    AddFilesAnswer(steps, SamplesFolder() + "/formats/hpgl", QStringLiteral("arcs.hp"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(CamSettings().Get(settings::kHpglImportFlags), 0x1B);
+    EXPECT_TRUE(LayerHasData(1));
+    const std::vector<std::string> statements = RecordedStatementTexts();
+    ASSERT_FALSE(statements.empty());
+    EXPECT_EQ(statements.front(),
+              "ImportHPGLOptions=\"DCode=101, Auto-Select text D Code=True, Ignore IP "
+              "commands=True, Isotropic scaling=True, Ignore Polygon Fills=False, Zero-length "
+              "Draws=Ignore\"");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
 // The statement is recorded before the file is tried, so that a macro
 // replays a failed import too.
 TEST_F(ImportMenuTest, ImportNetlistRecordsItsIndexBeforeItFails) {
