@@ -12,6 +12,9 @@
 #include "document_fixture.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/text/format.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+#include "recorded_statements.hpp"
 #include "sample_folder.hpp"
 
 #include <fstream>
@@ -197,6 +200,27 @@ TEST_F(LayersListTest, DroppedFilesLandOnConsecutiveLayersUntilOneFails) {
     EXPECT_EQ(LastErrorNumber(), kErrUnknownFileKind);
     EXPECT_EQ(TakeBoxes().back(), "Error 97:\n" + unknown + ": Unknown file type");
     EXPECT_EQ(LayersWithData(), (std::vector<int>{10, 11, 12})) << "the walk stopped";
+}
+
+// A dropped HPGL plot is read as HPGL into the current layer, and its import
+// recorded as ImportX. (ci.hp opens with a comment, which the guess does not
+// take for HPGL.)
+TEST_F(LayersListTest, ADroppedHpglPlotIsImportedAndRecorded) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    CamSettings().Set(settings::kHpglPenScale, 101);
+    CamSettings().Set(settings::kHpglImportFlags, std::uint8_t{0x1A});
+    const std::string plot = SamplesFolder() + "/formats/hpgl/arcs.hp";
+    RecordedMacroStatements statements;
+    SetFileServices(&statements);
+    SetCurrentLayer(4);
+    const bool imported = ImportDroppedFiles(CurrentJob(), {plot});
+    SetFileServices(nullptr);
+    EXPECT_TRUE(imported);
+    EXPECT_EQ(LayersWithData(), (std::vector<int>{4}));
+    EXPECT_EQ(GetLayerName(4), "arcs.hp");
+    ASSERT_EQ(statements.statements.size(), 1u);
+    EXPECT_EQ(statements.statements[0].code, kMacroImportX);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
 }
 
 // The type choice's help names every type once, in the line of its group.

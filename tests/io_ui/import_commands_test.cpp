@@ -24,7 +24,10 @@
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
 #include "job/file/job_commands.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "macro/macro_recorder.hpp"
+#include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
@@ -146,7 +149,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportZip, "Import files contained in a zipfile", true},
         {kCmdImportFromLayerNames, "Import files using layer names", true},
         {kCmdImportApertureFiles, "Import aperture files into the active job file", true},
-        {kCmdImportHpgl, "Import HPGL files", false},
+        {kCmdImportHpgl, "Import HPGL files", true},
         {kCmdImportDpf, "Import Barco DPF files", false},
         {kCmdImportOdb, "Import Valor ODB++ files", false},
         {kCmdImportBitmap, "Import a bitmap file", false},
@@ -249,6 +252,62 @@ TEST_F(ImportMenuTest, ThreeGerberFilesFillConsecutiveLayersFromTheCurrentLayer)
     EXPECT_TRUE(LayersWithData(3, 5));
     EXPECT_FALSE(LayerHasData(2));
     EXPECT_EQ(HighestUsedLayer(), 5);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// The GDS-TXT options, opened from the file dialog with the mouse and set from
+// the keyboard, reach the reader; the name field then has the keyboard again
+// and Enter opens the file, not the options once more.
+TEST_F(ImportMenuTest, GdsTextOptionsSetInTheFileDialogReachTheImport) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    CamSettings().Set(settings::kGdsPreserveLayers, std::uint8_t{0});
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportGdsText);
+    steps
+        .Then(
+            "O&ptions", [] { return ShownFileDialog() != nullptr; },
+            [] { ClickOn(*ShownFileDialog()->findChild<QPushButton*>(QStringLiteral("options"))); })
+        .Then(
+            "Preserve &layer numbers",
+            [] {
+                // Its mnemonics answer once it has the keyboard.
+                const QWidget* top = TopWindow();
+                return top != nullptr && top->windowTitle() == "Import GDS-TXT Options" &&
+                       top->isActiveWindow();
+            },
+            [] { PressKey(Qt::Key_L, Qt::AltModifier); })
+        .Then(
+            "Enter once it is ticked (a mnemonic clicks after a moment)",
+            [] {
+                const QWidget* top = TopWindow();
+                const auto* box = top != nullptr
+                                      ? top->findChild<QCheckBox*>(QStringLiteral("preserveLayers"))
+                                      : nullptr;
+                return box != nullptr && box->isChecked();
+            },
+            [] { PressKey(Qt::Key_Return); });
+    AddFilesAnswer(steps, SamplesFolder() + "/formats/gds-txt", QStringLiteral("pcb_features.txt"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(CamSettings().Get(settings::kGdsPreserveLayers), 1);
+    EXPECT_TRUE(LayerHasData(1));
+    EXPECT_TRUE(LayerHasData(10));
+    EXPECT_EQ(HighestUsedLayer(), 10);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// A board's copper plotted as HPGL, typed in the HPGL dialog, fills the
+// next empty layer, named after the file.
+TEST_F(ImportMenuTest, AnHpglPlotFillsTheNextEmptyLayer) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    CamSettings().Set(settings::kHpglPenScale, 101);
+    CamSettings().Set(settings::kHpglImportFlags, std::uint8_t{0x1A});
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportHpgl);
+    AddFilesAnswer(steps, SamplesFolder() + "/formats/hpgl",
+                   QStringLiteral("pic_programmer-F_Cu.plt"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(HighestUsedLayer(), 1);
+    EXPECT_EQ(GetLayerName(1), "pic_programmer-F_Cu.plt");
     EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 
@@ -478,6 +537,50 @@ TEST_F(ImportMenuTest, TheAutomationImportsFoldersArchivesAndGuessedFiles) {
     EXPECT_TRUE(Call("ImportGuessEx", {gerber, 11, std::string()}).ToBool());
     EXPECT_TRUE(LayerHasData(10));
     EXPECT_EQ(GetLayerKindCounts(10, false), GetLayerKindCounts(11, false));
+}
+
+// While a macro is recorded, the HPGL options set from File > Import > HPGL
+// Files... are recorded as the options' statement.
+TEST_F(ImportMenuTest, HpglOptionsSetInTheImportDialogAreRecorded) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    CamSettings().Set(settings::kHpglPenScale, 101);
+    CamSettings().Set(settings::kHpglImportFlags, std::uint8_t{0x1A});
+    TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportHpgl);
+    const auto sheet = [] {
+        const QWidget* top = TopWindow();
+        return top != nullptr && top->windowTitle() == "HPGL Options" && top->isActiveWindow()
+                   ? top
+                   : nullptr;
+    };
+    steps
+        .Then(
+            "O&ptions", [] { return ShownFileDialog() != nullptr; },
+            [] { ClickOn(*ShownFileDialog()->findChild<QPushButton*>(QStringLiteral("options"))); })
+        .Then(
+            "Ignore &IP commands", [sheet] { return sheet() != nullptr; },
+            [] { PressKey(Qt::Key_I, Qt::AltModifier); })
+        .Then(
+            "Enter once it is ticked",
+            [sheet] {
+                const auto* box = sheet() != nullptr
+                                      ? sheet()->findChild<QCheckBox*>(QStringLiteral("ignoreIP"))
+                                      : nullptr;
+                return box != nullptr && box->isChecked();
+            },
+            [] { PressKey(Qt::Key_Return); });
+    AddFilesAnswer(steps, SamplesFolder() + "/formats/hpgl", QStringLiteral("arcs.hp"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(CamSettings().Get(settings::kHpglImportFlags), 0x1B);
+    EXPECT_TRUE(LayerHasData(1));
+    const std::vector<std::string> statements = RecordedStatementTexts();
+    ASSERT_FALSE(statements.empty());
+    EXPECT_EQ(statements.front(),
+              "ImportHPGLOptions=\"DCode=101, Auto-Select text D Code=True, Ignore IP "
+              "commands=True, Isotropic scaling=True, Ignore Polygon Fills=False, Zero-length "
+              "Draws=Ignore\"");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 
 // The statement is recorded before the file is tried, so that a macro

@@ -61,6 +61,7 @@ DropOutcome ImportOneDroppedFile(Job& job, const std::string& path) {
     case DroppedFileKind::kNcExcellon:
     case DroppedFileKind::kNcWessel:
     case DroppedFileKind::kNcSiebMeyer:
+    case DroppedFileKind::kHpgl:
         if (!GuessAndImportFile(job, path, layer)) {
             return DropOutcome::kStop;
         }
@@ -74,7 +75,6 @@ DropOutcome ImportOneDroppedFile(Job& job, const std::string& path) {
     case DroppedFileKind::kIpcD356:
         return ImportNetlistFile(job, path, layer, true) ? DropOutcome::kImported
                                                          : DropOutcome::kStop;
-    case DroppedFileKind::kHpgl:
     case DroppedFileKind::kF04:
     case DroppedFileKind::kAperture:
     case DroppedFileKind::kDpf:

@@ -2,6 +2,7 @@
 
 #include "io/dxf/dxf_import.hpp"
 #include "io/gerber/read/gerber_reader.hpp"
+#include "io/hpgl/hpgl_reader.hpp"
 #include "io/import/import_readers.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/import_run.hpp"
@@ -16,6 +17,7 @@ void InstallImportReaders() {
     });
     RegisterImportReader(ImportKind::kDrillRout, ReadNCFile);
     RegisterImportReader(ImportKind::kDxf, LoadDxfFile);
+    RegisterImportReader(ImportKind::kHpgl, ReadHPGLFile);
     InstallOdbPackageReader();
 }
 

@@ -102,9 +102,21 @@ QPushButton* CCustomFileDialog::AddOptionsButton(const QString& text,
                                                  std::function<void()> action) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(QStringLiteral("options"));
-    connect(button, &QPushButton::clicked, this, [action = std::move(action)] {
+    // A push button that has had the focus would stay the dialog's default
+    // once its own dialog closed, and Enter in the name field would open the
+    // options again instead of the file.
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
         if (action) {
             RunGuarded(action);
+        }
+        // Back in the name field once the options are closed, so that what is
+        // typed next is the file's name.
+        if (isVisible()) {
+            activateWindow();
+            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->setFocus(Qt::OtherFocusReason);
+            }
         }
     });
     if (auto* buttons = findChild<QDialogButtonBox*>()) {
