@@ -60,18 +60,20 @@ std::int64_t RoundedLength(lPOINT v) {
 CONNECTED_DBP_TREE::CONNECTED_DBP_TREE(std::vector<DBP> draws, std::int32_t tolerance,
                                        Acceptance accept)
     : draws_(std::move(draws)), states_(draws_.size(), STATE::kFree), tolerance_(tolerance),
-      accept_(std::move(accept)) {
-    lRECT all = kEmptyRect;
+      accept_(std::move(accept)), stamps_(draws_.size(), 0) {
     edges_.reserve(draws_.size());
-    for (const DBP& draw : draws_) {
-        edges_.push_back(MakeElementEdge(draw).edge);
-        all.Include(PointBox(edges_.back().StartPoint()));
-        all.Include(PointBox(edges_.back().EndPoint()));
-    }
-    tree_.Reset(all, 2 * static_cast<std::int64_t>(draws_.size()));
+    ends_.reserve(2 * draws_.size());
     for (std::uint32_t draw = 0; draw < draws_.size(); ++draw) {
-        Insert(draw);
+        edges_.push_back(MakeElementEdge(draws_[draw]).edge);
+        for (int end = 0; end < 2; ++end) {
+            ends_.push_back({EndOf(draw, end), draw});
+            allEnds_.Include(PointBox(ends_.back().at));
+        }
+        stamps_[draw] = nextStamp_++;
     }
+    std::sort(ends_.begin(), ends_.end(), [](const END_POINT& a, const END_POINT& b) {
+        return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
+    });
 }
 
 lPOINT CONNECTED_DBP_TREE::EndOf(std::uint32_t draw, int end) const {
@@ -84,18 +86,55 @@ lPOINT CONNECTED_DBP_TREE::OtherEnd(std::uint32_t draw, lPOINT end) const {
 
 void CONNECTED_DBP_TREE::Insert(std::uint32_t draw) {
     states_[draw] = STATE::kFree;
-    for (std::uint8_t end = 0; end < 2; ++end) {
-        InsertPointItem(tree_, END_ITEM{draw, end}, EndOf(draw, end));
+    stamps_[draw] = nextStamp_++;
+    if (nearestTreeBuilt_) {
+        FileEnds(draw);
     }
+}
+
+void CONNECTED_DBP_TREE::FileEnds(std::uint32_t draw) {
+    for (std::uint8_t end = 0; end < 2; ++end) {
+        InsertPointItem(nearestTree_, END_ITEM{draw, end, stamps_[draw]}, EndOf(draw, end));
+    }
+    treeItems_ += 2;
 }
 
 void CONNECTED_DBP_TREE::TakeOut(std::uint32_t draw, STATE state) {
     states_[draw] = state;
-    auto pick = [draw](const END_ITEM& item) { return item.draw == draw; };
-    BBNODE<END_ITEM>* current = nullptr;
-    for (int end = 0; end < 2; ++end) {
-        PickAndRemoveItems(tree_.root.get(), PointBox(EndOf(draw, end)), pick, current);
+    if (nearestTreeBuilt_) {
+        deadItems_ += 2;
     }
+}
+
+bool CONNECTED_DBP_TREE::IsLive(const END_ITEM& item) const {
+    return states_[item.draw] == STATE::kFree && stamps_[item.draw] == item.stamp;
+}
+
+void CONNECTED_DBP_TREE::RebuildNearestTree() {
+    std::vector<std::uint32_t> free;
+    for (std::uint32_t draw = 0; draw < draws_.size(); ++draw) {
+        if (states_[draw] == STATE::kFree) {
+            free.push_back(draw);
+        }
+    }
+    std::sort(free.begin(), free.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return stamps_[a] < stamps_[b]; });
+    nearestTree_.Reset(allEnds_, static_cast<std::int64_t>(ends_.size()));
+    nearestTree_.deferPacking = true;
+    treeItems_ = 0;
+    deadItems_ = 0;
+    for (const std::uint32_t draw : free) {
+        FileEnds(draw);
+    }
+    nearestTreeBuilt_ = true;
+}
+
+std::span<const CONNECTED_DBP_TREE::END_POINT> CONNECTED_DBP_TREE::EndsAt(lPOINT at) const {
+    const auto [first, last] = std::equal_range(
+        ends_.begin(), ends_.end(), END_POINT{at, 0}, [](const END_POINT& a, const END_POINT& b) {
+            return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
+        });
+    return {first, last};
 }
 
 void CONNECTED_DBP_TREE::Step(std::uint32_t draw, lPOINT entry) {
@@ -120,12 +159,15 @@ bool CONNECTED_DBP_TREE::OverlapsLastDraw(std::uint32_t candidate, lPOINT at) co
 // the last one is set aside and the next candidate taken.
 std::optional<std::uint32_t> CONNECTED_DBP_TREE::ExactContinuation(lPOINT at) {
     std::vector<std::uint32_t> candidates;
-    VisitItemsInBox(tree_.root.get(), PointBox(at), [&](BBNODE<END_ITEM>& node) {
-        if (std::find(candidates.begin(), candidates.end(), node.item.draw) == candidates.end()) {
-            candidates.push_back(node.item.draw);
+    for (const END_POINT& end : EndsAt(at)) {
+        if (states_[end.draw] == STATE::kFree) {
+            candidates.push_back(end.draw);
         }
-        return false;
-    });
+    }
+    // A draw ending twice at the point is one candidate.
+    std::sort(candidates.begin(), candidates.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return stamps_[a] < stamps_[b]; });
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     if (candidates.size() > 1) {
         branched_ = true;
         const lPOINT incoming = Direction(path_.back().entry, at);
@@ -159,11 +201,14 @@ std::optional<std::uint32_t> CONNECTED_DBP_TREE::ExactContinuation(lPOINT at) {
 // The last step's entry and the walk's start are no gap targets.
 std::optional<CONNECTED_DBP_TREE::END_ITEM>
 CONNECTED_DBP_TREE::NearestFreeEnd(lPOINT at, std::uint32_t maximum) {
+    if (!nearestTreeBuilt_ || deadItems_ > treeItems_ / 2) {
+        RebuildNearestTree();
+    }
     const lPOINT previous = path_.back().entry;
-    const BBNODE<END_ITEM>* nearest =
-        FindNearestItem<END_ITEM>(tree_, at, maximum, [&](const BBNODE<END_ITEM>& node, auto) {
+    const BBNODE<END_ITEM>* nearest = FindNearestItem<END_ITEM>(
+        nearestTree_, at, maximum, [&](const BBNODE<END_ITEM>& node, auto) {
             const lPOINT p = ItemPosition(node);
-            return p != previous && p != start_;
+            return IsLive(node.item) && p != previous && p != start_;
         });
     if (nearest == nullptr) {
         return std::nullopt;
@@ -171,8 +216,10 @@ CONNECTED_DBP_TREE::NearestFreeEnd(lPOINT at, std::uint32_t maximum) {
     return nearest->item;
 }
 
-bool CONNECTED_DBP_TREE::AnyFreeEndAt(lPOINT at) {
-    return VisitItemsInBox(tree_.root.get(), PointBox(at), [](BBNODE<END_ITEM>&) { return true; });
+bool CONNECTED_DBP_TREE::AnyFreeEndAt(lPOINT at) const {
+    const std::span<const END_POINT> ends = EndsAt(at);
+    return std::any_of(ends.begin(), ends.end(),
+                       [this](const END_POINT& end) { return states_[end.draw] == STATE::kFree; });
 }
 
 // The walk goes on from its start: the path runs the other way round and

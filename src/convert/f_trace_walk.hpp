@@ -39,10 +39,16 @@ public:
     bool normalise = true;
 
 private:
-    // A draw filed at one of its ends.
+    // A draw filed at one of its ends, with the stamp of its filing.
     struct END_ITEM {
         std::uint32_t draw;
         std::uint8_t end;
+        std::uint64_t stamp;
+    };
+    // A draw's end in the list sorted by point.
+    struct END_POINT {
+        lPOINT at;
+        std::uint32_t draw;
     };
     // One step of a walk: a draw walked from entry to exit, or a bridged gap.
     struct PATH_NODE {
@@ -55,12 +61,16 @@ private:
     lPOINT EndOf(std::uint32_t draw, int end) const;
     lPOINT OtherEnd(std::uint32_t draw, lPOINT end) const;
     void Insert(std::uint32_t draw);
+    void FileEnds(std::uint32_t draw);
     void TakeOut(std::uint32_t draw, STATE state);
+    bool IsLive(const END_ITEM& item) const;
+    void RebuildNearestTree();
+    std::span<const END_POINT> EndsAt(lPOINT at) const;
     void Step(std::uint32_t draw, lPOINT entry);
     std::optional<std::uint32_t> ExactContinuation(lPOINT at);
     bool OverlapsLastDraw(std::uint32_t candidate, lPOINT at) const;
     std::optional<END_ITEM> NearestFreeEnd(lPOINT at, std::uint32_t maximum);
-    bool AnyFreeEndAt(lPOINT at);
+    bool AnyFreeEndAt(lPOINT at) const;
     void ReverseWalk();
     bool BackOut();
     void Close(std::vector<lPOLY>& out);
@@ -70,7 +80,23 @@ private:
     std::vector<STATE> states_;
     std::int32_t tolerance_;
     Acceptance accept_;
-    QT1P<END_ITEM> tree_;
+    // Every end, sorted by point once: the free draws at a point are those of
+    // its run whose state is free.
+    std::vector<END_POINT> ends_;
+    // Free draws are filed in this order; a draw put back after being set
+    // aside goes last, so candidates at a point are offered by stamp.
+    std::vector<std::uint64_t> stamps_;
+    std::uint64_t nextStamp_ = 0;
+    // The nearest-end searches' tree over the free ends, built at the first
+    // search: ends leave it only by their draw's state or stamp, and it is
+    // built again from the free draws, in stamp order, once most of its items
+    // are dead. Its box and depth are those of all the ends, so its nodes and
+    // the order of items in them are those of a tree that ends left at once.
+    QT1P<END_ITEM> nearestTree_;
+    lRECT allEnds_ = kEmptyRect;
+    bool nearestTreeBuilt_ = false;
+    std::size_t treeItems_ = 0;
+    std::size_t deadItems_ = 0;
     std::size_t nextStart_ = 0;
 
     // The walk under way.

@@ -15,6 +15,8 @@ namespace kv {
 // record's place in its group. Records carry no id and their addresses
 // change from run to run, so whatever a run orders it orders by rank, and
 // two runs over the same board give the same order.
+// The ranks are worked out at the first question, so a run that never
+// orders anything (no crossing found) does not pay for them.
 class STORE_ORDER {
 public:
     explicit STORE_ORDER(std::span<const DBP> elements);
@@ -24,7 +26,11 @@ public:
     bool Less(const DBP& a, const DBP& b) const { return RankOf(a) < RankOf(b); }
 
 private:
-    std::unordered_map<const ELEMENT_RECORD*, std::size_t> ranks_;
+    void Rank() const;
+
+    std::vector<DBP> elements_;
+    mutable bool ranked_ = false;
+    mutable std::unordered_map<const ELEMENT_RECORD*, std::size_t> ranks_;
 };
 
 // The list's elements in list order.

@@ -202,6 +202,40 @@ TEST_F(FTraceContoursTest, WithoutAutosetTheToleranceStays) {
     EXPECT_EQ(options.tolerance.ToDatabaseSize(), 0);
 }
 
+// A gap is bridged to a free draw's end only: ends of draws already walked
+// into polygons are never targets, however near, also after enough walks
+// that the search's own record of free ends is renewed.
+TEST_F(FTraceContoursTest, AGapIsBridgedToAFreeEndNeverToAWalkedOne) {
+    const std::string bridged = "0,0 0,1000 1000,0 1000,1000 1000,1030";
+    const std::string decoy = "1040,1030 1040,2030 2040,1030 2040,2030";
+    for (const int farSquares : {0, 3}) {
+        SCOPED_TRACE(farSquares);
+        ClearAllBanks();
+        options = {};
+        options.tolerance.SetFromDatabase(50);
+        // Walked last drawn first: an open stub, then a square with a corner
+        // 40 from the gapped loop's end, then the loop in two open pieces 30
+        // apart.
+        Path({{1000, 1030}, {0, 1000}, {0, 0}}, f1);
+        Path({{0, 0}, {1000, 0}, {1000, 1000}}, f1);
+        std::vector<std::string> polygons{decoy};
+        for (int i = 0; i < farSquares; ++i) {
+            Path(SquarePath({5000 * (i + 1), 5000}, 1000), f1);
+            polygons.push_back(FormatString("%d,5000 %d,6000 %d,5000 %d,6000", 5000 * (i + 1),
+                                            5000 * (i + 1), 5000 * (i + 1) + 1000,
+                                            5000 * (i + 1) + 1000));
+        }
+        Path(SquarePath({1040, 1030}, 1000), f1);
+        Path({{-5000, 0}, {-4900, 0}}, f1);
+        polygons.push_back(bridged);
+        std::sort(polygons.begin(), polygons.end());
+        const auto traces = 4 + 4 * farSquares + 4;
+        EXPECT_EQ(Convert(), (CONVERSION_COUNTS{farSquares + 2, traces}));
+        EXPECT_EQ(PolygonShapes(), polygons);
+        EXPECT_EQ(CountLines("k1 "), 1) << "the stub stays";
+    }
+}
+
 TEST_F(FTraceContoursTest, NothingToTraceSaysSo) {
     Square({kSelectedBank, 1, 1}, {0, 0}, 1000);
     Path({{0, 0}, {1000, 0}}, d10);

@@ -85,7 +85,7 @@ struct QT_BUCKET {
     std::size_t removed = 0;
     std::uint64_t nextOrder = 0;
 
-    void Add(T item, const lRECT& itemBox) {
+    void Add(T item, const lRECT& itemBox, bool pack = true) {
         items.push_back({std::move(item), itemBox});
         boxes.push_back(itemBox);
         index.push_back({&items.back(), nextOrder++});
@@ -93,7 +93,7 @@ struct QT_BUCKET {
         // Packing when the tail reaches an eighth of the packed part keeps the
         // tail short and the cost of all packings within a constant factor
         // of one sort.
-        if (index.size() - packed >= std::max(kRun, packed / 8)) {
+        if (pack && index.size() - packed >= std::max(kRun, packed / 8)) {
             Pack();
         }
     }
@@ -198,6 +198,10 @@ struct QT1P : QTMAIN {
     std::unique_ptr<QT1P_NODE<T>> root;
     std::int32_t extra1 = 0;
     std::int32_t extra2 = 0;
+    // Buckets are not packed as items arrive: a tree filled at once and then
+    // queried packs them once (PackBuckets), and one only searched for the
+    // nearest item never reads the packing. Packing changes no result.
+    bool deferPacking = false;
 
     void Clear() { root.reset(); }
     bool IsEmpty() const { return root == nullptr; }
@@ -235,7 +239,7 @@ struct QT1P : QTMAIN {
         if (!node.bucket) {
             node.bucket = std::make_unique<QT_BUCKET<T>>();
         }
-        node.bucket->Add(std::move(item), box);
+        node.bucket->Add(std::move(item), box, !deferPacking);
         return node.bucket->items.back();
     }
 
@@ -259,8 +263,23 @@ struct QT1P : QTMAIN {
         SetDepthForCount(n);
         extra1 = 0;
         extra2 = 0;
+        deferPacking = false;
     }
 };
+
+// Packs every bucket below the node that has a tail of at least a run, once
+// a tree with deferred packing is filled.
+template <typename T>
+void PackBuckets(QT1P_NODE<T>& node) {
+    if (node.bucket && node.bucket->index.size() - node.bucket->packed >= QT_BUCKET<T>::kRun) {
+        node.bucket->Pack();
+    }
+    for (int q = 0; q < 4; ++q) {
+        if (QT1P_NODE<T>* child = node.Child(q)) {
+            PackBuckets(*child);
+        }
+    }
+}
 
 // Drops an empty child of the node; the child array goes when all four are gone.
 template <typename T>
@@ -410,15 +429,21 @@ struct EdgeList {
     std::size_t Count() const { return edges.size(); }
 };
 
-// Resets the tree to the box and fills it; a failed fill leaves it empty.
+// Resets the tree to the box and fills it, its buckets packed once at the
+// end; a failed fill leaves it empty.
 template <typename T, typename Fill>
 void BuildOrClear(QT1P<T>& tree, const lRECT& box, std::int64_t n, Fill fill) {
     tree.Reset(box, n);
+    tree.deferPacking = true;
     try {
         fill();
     } catch (...) {
         tree.Clear();
         throw;
+    }
+    tree.deferPacking = false;
+    if (tree.root) {
+        PackBuckets(*tree.root);
     }
 }
 
