@@ -6,10 +6,13 @@
 #include "app/menus/command_ids.hpp"
 #include "app/ui/bars/bar_ids.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
+#include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_generation.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/machine_text.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/stroke_font_file.hpp"
@@ -18,6 +21,8 @@
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/units.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "sample_folder.hpp"
+#include "sample_skip.hpp"
 #include "test_fonts.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
@@ -27,6 +32,7 @@
 #include "view/ui/view_window.hpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -337,6 +343,62 @@ TEST_F(TextCommandsMenuTest, TheEdgeToEdgeToolsMeasureAndDimensionTheGapBetweenT
     ASSERT_NE(dimensionLayer, 0);
     EXPECT_EQ(DrawingOf(dimensionLayer).texts.size(), 1U);
     EXPECT_GT(DrawingOf(dimensionLayer).draws, 0);
+}
+
+// On a real board: the two first flashes of chibi's largest round pad (its
+// mounting holes), measured and dimensioned from clicks on their centres.
+TEST_F(TextCommandsMenuTest, EdgeToEdgeDimensionsTwoPadsOfARealBoard) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    fonts.Write("hroman", StandardFont(EveryCharacterGlyphs()));
+    const QString current = QDir::currentPath();
+    UserSteps open;
+    AddFileOpenSteps(open, FileMenu(),
+                     QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
+                     R"("chibi_2024-F.Cu.gbr")");
+    open.Then("the layer read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; },
+              {});
+    ASSERT_EQ(open.Run(), "");
+    QDir::setCurrent(current);
+
+    std::int32_t diameter = 0;
+    std::vector<lPOINT> pads;
+    for (const SUBLAYER* s = BankLayerEntry(kUnselectedBank, 1).first; s != nullptr; s = s->next) {
+        for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+            const DC_SHAPE& shape = BoardDCodes().Record(r->dcode).shape;
+            if (r->kind != kFlash || shape.kind != kShapeRound || shape.x < diameter) {
+                continue;
+            }
+            if (shape.x > diameter) {
+                pads.clear();
+                diameter = shape.x;
+            }
+            for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+                pads.push_back(static_cast<const FLASH_RECORD*>(e)->point);
+            }
+        }
+    }
+    ASSERT_GE(pads.size(), 2U);
+    const std::pair<lPOINT, lPOINT> pair{pads[0], pads[1]};
+    const std::int32_t margin = diameter;
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    view::SetCrosshairFollowsMouseOption(true);
+    ShowBox({std::min(pair.first.x, pair.second.x) - margin,
+             std::min(pair.first.y, pair.second.y) - margin,
+             std::max(pair.first.x, pair.second.x) + margin,
+             std::max(pair.first.y, pair.second.y) + margin});
+    boxes.clear();
+    view::StartTool(CurrentJob(), view::kToolBetweenElements, 0);
+    ClickInView(pair.first);
+    ClickInView(pair.second);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Pane(1).rfind("Edge to edge=", 0), 0U) << Pane(1);
+    int dimensionLayer = 0;
+    for (int l = 1; l <= 254 && dimensionLayer == 0; ++l) {
+        dimensionLayer = LayerDesc(l).name == "edge-to-edge-dim" ? l : 0;
+    }
+    ASSERT_NE(dimensionLayer, 0);
+    EXPECT_EQ(DrawingOf(dimensionLayer).texts.size(), 1U);
 }
 
 std::string FileBytes(const std::string& path) {
