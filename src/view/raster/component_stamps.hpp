@@ -22,6 +22,9 @@ struct COMPONENT_STAMP {
     // The extent about the centre, kept from the first component asked.
     bool measured = false;
     lRECT extent{0, 0, 0, 0};
+    // The extent spans three pixels or more either way, so a component of
+    // this look never lies within 2 x 2 pixels.
+    bool wide = false;
     bool made = false;
     bool stamped = false;
     std::int32_t left = 0;

@@ -314,6 +314,11 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
             continue;
         }
         COMPONENT_STAMP* stamp = ComponentStamp(*component->component, fillBody);
+        if (stamp != nullptr && stamp->stamped && stamp->wide) {
+            // The stamp is clipped to the raster, so its box is not asked.
+            StampComponent(*stamp, map_.ToPixel(component->component->center));
+            continue;
+        }
         const lRECT extent = ComponentExtent(*component->component, stamp);
         if (extent.IsInverted() || !Visible(extent, 0)) {
             continue;
@@ -414,6 +419,8 @@ lRECT ELEMENT_RASTERISER::ComponentExtent(const QXT::ComponentInfo& component,
         stamp->extent = {
             Clamp32(std::int64_t{extent.minx} - c.x), Clamp32(std::int64_t{extent.miny} - c.y),
             Clamp32(std::int64_t{extent.maxx} - c.x), Clamp32(std::int64_t{extent.maxy} - c.y)};
+        stamp->wide = (static_cast<double>(extent.maxx) - extent.minx) * map_.scale >= 3 &&
+                      (static_cast<double>(extent.maxy) - extent.miny) * map_.scale >= 3;
     }
     return extent;
 }

@@ -454,7 +454,7 @@ void RASTER_BUFFER::OrBlockBits(std::int32_t column, std::int32_t row, const std
     // The block's rows that fall on the raster's.
     const std::int64_t from = std::max<std::int64_t>(0, -std::int64_t{row});
     const std::int64_t to = std::min<std::int64_t>(rows, std::int64_t{rows_} - row);
-    if (from >= to) {
+    if (from >= to || column >= std::int64_t{width_} || std::int64_t{column} + width <= 0) {
         return;
     }
     usedRows_ = -1;
