@@ -2,35 +2,43 @@
 
 #include "board/store/board_storage.hpp"
 
-#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace kv::view {
 
+namespace {
+
+// Package ids index the looks; ids past this many are no list's.
+constexpr std::uint32_t kMaxPackageIds = 1U << 20;
+
+} // namespace
+
 COMPONENT_STAMP* COMPONENT_STAMPS::For(const QXT::ComponentInfo& component, double scale,
                                        bool fillBody) {
-    if (!std::isfinite(component.ccwDegrees)) {
+    if (!std::isfinite(component.ccwDegrees) || component.packageId >= kMaxPackageIds) {
         return nullptr;
     }
     if (scale != scale_ || fillBody != fillBody_) {
-        stamps_.clear();
+        Clear();
         scale_ = scale;
         fillBody_ = fillBody;
     }
-    return &stamps_[{component.packageId, component.ccwDegrees, component.mirrorX}];
+    if (component.packageId >= looks_.size()) {
+        looks_.resize(std::size_t{component.packageId} + 1);
+    }
+    std::vector<LOOK>& looks = looks_[component.packageId];
+    for (LOOK& look : looks) {
+        if (look.ccwDegrees == component.ccwDegrees && look.mirrorX == component.mirrorX) {
+            return &look.stamp;
+        }
+    }
+    looks.push_back({component.ccwDegrees, component.mirrorX, {}});
+    return &looks.back().stamp;
 }
 
 void COMPONENT_STAMPS::Clear() {
-    stamps_.clear();
-}
-
-std::size_t COMPONENT_STAMPS::LOOK_HASH::operator()(const LOOK& look) const {
-    // 0 and -0 are one turn.
-    const auto turn = std::bit_cast<std::uint64_t>(look.ccwDegrees == 0 ? 0.0 : look.ccwDegrees);
-    std::uint64_t h = (std::uint64_t{look.packageId} << 1 | (look.mirrorX ? 1U : 0U)) ^
-                      (turn * 0x9E3779B97F4A7C15ULL);
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h);
+    looks_.clear();
 }
 
 } // namespace kv::view

@@ -2,9 +2,7 @@
 
 #include "geometry/primitives/rect.hpp"
 
-#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -24,6 +22,9 @@ struct COMPONENT_STAMP {
     // The extent about the centre, kept from the first component asked.
     bool measured = false;
     lRECT extent{0, 0, 0, 0};
+    // The extent spans three pixels or more either way, so a component of
+    // this look never lies within 2 x 2 pixels.
+    bool wide = false;
     bool made = false;
     bool stamped = false;
     std::int32_t left = 0;
@@ -40,21 +41,19 @@ class COMPONENT_STAMPS {
 public:
     // The component's stamp, not made the first time; what is kept is
     // dropped first when the scale or the body's fill differ from the last
-    // call's. Null for a turn that is not a number.
+    // call's. Null for a turn that is not a number and for a package id
+    // beyond any list's. The stamp stays where it is until the next call.
     COMPONENT_STAMP* For(const QXT::ComponentInfo& component, double scale, bool fillBody);
     void Clear();
 
 private:
     struct LOOK {
-        std::uint32_t packageId;
         double ccwDegrees;
         bool mirrorX;
-        bool operator==(const LOOK&) const = default;
+        COMPONENT_STAMP stamp;
     };
-    struct LOOK_HASH {
-        std::size_t operator()(const LOOK& look) const;
-    };
-    std::unordered_map<LOOK, COMPONENT_STAMP, LOOK_HASH> stamps_;
+    // By package id: a package has a few looks.
+    std::vector<std::vector<LOOK>> looks_;
     double scale_ = 0;
     bool fillBody_ = false;
 };

@@ -314,6 +314,11 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
             continue;
         }
         COMPONENT_STAMP* stamp = ComponentStamp(*component->component, fillBody);
+        if (stamp != nullptr && stamp->stamped && stamp->wide) {
+            // The stamp is clipped to the raster, so its box is not asked.
+            StampComponent(*stamp, map_.ToPixel(component->component->center));
+            continue;
+        }
         const lRECT extent = ComponentExtent(*component->component, stamp);
         if (extent.IsInverted() || !Visible(extent, 0)) {
             continue;
@@ -414,6 +419,8 @@ lRECT ELEMENT_RASTERISER::ComponentExtent(const QXT::ComponentInfo& component,
         stamp->extent = {
             Clamp32(std::int64_t{extent.minx} - c.x), Clamp32(std::int64_t{extent.miny} - c.y),
             Clamp32(std::int64_t{extent.maxx} - c.x), Clamp32(std::int64_t{extent.maxy} - c.y)};
+        stamp->wide = (static_cast<double>(extent.maxx) - extent.minx) * map_.scale >= 3 &&
+                      (static_cast<double>(extent.maxy) - extent.miny) * map_.scale >= 3;
     }
     return extent;
 }
@@ -449,15 +456,29 @@ void ELEMENT_RASTERISER::MakeComponentStamp(COMPONENT_STAMP& stamp,
     ELEMENT_RASTERISER(painter_, stampMap, options_).DrawComponentOutline(package, fillBody);
     painter_.SetViewport(maxX, maxY);
     painter_.SetSpanMode(kSpanSharedSet);
+    // Only the rows that hold pixels are kept.
+    const std::uint32_t rowBytes = (plane.Width() + 7) / 8;
+    const auto blank = [&](std::uint32_t row) {
+        const std::uint8_t* bits = plane.Bits() + std::size_t{row} * plane.Stride();
+        return std::all_of(bits, bits + rowBytes, [](std::uint8_t b) { return b == 0; });
+    };
+    std::uint32_t first = 0;
+    std::uint32_t end = plane.Height();
+    while (first < end && blank(first)) {
+        ++first;
+    }
+    while (end > first && blank(end - 1)) {
+        --end;
+    }
     stamp.stamped = true;
     stamp.left = static_cast<std::int32_t>(fromX - centre.x);
-    stamp.top = static_cast<std::int32_t>(fromY - centre.y);
+    stamp.top = static_cast<std::int32_t>(fromY + first - centre.y);
     stamp.width = plane.Width();
-    stamp.rowBytes = (plane.Width() + 7) / 8;
-    stamp.rows.resize(std::size_t{stamp.rowBytes} * plane.Height());
-    for (std::uint32_t row = 0; row < plane.Height(); ++row) {
-        std::copy_n(plane.Bits() + std::size_t{row} * plane.Stride(), stamp.rowBytes,
-                    stamp.rows.begin() + std::ptrdiff_t{row} * stamp.rowBytes);
+    stamp.rowBytes = rowBytes;
+    stamp.rows.resize(std::size_t{rowBytes} * (end - first));
+    for (std::uint32_t row = first; row < end; ++row) {
+        std::copy_n(plane.Bits() + std::size_t{row} * plane.Stride(), rowBytes,
+                    stamp.rows.begin() + std::ptrdiff_t{row - first} * rowBytes);
     }
 }
 

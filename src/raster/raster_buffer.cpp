@@ -451,25 +451,26 @@ void RASTER_BUFFER::OrBlockBits(std::int32_t column, std::int32_t row, const std
     if (bits_.empty() || width == 0) {
         return;
     }
-    const bool inside = column >= 0 && std::int64_t{column} + width <= width_;
-    const std::uint32_t shift = static_cast<std::uint32_t>(column) % 8;
-    const std::uint32_t bytes = (width + 7) / 8;
-    for (std::uint32_t r = 0; r < rows; ++r, bits += rowBytes) {
-        const std::int64_t y = std::int64_t{row} + r;
-        if (y < 0 || y >= rows_) {
-            continue;
-        }
-        if (!inside) {
-            // Clipped: the set runs as spans.
+    // The block's rows that fall on the raster's.
+    const std::int64_t from = std::max<std::int64_t>(0, -std::int64_t{row});
+    const std::int64_t to = std::min<std::int64_t>(rows, std::int64_t{rows_} - row);
+    if (from >= to || column >= std::int64_t{width_} || std::int64_t{column} + width <= 0) {
+        return;
+    }
+    usedRows_ = -1;
+    bits += static_cast<std::size_t>(from) * rowBytes;
+    if (column < 0 || std::int64_t{column} + width > width_) {
+        // Clipped: the set runs as spans.
+        const auto set = [](const std::uint8_t* line, std::uint32_t at) {
+            return (line[at / 8] & (0x80U >> (at % 8))) != 0;
+        };
+        for (std::int64_t y = row + from; y < row + to; ++y, bits += rowBytes) {
             for (std::uint32_t x = 0; x < width; ++x) {
-                const auto set = [bits](std::uint32_t at) {
-                    return (bits[at / 8] & (0x80U >> (at % 8))) != 0;
-                };
-                if (!set(x)) {
+                if (!set(bits, x)) {
                     continue;
                 }
                 std::uint32_t end = x;
-                while (end + 1 < width && set(end + 1)) {
+                while (end + 1 < width && set(bits, end + 1)) {
                     ++end;
                 }
                 WriteSpan(static_cast<std::int32_t>(y),
@@ -477,23 +478,23 @@ void RASTER_BUFFER::OrBlockBits(std::int32_t column, std::int32_t row, const std
                           static_cast<std::int32_t>(std::int64_t{column} + end), true);
                 x = end;
             }
-            continue;
         }
-        // Within the width, so the byte after the last one written lies within
-        // the stride's padding and receives no set bit.
-        std::uint8_t* line = bits_.data() + static_cast<std::size_t>(y) * stride_ +
-                             static_cast<std::uint32_t>(column) / 8;
-        for (std::uint32_t i = 0; i < bytes; ++i) {
-            if (bits[i] == 0) {
-                continue;
-            }
-            line[i] = static_cast<std::uint8_t>(line[i] | (bits[i] >> shift));
-            if (shift != 0) {
-                line[i + 1] = static_cast<std::uint8_t>(line[i + 1] | (bits[i] << (8 - shift)));
-            }
-        }
+        return;
     }
-    usedRows_ = -1;
+    // Within the width, so the byte after the last one written lies within
+    // the stride's padding and receives no set bit.
+    const std::uint32_t bytes = (width + 7) / 8;
+    const std::uint32_t shift = static_cast<std::uint32_t>(column) % 8;
+    std::uint8_t* line = bits_.data() + static_cast<std::size_t>(row + from) * stride_ +
+                         static_cast<std::uint32_t>(column) / 8;
+    for (std::int64_t r = from; r < to; ++r, bits += rowBytes, line += stride_) {
+        std::uint32_t carry = 0;
+        for (std::uint32_t i = 0; i < bytes; ++i) {
+            line[i] = static_cast<std::uint8_t>(line[i] | (bits[i] >> shift) | carry);
+            carry = (static_cast<std::uint32_t>(bits[i]) << (8 - shift)) & 0xFFU;
+        }
+        line[bytes] = static_cast<std::uint8_t>(line[bytes] | carry);
+    }
 }
 
 const std::uint8_t* FindNonZeroByte(const std::uint8_t* first, std::size_t count) {

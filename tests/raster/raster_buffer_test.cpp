@@ -153,6 +153,39 @@ TEST(RasterBufferTest, SpansUseTheEdgeMasks) {
     EXPECT_EQ(raster.Bits()[2 * raster.Stride() + 3], 0x00) << "nothing past the width";
 }
 
+// A block of 11 x 2 pixels ORed in at byte phases 0 and 3 and cut by each
+// side, against its pixels set one by one; what was set stays.
+TEST(RasterBufferTest, BlocksOfBitsAreOredInAndClippedAsSpans) {
+    // "#..##.#...#" over ".#########.", two bytes a row.
+    const std::uint8_t block[] = {0x9A, 0x20, 0x7F, 0xC0};
+    const auto blockPixel = [&](int x, int y) {
+        return (block[y * 2 + x / 8] & (0x80U >> (x % 8))) != 0;
+    };
+    const struct {
+        std::int32_t column;
+        std::int32_t row;
+    } cases[] = {{0, 0},  {3, 2},  {8, 1}, {13, 0}, {-4, 1},
+                 {18, 0}, {5, -1}, {5, 3}, {40, 0}, {-20, 1}};
+    for (const auto& c : cases) {
+        RASTER_BUFFER raster = ClearedRaster(24, 4);
+        raster.SetSpan(1, 0, 0);
+        RASTER_BUFFER expected = ClearedRaster(24, 4);
+        expected.SetSpan(1, 0, 0);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 11; ++x) {
+                if (blockPixel(x, y)) {
+                    expected.SetSpan(c.row + y, c.column + x, c.column + x);
+                }
+            }
+        }
+        raster.OrBlockBits(c.column, c.row, block, 11, 2, 2);
+        for (std::uint32_t row = 0; row < 4; ++row) {
+            EXPECT_EQ(RowText(raster, row), RowText(expected, row)) << c.column << ", " << c.row;
+        }
+        EXPECT_EQ(raster.Bits()[3], 0) << "nothing past the width";
+    }
+}
+
 TEST(RasterBufferTest, OperationsOnTwoRastersOfDifferentGeometryAreRefused) {
     RASTER_BUFFER a = ClearedRaster(40, 10);
     RASTER_BUFFER b = ClearedRaster(80, 10);
