@@ -120,10 +120,12 @@ std::vector<DPOINT> PrepareSplinePoints(const std::vector<DPOINT>& points) {
     const DPOINT second = kept[1];
     const DPOINT last = kept[kept.size() - 1];
     const DPOINT before = kept[kept.size() - 2];
-    kept.insert(kept.begin(), DPOINT{first.x + 0.05 * (first.x - second.x),
-                                     first.y + 0.05 * (first.y - second.y)});
-    kept.push_back({last.x + 0.01 * (last.x - before.x), last.y + 0.01 * (last.y - before.y)});
-    return kept;
+    std::vector<DPOINT> led;
+    led.reserve(kept.size() + 2);
+    led.push_back({first.x + 0.05 * (first.x - second.x), first.y + 0.05 * (first.y - second.y)});
+    led.insert(led.end(), kept.begin(), kept.end());
+    led.push_back({last.x + 0.01 * (last.x - before.x), last.y + 0.01 * (last.y - before.y)});
+    return led;
 }
 
 // Centripetal Catmull-Rom spans through the points, k chords each.
