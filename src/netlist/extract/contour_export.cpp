@@ -124,10 +124,11 @@ bool WriteContourNetFile(const std::string& path, const CEX_APP_PARAMS& cex, boo
                        extent.width);
         });
     }
-    for (const auto& [type, access] :
+    for (const auto& side :
          {std::pair{kUpperCopperType, 1}, std::pair{kLowerCopperType, lowerAccess}}) {
-        ForEachNetFlash(shownOfType(type), [&](const FLASH_RECORD& pad,
-                                               const SHAPE_EXTENT& extent) {
+        const int access = side.second;
+        ForEachNetFlash(shownOfType(side.first), [&](const FLASH_RECORD& pad,
+                                                     const SHAPE_EXTENT& extent) {
             out.Record("327", pad.net, "PAD", access, pad.point, 0, extent.width, extent.height);
         });
     }
