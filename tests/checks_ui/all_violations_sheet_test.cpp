@@ -86,6 +86,21 @@ std::vector<std::string> TabTexts(QDialog& sheet) {
 
 // The main window with the DFM commands, every DFM rule off; the board's
 // files opened through File > Open.
+// m, the layer's smallest gap, as Find Minimum Spacing measures it; 0 when
+// the run gives no single marker.
+std::int32_t MinimumSpacingOf(int layer) {
+    SET_OF_SMALL_INTS layers;
+    layers.Set(layer, true);
+    DFM_RUN run(CurrentJob(), DfmRulesForScript({}, LoadDFMParameters(CamSettings())), layers);
+    BuildLayerOutlines(run, layer);
+    run.currentLayer = layer;
+    FindMinimumSpacingInLayer(run);
+    EXPECT_EQ(Markers().items.size(), 1u);
+    const std::int32_t m = Markers().items.size() == 1 ? MarkerLength(Markers().items[0]) : 0;
+    ClearMarkerList(Markers());
+    return m;
+}
+
 class DfmShellTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -233,19 +248,7 @@ TEST_F(AllViolationsSheetTest, StopAfterOneRunsTheRuleAndTheXmlReportFollows) {
 }
 
 TEST_F(AllViolationsSheetTest, SpacingViolationsFindTheMinimumSpacingAndNextGoesThere) {
-    // m, the smallest gap of the top layer, as Find Minimum Spacing measures it.
-    SET_OF_SMALL_INTS layers;
-    layers.Set(top, true);
-    std::int32_t m = 0;
-    {
-        DFM_RUN run(CurrentJob(), DfmRulesForScript({}, LoadDFMParameters(CamSettings())), layers);
-        BuildLayerOutlines(run, top);
-        run.currentLayer = top;
-        FindMinimumSpacingInLayer(run);
-        ASSERT_EQ(Markers().items.size(), 1u);
-        m = MarkerLength(Markers().items[0]);
-        ClearMarkerList(Markers());
-    }
+    const std::int32_t m = MinimumSpacingOf(top);
     ASSERT_GT(m, 18);
     CamSettings().Set(settings::kSpacingViolationsOptions, std::uint8_t{0x01});
     TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
@@ -450,18 +453,8 @@ protected:
 // window, then the markers; Find Minimum Spacing's marker on the top layer
 // is the smallest gap measured directly.
 TEST_F(FindMinimumTest, FindMinimumShowsItsReportAndTheMarkers) {
-    SET_OF_SMALL_INTS layers;
-    layers.Set(top, true);
-    std::int32_t m = 0;
-    {
-        DFM_RUN run(CurrentJob(), DfmRulesForScript({}, LoadDFMParameters(CamSettings())), layers);
-        BuildLayerOutlines(run, top);
-        run.currentLayer = top;
-        FindMinimumSpacingInLayer(run);
-        ASSERT_EQ(Markers().items.size(), 1u);
-        m = MarkerLength(Markers().items[0]);
-        ClearMarkerList(Markers());
-    }
+    const std::int32_t m = MinimumSpacingOf(top);
+    ASSERT_GT(m, 0);
     struct CASE {
         int id;
         const char* sheet;
