@@ -132,22 +132,8 @@ BENCHMARK(CompareGenerated)
 
 // The allegro board as a stack-up: four copper layers and its drill file.
 bool OpenAllegroStack() {
-    const struct {
-        const char* file;
-        std::uint8_t type;
-        std::uint8_t boardLayer;
-    } stack[] = {
-        {"allegro/l1_primary.art", 5, 1},  {"allegro/l2_gnd.art", 13, 2},
-        {"allegro/l3_vcc.art", 23, 3},     {"allegro/l4_secondary.art", 6, 4},
-        {"allegro/ncdrill-1-4.drl", 2, 0},
-    };
-    for (const auto& layer : stack) {
-        const int at = ImportSampleFile(layer.file);
-        if (at == 0) {
-            return false;
-        }
-        WritableLayerDesc(at).cfg.type = layer.type;
-        WritableLayerDesc(at).cfg.bnum = layer.boardLayer;
+    if (!ImportAllegroStack()) {
+        return false;
     }
     SetMessageLevel(0);
     return true;

@@ -253,21 +253,7 @@ TEST_F(NetlistWindowTest, TheBrowserOpensOnTheErrorsAndStepsToTheNext) {
 // options, Enter accepts them, and the result tells the net count.
 TEST_F(NetlistWindowTest, ExtractTellsTheNetCount) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const struct {
-        const char* file;
-        std::uint8_t type;
-        std::uint8_t boardLayer;
-    } stack[] = {
-        {"allegro/l1_primary.art", 5, 1},  {"allegro/l2_gnd.art", 13, 2},
-        {"allegro/l3_vcc.art", 23, 3},     {"allegro/l4_secondary.art", 6, 4},
-        {"allegro/ncdrill-1-4.drl", 2, 0},
-    };
-    for (const auto& layer : stack) {
-        const int at = ImportSampleFile(layer.file);
-        ASSERT_NE(at, 0) << layer.file;
-        WritableLayerDesc(at).cfg.type = layer.type;
-        WritableLayerDesc(at).cfg.bnum = layer.boardLayer;
-    }
+    ASSERT_TRUE(ImportAllegroStack());
     SetMessageLevel(1);
     ASSERT_EQ(ChooseCommand(
                   kCmdExtractNetlistContour,

@@ -213,18 +213,7 @@ TEST_F(ContourExtractionTest, AStoppedRunLeavesNoNumbers) {
     EXPECT_EQ(Kept(), before);
 }
 
-// The allegro board's copper and drill layers typed as a stack-up; its
-// extraction written as a net file and read back as the REF matches itself.
-struct STACKED_FILE {
-    const char* file;
-    std::uint8_t type;
-    std::uint8_t boardLayer;
-};
-constexpr STACKED_FILE kAllegroStack[] = {
-    {"allegro/l1_primary.art", 5, 1},  {"allegro/l2_gnd.art", 13, 2},
-    {"allegro/l3_vcc.art", 23, 3},     {"allegro/l4_secondary.art", 6, 4},
-    {"allegro/ncdrill-1-4.drl", 2, 0},
-};
+// The allegro board's own IPC-D-356 netlist.
 constexpr const char* kAllegroNetlist = "allegro/08_057494d-ipc356.ipc";
 
 class ContourExtractionSampleTest : public BoardTest {
@@ -239,11 +228,6 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    static void Stack(int layer, std::uint8_t type, std::uint8_t boardLayer) {
-        LYDESC& desc = WritableLayerDesc(layer);
-        desc.cfg.type = type;
-        desc.cfg.bnum = boardLayer;
-    }
     // The distinct nets of a net file's test records.
     static int NetsOfFile(const std::string& path) {
         std::ifstream in(path);
@@ -275,11 +259,7 @@ TEST_F(ContourExtractionSampleTest, AllegroNetsMatchTheirNetlists) {
     for (const bool own : {false, true}) {
         SCOPED_TRACE(own ? "own net file" : "the board's netlist");
         JobScope job;
-        for (const auto& layer : kAllegroStack) {
-            const int at = ImportSampleFile(layer.file);
-            ASSERT_NE(at, 0) << layer.file;
-            Stack(at, layer.type, layer.boardLayer);
-        }
+        ASSERT_TRUE(ImportAllegroStack());
         SetMessageLevel(1);
         ASSERT_TRUE(ExtractContourNets(
             job.job(), false,

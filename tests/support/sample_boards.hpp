@@ -6,6 +6,7 @@
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/import/install_readers.hpp"
@@ -14,6 +15,7 @@
 #include "job/settings/settings_apply.hpp"
 #include "sample_folder.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace kv {
@@ -53,6 +55,30 @@ inline int ImportSampleGerber(const std::string& relative) {
                             false)
                ? layer
                : 0;
+}
+
+// The allegro board opened as a stack-up: its four copper layers and its
+// drill file, each typed and given its board layer. False when a file did not
+// open.
+inline bool ImportAllegroStack() {
+    const struct {
+        const char* file;
+        std::uint8_t type;
+        std::uint8_t boardLayer;
+    } stack[] = {
+        {"allegro/l1_primary.art", 5, 1},  {"allegro/l2_gnd.art", 13, 2},
+        {"allegro/l3_vcc.art", 23, 3},     {"allegro/l4_secondary.art", 6, 4},
+        {"allegro/ncdrill-1-4.drl", 2, 0},
+    };
+    for (const auto& layer : stack) {
+        const int at = ImportSampleFile(layer.file);
+        if (at == 0) {
+            return false;
+        }
+        WritableLayerDesc(at).cfg.type = layer.type;
+        WritableLayerDesc(at).cfg.bnum = layer.boardLayer;
+    }
+    return true;
 }
 
 } // namespace kv
