@@ -144,6 +144,16 @@ struct LAYER_DRAWING {
     std::vector<std::string> texts;
 };
 
+// The layer the edge-to-edge dimensions go to, 0 while none is named so.
+int DimensionLayer() {
+    for (int layer = 1; layer <= 254; ++layer) {
+        if (LayerDesc(layer).name == "edge-to-edge-dim") {
+            return layer;
+        }
+    }
+    return 0;
+}
+
 LAYER_DRAWING DrawingOf(int layer) {
     LAYER_DRAWING drawing;
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
@@ -336,10 +346,7 @@ TEST_F(TextCommandsMenuTest, TheEdgeToEdgeToolsMeasureAndDimensionTheGapBetweenT
                                " (inside), " + FormatLengthDouble(10 * mm + diameter) +
                                " (outside). Center to center=" + FormatLengthDouble(10 * mm));
     }
-    int dimensionLayer = 0;
-    for (int layer = 1; layer <= 254 && dimensionLayer == 0; ++layer) {
-        dimensionLayer = LayerDesc(layer).name == "edge-to-edge-dim" ? layer : 0;
-    }
+    const int dimensionLayer = DimensionLayer();
     ASSERT_NE(dimensionLayer, 0);
     EXPECT_EQ(DrawingOf(dimensionLayer).texts.size(), 1U);
     EXPECT_GT(DrawingOf(dimensionLayer).draws, 0);
@@ -393,10 +400,7 @@ TEST_F(TextCommandsMenuTest, EdgeToEdgeDimensionsTwoPadsOfARealBoard) {
     ClickInView(pair.second);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(Pane(1).rfind("Edge to edge=", 0), 0U) << Pane(1);
-    int dimensionLayer = 0;
-    for (int l = 1; l <= 254 && dimensionLayer == 0; ++l) {
-        dimensionLayer = LayerDesc(l).name == "edge-to-edge-dim" ? l : 0;
-    }
+    const int dimensionLayer = DimensionLayer();
     ASSERT_NE(dimensionLayer, 0);
     EXPECT_EQ(DrawingOf(dimensionLayer).texts.size(), 1U);
 }
