@@ -6,6 +6,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -177,11 +178,6 @@ std::optional<std::int32_t> ParsePaddedInt(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-double ParseDouble(const std::string& text) {
-    char* end = nullptr;
-    return std::strtod(text.c_str(), &end);
 }
 
 // Hands the text to the reader a line at a time, so that the line reached
@@ -596,7 +592,7 @@ void DXF_READER::TrackPair(unsigned int code, const std::string& value) {
         }
         break;
     case 39:
-        pendingWidth_ = ToDatabaseCoordinate(ParseDouble(value));
+        pendingWidth_ = ToDatabaseCoordinate(LeadingDouble(value));
         break;
     case 40:
     case 41: {
@@ -607,7 +603,7 @@ void DXF_READER::TrackPair(unsigned int code, const std::string& value) {
         if (!header && entityType_ != "VERTEX" && entityType_ != "LWPOLYLINE") {
             break;
         }
-        const std::int32_t w = ToDatabaseCoordinate(ParseDouble(value));
+        const std::int32_t w = ToDatabaseCoordinate(LeadingDouble(value));
         // A VERTEX follows its POLYLINE's callback, which took the record.
         std::int32_t* start = &polyline_.startWidth;
         std::int32_t* constant = &polyline_.constantWidth;
@@ -626,7 +622,7 @@ void DXF_READER::TrackPair(unsigned int code, const std::string& value) {
     }
     case 43:
         if (entityType_ == "LWPOLYLINE" && !widthQueue_.empty()) {
-            widthQueue_.back().constantWidth = ToDatabaseCoordinate(ParseDouble(value));
+            widthQueue_.back().constantWidth = ToDatabaseCoordinate(LeadingDouble(value));
         }
         break;
     case 62:

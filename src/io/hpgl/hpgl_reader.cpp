@@ -9,6 +9,7 @@
 #include "board/store/board_services.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/exceptions.hpp"
@@ -25,10 +26,8 @@
 #include "job/settings/settings_fields.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -48,30 +47,6 @@ bool IsSignificant(char c) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// atof's reading of the token's longest number prefix, in any locale.
-double TokenDouble(std::string_view token) {
-    if (!token.empty() && token.front() == '+') {
-        token.remove_prefix(1);
-    }
-    double value = 0;
-    const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-    return result.ec == std::errc() ? value : 0.0;
-}
-
-// atoi's reading, saturated to 32 bits.
-std::int32_t TokenInteger(std::string_view token) {
-    if (!token.empty() && token.front() == '+') {
-        token.remove_prefix(1);
-    }
-    std::int64_t value = 0;
-    const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        return token.front() == '-' ? std::numeric_limits<std::int32_t>::min()
-                                    : std::numeric_limits<std::int32_t>::max();
-    }
-    return result.ec == std::errc() ? SaturateToInt32(value) : 0;
 }
 
 } // namespace
@@ -194,7 +169,7 @@ bool HPGL_READER::ReadReal(double& value, bool optional) {
         }
         return false;
     }
-    value = TokenDouble(token);
+    value = LeadingDouble(token);
     return true;
 }
 
@@ -206,7 +181,7 @@ bool HPGL_READER::ReadIntegerToken(std::int32_t& value, bool optional) {
         }
         return false;
     }
-    value = TokenInteger(token);
+    value = LeadingInt(token);
     return true;
 }
 
