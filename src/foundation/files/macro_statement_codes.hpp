@@ -20,6 +20,7 @@ enum MacroStatementCode : int {
     kMacroGerberFormat = 2,
     kMacroGerberReaderOptions = 3,
     kMacroGerberAutoFeatures = 4,
+    kMacroAddToFileList = 6,
     kMacroImportFromLayers = 7,
     kMacroHpglOptions = 8,
     kMacroExport = 10,

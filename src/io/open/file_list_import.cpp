@@ -6,6 +6,7 @@
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/files/file_system.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/text_files.hpp"
@@ -104,6 +105,12 @@ void ReportFilesLeftOut(const std::vector<std::string>& files) {
 
 bool ImportFileList(Job& job, const std::vector<std::string>& files) {
     const CurrentJobScope jobScope(job);
+    // A macro replays the import as a file list.
+    FileService().RecordMacroStatementCode(kMacroAddToFileList, {std::string()});
+    for (const std::string& file : files) {
+        FileService().RecordMacroStatementCode(kMacroAddToFileList, {file});
+    }
+    FileService().RecordMacroStatementCode(kMacroImport, {});
     ImportShellService().ClearMarkers();
     const ImportKind kind = CurrentImportKind();
     if (files.empty()) {
