@@ -103,16 +103,6 @@ protected:
         return failed;
     }
 
-    // A left click on the view at the board point.
-    void ClickViewAt(lPOINT at) {
-        const lPOINT pixel = view::UnitsToPixel(view::TheView(), at.x, at.y);
-        QWidget& viewport = *Frame().View().viewport();
-        const QPoint inFrame = viewport.mapTo(&Frame(), QPoint(pixel.x, pixel.y));
-        QTest::mouseMove(Frame().windowHandle(), inFrame);
-        QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, Qt::NoModifier, inFrame);
-        RunQueuedEvents();
-    }
-
     std::string dialogTitle;
 };
 

@@ -2,25 +2,20 @@
 #include "app/menus/command_ids.hpp"
 #include "app/menus/string_table.hpp"
 #include "app/ui/controls/layer_picker_services.hpp"
-#include "app/ui/dialogs/layer_attribute_dialogs.hpp"
 #include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
-#include "job/settings/cam_settings.hpp"
 #include "macro/macro_recorder.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
-#include "script/ui/basic_host.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
-#include "view/navigation/view_options.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/selection_automation.hpp"
 
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
-#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -169,61 +164,6 @@ TEST_F(MacroRecordingTest, HostileLayerNamesStayOneLiteral) {
         EXPECT_EQ(DecodeBasicString(line.substr(head.size())), LayerDesc(layer).name) << line;
     }
     EXPECT_NE(LayerDesc(1).name.find(hostile), std::string::npos) << LayerDesc(1).name;
-}
-
-// The grid switched on from the View menu and a layer renamed through its
-// dialog to a name holding a double quote, while recording; the kept macro,
-// run from the Macro menu on the board opened again after File/New with the
-// grid off, gives the same settings bytes and names the layer the same.
-TEST_F(MacroRecordingTest, ARecordedGridAndLayerRenameReplayOnTheReopenedBoard) {
-    KV_SKIP_WITHOUT_SAMPLES();
-    Load();
-    const bool gridShown = view::ViewOption(view::kGridShown);
-    Choose(kCmdMacroRecord);
-    Choose(kCmdDisplayGrid);
-    ASSERT_NE(view::ViewOption(view::kGridShown), gridShown);
-    // No menu item opens the dialog yet: it is opened as its command would,
-    // then filled in with the keyboard.
-    UserSteps steps;
-    steps.Then(
-        "the dialog", [] { return TopWindow() == nullptr; },
-        [this] {
-            CLayerNameDlg dialog(2, &Frame());
-            dialog.exec();
-        });
-    steps.Then(
-        "the new name and Enter",
-        [] { return dynamic_cast<CLayerNameDlg*>(TopWindow()) != nullptr; },
-        [] {
-            PressKey(Qt::Key_A, Qt::ControlModifier);
-            Type(QStringLiteral("re\"named"));
-            PressKey(Qt::Key_Return);
-        });
-    ASSERT_EQ(steps.Run(), "");
-    const std::string renamed = "re\"named";
-    ASSERT_EQ(std::string(LayerDesc(2).name), renamed);
-    Choose(kCmdMacroRecord);
-    EXPECT_NE(Recorded().find("\tCAM.LayerName(2)=\"re\"\"named\"\r\n"), std::string::npos)
-        << Recorded();
-    EXPECT_NE(Recorded().find("\tCAM.Grid="), std::string::npos) << Recorded();
-    const auto image = [] {
-        const auto bytes = CamSettings().Image();
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    };
-    const std::vector<std::uint8_t> recorded = image();
-
-    Choose(kCmdDisplayGrid);
-    Choose(kCmdFileNew);
-    ASSERT_NE(std::string(LayerDesc(2).name), renamed);
-    ASSERT_TRUE(OpenDocumentFile(SampleBoardPath("kicad-older"), false));
-    ASSERT_NE(std::string(LayerDesc(2).name), renamed);
-    ASSERT_NE(image(), recorded);
-    Choose(kCmdMacroRun);
-    ASSERT_TRUE(RunEventsUntil([&] { return std::string(LayerDesc(2).name) == renamed; }));
-    ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
-    RunQueuedEvents();
-    EXPECT_EQ(TheMacroRecorder().State(), MacroRecorderState::Kept);
-    EXPECT_EQ(image(), recorded);
 }
 
 } // namespace

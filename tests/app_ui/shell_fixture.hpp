@@ -2,6 +2,8 @@
 
 #include "app/frame/frame_options.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/ui/bars/bar_ids.hpp"
+#include "app/ui/bars/main_frame_bars.hpp"
 #include "app/ui/dialogs/undo_memory_dialog.hpp"
 #include "app/ui/frame/main_frame.hpp"
 #include "app/ui/frame/shell_application.hpp"
@@ -11,6 +13,8 @@
 #include "job/settings/settings_file.hpp"
 #include "scratch_fixture.hpp"
 #include "user_input.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/ui/view_window.hpp"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,6 +26,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -133,6 +139,37 @@ protected:
     }
 
     void Choose(int id) { ASSERT_EQ(ChooseCommand(id), "") << id; }
+
+    // A left click on the view at the board point, the mouse moved there
+    // first as a hand would.
+    void ClickViewAt(lPOINT at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        const lPOINT pixel = view::UnitsToPixel(view::TheView(), at.x, at.y);
+        const QPoint inFrame = Frame().View().viewport()->mapTo(&Frame(), QPoint(pixel.x, pixel.y));
+        QTest::mouseMove(Frame().windowHandle(), inFrame);
+        QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, keys, inFrame);
+        RunQueuedEvents();
+    }
+
+    // A bar's button of the command, shown as a user shows it: the window
+    // maximised, the bar from View > Toolbars, a hidden button behind the
+    // bar's extension button; null when the bar has none.
+    QWidget* ToolBarButton(BarId id, int command) {
+        Frame().activateWindow();
+        EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+        Frame().showMaximized();
+        QToolBar& bar = *Frame().Bars().ToolBar(id);
+        if (!bar.isVisible()) {
+            Choose(static_cast<int>(id));
+        }
+        QWidget* button = bar.widgetForAction(Frame().Commands().Find(command));
+        if (button != nullptr && !button->isVisible()) {
+            auto* more = bar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_NE(more, nullptr);
+            ClickOn(*more);
+            EXPECT_TRUE(RunEventsUntil([button] { return button->isVisible(); }));
+        }
+        return button;
+    }
 
     // Ctrl+Z in the main window, once the frame's update pass has offered
     // Undo; the offscreen platform gives the window back its activation

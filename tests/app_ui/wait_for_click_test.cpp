@@ -40,15 +40,6 @@ protected:
         TheMacroRecorder().Reset();
     }
 
-    void ClickViewAt(lPOINT at) {
-        const lPOINT pixel = view::UnitsToPixel(view::TheView(), at.x, at.y);
-        QWidget& viewport = *Frame().View().viewport();
-        const QPoint inFrame = viewport.mapTo(&Frame(), QPoint(pixel.x, pixel.y));
-        QTest::mouseMove(Frame().windowHandle(), inFrame);
-        QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, Qt::NoModifier, inFrame);
-        RunQueuedEvents();
-    }
-
     // Another client's call, made while the macro waits.
     static ScriptVariant Call(const char* name, int kind, std::vector<ScriptVariant> arguments) {
         DispatchTable& table = ScriptServerTable();

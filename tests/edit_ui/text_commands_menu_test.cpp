@@ -98,35 +98,10 @@ protected:
         RecountBankTopLayers(BankBit(kSelectedBank));
     }
 
-    // The Insert bar's button of the tool, shown as a user shows it: the
-    // window maximised, the bar from View > Toolbars, its hidden buttons
-    // behind the bar's extension button.
+    // The Insert bar's button of the tool, the crosshair following the mouse.
     QWidget* InsertBarButton(std::uint32_t tool) {
-        Frame().activateWindow();
-        EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
         view::SetCrosshairFollowsMouseOption(true);
-        Frame().showMaximized();
-        QToolBar& bar = *Frame().Bars().ToolBar(BarId::kInsert);
-        if (!bar.isVisible()) {
-            Choose(static_cast<int>(BarId::kInsert));
-        }
-        QWidget* button = bar.widgetForAction(Frame().Commands().Find(static_cast<int>(tool)));
-        if (button != nullptr && !button->isVisible()) {
-            auto* more = bar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
-            EXPECT_NE(more, nullptr);
-            ClickOn(*more);
-            EXPECT_TRUE(RunEventsUntil([button] { return button->isVisible(); }));
-        }
-        return button;
-    }
-
-    // A click in the view at a board point, the view showing the box.
-    void ClickInView(lPOINT at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-        const lPOINT pixel = view::UnitsToPixel(view::TheView(), at.x, at.y);
-        const QPoint inFrame = Frame().View().viewport()->mapTo(&Frame(), QPoint(pixel.x, pixel.y));
-        QTest::mouseMove(Frame().windowHandle(), inFrame);
-        QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, keys, inFrame);
-        RunQueuedEvents();
+        return ToolBarButton(BarId::kInsert, static_cast<int>(tool));
     }
 
     void ShowBox(const lRECT& box) {
@@ -268,7 +243,7 @@ TEST_F(TextCommandsMenuTest, TheAddTextToolInsertsTheTypedTextWhereTheViewIsClic
     ASSERT_EQ(view::Tools().current.command, view::kToolAddText);
 
     ShowBox({0, 0, 1'000'000, 500'000});
-    ClickInView({200'000, 100'000});
+    ClickViewAt({200'000, 100'000});
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     const std::int32_t height = CamSettings().Get(settings::kTextHeight).ToDatabase();
     ASSERT_EQ(Blocks(), (std::vector<std::pair<std::string, std::int32_t>>{{"AB", height}}));
@@ -293,7 +268,7 @@ TEST_F(TextCommandsMenuTest, TheDimensioningAndLocationToolsInsertFromClicksInTh
     ShowBox({0, 0, 40 * mm, 20 * mm});
     for (const lPOINT at :
          {lPOINT{5 * mm, 5 * mm}, lPOINT{25 * mm, 5 * mm}, lPOINT{15 * mm, 10 * mm}}) {
-        ClickInView(at);
+        ClickViewAt(at);
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     const LAYER_DRAWING dimensioned = DrawingOf(layer);
@@ -309,7 +284,7 @@ TEST_F(TextCommandsMenuTest, TheDimensioningAndLocationToolsInsertFromClicksInTh
     ClickOn(*location);
     ASSERT_TRUE(
         RunEventsUntil([] { return view::Tools().current.command == view::kToolLocation; }));
-    ClickInView({10 * mm, 10 * mm});
+    ClickViewAt({10 * mm, 10 * mm});
     const LAYER_DRAWING located = DrawingOf(layer);
     ASSERT_EQ(located.texts.size(), 1U);
     EXPECT_EQ(located.texts[0].substr(0, 2), "  ");
@@ -337,8 +312,8 @@ TEST_F(TextCommandsMenuTest, TheEdgeToEdgeToolsMeasureAndDimensionTheGapBetweenT
     // starts them.
     for (const std::uint32_t tool : {view::kToolEdgeDistance, view::kToolBetweenElements}) {
         view::StartTool(CurrentJob(), tool, 0);
-        ClickInView({5 * mm, 5 * mm});
-        ClickInView({15 * mm, 5 * mm});
+        ClickViewAt({5 * mm, 5 * mm});
+        ClickViewAt({15 * mm, 5 * mm});
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         EXPECT_EQ(Pane(1).rfind("Edge to edge=", 0), 0U) << Pane(1);
         // The line through the gap crosses each pad's far side as well.
@@ -396,8 +371,8 @@ TEST_F(TextCommandsMenuTest, EdgeToEdgeDimensionsTwoPadsOfARealBoard) {
              std::max(pair.first.y, pair.second.y) + margin});
     boxes.clear();
     view::StartTool(CurrentJob(), view::kToolBetweenElements, 0);
-    ClickInView(pair.first);
-    ClickInView(pair.second);
+    ClickViewAt(pair.first);
+    ClickViewAt(pair.second);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(Pane(1).rfind("Edge to edge=", 0), 0U) << Pane(1);
     const int dimensionLayer = DimensionLayer();

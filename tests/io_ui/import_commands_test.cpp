@@ -4,14 +4,21 @@
 #include "../app_ui/recorded_statement_texts.hpp"
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
+#include "app/document/open_document.hpp"
 #include "app/frame/frame_options.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/ui/bars/bar_ids.hpp"
+#include "app/ui/controls/layer_picker_services.hpp"
 #include "app/ui/dialogs/folder_picker.hpp"
+#include "app/ui/dialogs/layer_attribute_dialogs.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
+#include "edit/ui/text_commands.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "io/export/zip_folder.hpp"
@@ -31,6 +38,14 @@
 #include "sample_skip.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
+#include "script/ui/basic_host.hpp"
+#include "test_fonts.hpp"
+#include "view/input/tool_control.hpp"
+#include "view/input/tool_state.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/ui/view_window.hpp"
 
 #include <QCheckBox>
 #include <QDir>
@@ -40,6 +55,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,6 +113,39 @@ protected:
         ASSERT_EQ(path.size(), 3U);
         EXPECT_EQ(path[1]->text(), QStringLiteral("&Import"));
         AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    }
+
+    // File > Import > HPGL Files..., its dialog's O&ptions, "Ignore &IP
+    // commands" ticked with Alt+I and the sheet closed with Enter; then
+    // the plot arcs.hp of the samples chosen.
+    void AddHpglOptionSteps(UserSteps& steps) {
+        AddImportChoiceSteps(steps, kCmdImportHpgl);
+        const auto sheet = [] {
+            const QWidget* top = TopWindow();
+            return top != nullptr && top->windowTitle() == "HPGL Options" && top->isActiveWindow()
+                       ? top
+                       : nullptr;
+        };
+        steps
+            .Then(
+                "O&ptions", [] { return ShownFileDialog() != nullptr; },
+                [] {
+                    ClickOn(*ShownFileDialog()->findChild<QPushButton*>(QStringLiteral("options")));
+                })
+            .Then(
+                "Ignore &IP commands", [sheet] { return sheet() != nullptr; },
+                [] { PressKey(Qt::Key_I, Qt::AltModifier); })
+            .Then(
+                "Enter once it is ticked",
+                [sheet] {
+                    const auto* box =
+                        sheet() != nullptr
+                            ? sheet()->findChild<QCheckBox*>(QStringLiteral("ignoreIP"))
+                            : nullptr;
+                    return box != nullptr && box->isChecked();
+                },
+                [] { PressKey(Qt::Key_Return); });
+        AddFilesAnswer(steps, SamplesFolder() + "/formats/hpgl", QStringLiteral("arcs.hp"));
     }
 
     // In the file dialog: the folder and the files typed; then the import
@@ -547,30 +596,7 @@ TEST_F(ImportMenuTest, HpglOptionsSetInTheImportDialogAreRecorded) {
     CamSettings().Set(settings::kHpglImportFlags, std::uint8_t{0x1A});
     TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
     UserSteps steps;
-    AddImportChoiceSteps(steps, kCmdImportHpgl);
-    const auto sheet = [] {
-        const QWidget* top = TopWindow();
-        return top != nullptr && top->windowTitle() == "HPGL Options" && top->isActiveWindow()
-                   ? top
-                   : nullptr;
-    };
-    steps
-        .Then(
-            "O&ptions", [] { return ShownFileDialog() != nullptr; },
-            [] { ClickOn(*ShownFileDialog()->findChild<QPushButton*>(QStringLiteral("options"))); })
-        .Then(
-            "Ignore &IP commands", [sheet] { return sheet() != nullptr; },
-            [] { PressKey(Qt::Key_I, Qt::AltModifier); })
-        .Then(
-            "Enter once it is ticked",
-            [sheet] {
-                const auto* box = sheet() != nullptr
-                                      ? sheet()->findChild<QCheckBox*>(QStringLiteral("ignoreIP"))
-                                      : nullptr;
-                return box != nullptr && box->isChecked();
-            },
-            [] { PressKey(Qt::Key_Return); });
-    AddFilesAnswer(steps, SamplesFolder() + "/formats/hpgl", QStringLiteral("arcs.hp"));
+    AddHpglOptionSteps(steps);
     ASSERT_EQ(steps.Run(), "");
     EXPECT_EQ(CamSettings().Get(settings::kHpglImportFlags), 0x1B);
     EXPECT_TRUE(LayerHasData(1));
@@ -580,6 +606,125 @@ TEST_F(ImportMenuTest, HpglOptionsSetInTheImportDialogAreRecorded) {
               "ImportHPGLOptions=\"DCode=101, Auto-Select text D Code=True, Ignore IP "
               "commands=True, Isotropic scaling=True, Ignore Polygon Fills=False, Zero-length "
               "Draws=Ignore\"");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// While recording from the Macro menu: the grid switched on from the View
+// menu, a layer renamed through its dialog to a name holding a double quote,
+// another given a name with a line break as a file's name comes in, HPGL
+// options set in the import dialog and a plot imported, and a two-line text
+// added with the Insert bar's tool. The kept macro, run from the Macro menu
+// on the board opened again after File/New with the grid off, gives the same
+// settings bytes, layer names and job file.
+TEST_F(ImportMenuTest, ARecordedMacroReplaysSettingsNamesImportAndTextOnTheReopenedBoard) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    static const bool installed = (InstallTextCommands(), true);
+    (void)installed;
+    TEST_FONT_FOLDER fonts;
+    fonts.Write("hroman", StandardFont(kTestGlyphs));
+    // The sample folder's README is an unknown file the open asks about.
+    ASSERT_TRUE(OpenDocumentFile(SampleBoardPath("kicad-older"), false));
+    boxes.clear();
+    const bool gridShown = view::ViewOption(view::kGridShown);
+    Choose(kCmdMacroRecord);
+    Choose(kCmdDisplayGrid);
+    ASSERT_NE(view::ViewOption(view::kGridShown), gridShown);
+    // No menu item opens the dialog yet: it is opened as its command would,
+    // then filled in with the keyboard.
+    UserSteps steps;
+    steps
+        .Then(
+            "the dialog", [] { return TopWindow() == nullptr; },
+            [this] {
+                CLayerNameDlg dialog(2, &Frame());
+                dialog.exec();
+            })
+        .Then(
+            "the new name and Enter",
+            [] { return dynamic_cast<CLayerNameDlg*>(TopWindow()) != nullptr; },
+            [] {
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QStringLiteral("re\"named"));
+                PressKey(Qt::Key_Return);
+            });
+    ASSERT_EQ(steps.Run(), "");
+    const std::string renamed = "re\"named";
+    ASSERT_EQ(std::string(LayerDesc(2).name), renamed);
+    // The plot goes into the current layer: an empty one.
+    const int plotted = HighestUsedLayer() + 1;
+    LayerPickerService().MakeLayerCurrent(plotted);
+    UserSteps hpgl;
+    AddHpglOptionSteps(hpgl);
+    ASSERT_EQ(hpgl.Run(), "");
+    ASSERT_TRUE(LayerHasData(plotted));
+    // The dialog's one-line edit takes no line break: such a name comes from
+    // a file, and its statement is recorded as every rename records it.
+    const std::string broken = "A\r\nB";
+    AssignLayerNameText(WritableLayerDesc(3), broken);
+    FileService().RecordMacroStatementCode(kMacroLayerName, {3});
+
+    view::SetCrosshairFollowsMouseOption(true);
+    QWidget* addText = ToolBarButton(BarId::kInsert, static_cast<int>(view::kToolAddText));
+    ASSERT_NE(addText, nullptr);
+    UserSteps text;
+    text.Then(
+            "the button", [] { return true; }, [addText] { ClickOn(*addText); })
+        .Then(
+            "two lines and Enter",
+            [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Add Text"; },
+            [] {
+                Type(QStringLiteral("AB"));
+                PressKey(Qt::Key_Return, Qt::ControlModifier);
+                Type(QStringLiteral("BA"));
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(text.Run(), "");
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    Frame().View().viewport()->repaint();
+    ClickViewAt({200'000, 100'000});
+    view::Tools() = {};
+    view::SetCrosshairFollowsMouseOption(false);
+    Choose(kCmdMacroRecord);
+
+    const std::string& macro = TheMacroRecorder().text;
+    for (const char* statement :
+         {"\tCAM.Grid=", "\tCAM.LayerName(2)=\"re\"\"named\"\r\n",
+          "\tCAM.ImportHPGLOptions=\"DCode=", "\tCAM.AddToFileList( \"\" )\r\n",
+          "\tCAM.Import( \"HPGL\" )\r\n", "\tCAM.InsertText( \"AB\" & vbCrLf & \"BA\", "}) {
+        EXPECT_NE(macro.find(statement), std::string::npos) << statement << "\n" << macro;
+    }
+    const auto image = [] {
+        const auto bytes = CamSettings().Image();
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    const auto jobFile = [this](const char* name) {
+        const std::string path = root + "/" + name + ".job";
+        EXPECT_TRUE(SaveJobFileAll(CurrentJob(), path));
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<std::uint8_t> recorded = image();
+    const std::string recordedJob = jobFile("recorded");
+
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+
+    Choose(kCmdDisplayGrid);
+    Choose(kCmdFileNew);
+    ASSERT_TRUE(OpenDocumentFile(SampleBoardPath("kicad-older"), false));
+    boxes.clear();
+    ASSERT_NE(std::string(LayerDesc(2).name), renamed);
+    ASSERT_FALSE(LayerHasData(plotted));
+    ASSERT_NE(image(), recorded);
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([plotted] { return LayerHasData(plotted); }, 10'000));
+    ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }, 10'000));
+    RunQueuedEvents();
+    EXPECT_EQ(TheMacroRecorder().State(), MacroRecorderState::Kept);
+    EXPECT_EQ(image(), recorded);
+    EXPECT_EQ(std::string(LayerDesc(2).name), renamed);
+    EXPECT_EQ(std::string(LayerDesc(3).name), broken);
+    EXPECT_TRUE(jobFile("replayed") == recordedJob);
     EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 
