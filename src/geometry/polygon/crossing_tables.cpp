@@ -23,7 +23,6 @@
 #include <numeric>
 #include <optional>
 #include <tuple>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -142,6 +141,47 @@ bool LiesBeyondLineOf(const lPOLY_EDGE& segment, const lPOLY_EDGE& line) {
     return nearer * nearer > lengthSquared * (1.0 + kBeyondLineMargin);
 }
 
+// Beyond every tolerance of the segment and arc intersection (under a unit,
+// two on an arc whose ends round to different radii) by far.
+constexpr double kClearOfCircle = 4.0;
+
+// The segment lies wholly outside the ring the arc's points may lie in (its
+// radius word and its rounded ends' radii) or wholly inside it, clear by
+// more than the tolerances: neither a crossing nor an end near the other
+// edge can be found. Of a trace's sides and the arcs of pads and caps whose
+// extents meet, many are such.
+bool SegmentClearOfArc(const lPOLY_EDGE& segment, const lPOLY_EDGE& arc) {
+    const auto squared = [](lPOINT v) {
+        return static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y;
+    };
+    const double r2 = static_cast<double>(arc.radius) * arc.radius;
+    const double low = std::sqrt(std::min({r2, squared(arc.start), squared(arc.end)}));
+    const double high = std::sqrt(std::max({r2, squared(arc.start), squared(arc.end)}));
+    const double sx = static_cast<double>(segment.start.x) - arc.centre.x;
+    const double sy = static_cast<double>(segment.start.y) - arc.centre.y;
+    const double ex = static_cast<double>(segment.end.x) - arc.centre.x;
+    const double ey = static_cast<double>(segment.end.y) - arc.centre.y;
+    const double farthest2 = std::max(sx * sx + sy * sy, ex * ex + ey * ey);
+    if (low > kClearOfCircle && farthest2 < (low - kClearOfCircle) * (low - kClearOfCircle)) {
+        return true;
+    }
+    const double dx = ex - sx;
+    const double dy = ey - sy;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0.0 ? std::clamp(-(sx * dx + sy * dy) / length2, 0.0, 1.0) : 0.0;
+    const double nx = sx + t * dx;
+    const double ny = sy + t * dy;
+    return nx * nx + ny * ny > (high + kClearOfCircle) * (high + kClearOfCircle);
+}
+
+// Pairs that cannot meet, told cheaply before the tolerant intersection.
+bool ClearlyApart(const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
+    if (a.IsArc() == b.IsArc()) {
+        return !a.IsArc() && (LiesBeyondLineOf(a, b) || LiesBeyondLineOf(b, a));
+    }
+    return a.IsArc() ? SegmentClearOfArc(b, a) : SegmentClearOfArc(a, b);
+}
+
 struct CROSSING_COLLECTOR {
     CROSSING_TABLE& table;
     bool single;
@@ -152,7 +192,7 @@ struct CROSSING_COLLECTOR {
         }
         const lPOLY_EDGE a = pa.GetEdgeUnnormalized();
         const lPOLY_EDGE b = pb.GetEdgeUnnormalized();
-        if (!a.IsArc() && !b.IsArc() && (LiesBeyondLineOf(a, b) || LiesBeyondLineOf(b, a))) {
+        if (ClearlyApart(a, b)) {
             return;
         }
         const TOL_POINTS found = IntersectEdgesTol(a, b);
@@ -426,30 +466,6 @@ double TwinAlong(const CROSSING_REC& r) {
 
 using KEYED_PLACES = std::vector<std::pair<RANKED_KEY, std::size_t>>;
 
-// The items moved so that place k holds the item that was at `sourceOf(k)`,
-// which names a writable source index: each cycle of the permutation in
-// turn, a place filled taking its own index as its source. Large tables are
-// ordered so without a sorted copy on fresh pages.
-template <typename T, typename SOURCE_OF>
-void MoveIntoOrder(std::vector<T>& items, SOURCE_OF sourceOf) {
-    using INDEX = std::remove_reference_t<decltype(sourceOf(0))>;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        if (sourceOf(k) == k) {
-            continue;
-        }
-        T first = std::move(items[k]);
-        std::size_t at = k;
-        while (sourceOf(at) != k) {
-            const std::size_t from = sourceOf(at);
-            items[at] = std::move(items[from]);
-            sourceOf(at) = static_cast<INDEX>(at);
-            at = from;
-        }
-        items[at] = std::move(first);
-        sourceOf(at) = static_cast<INDEX>(at);
-    }
-}
-
 // The places of `count` records in the order of (key, place), the record at
 // a place given by `at` as {first, along, second}. The records go first to
 // the buckets of their first polygons' ranks, each in order of place, and
@@ -493,8 +509,16 @@ KEYED_PLACES SortCrossings(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& 
         const CROSSING_REC& r = table[i];
         return std::tuple(r.first, r.along, r.second);
     });
-    // A sorted copy would write the whole table to fresh pages again.
-    MoveIntoOrder(table, [&keyed](std::size_t k) -> std::size_t& { return keyed[k].second; });
+    // Gathered into a sorted copy: each record is fetched apart from the
+    // others, where moving them round the cycles of the permutation in place
+    // waits on one fetch after another.
+    CROSSING_TABLE sorted;
+    sorted.reserve(table.size());
+    for (auto& [key, place] : keyed) {
+        sorted.push_back(table[place]);
+        place = sorted.size() - 1;
+    }
+    table.swap(sorted);
     return keyed;
 }
 
@@ -818,6 +842,9 @@ std::vector<BOXED_EDGE> ByLeftSide(std::vector<BOXED_EDGE> edges) {
     return edges;
 }
 
+// Records reserved per edge, twins included.
+constexpr std::size_t kRoomPerEdge = 5;
+
 } // namespace
 
 bool FindCrossingsAmongPolygons(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
@@ -829,9 +856,11 @@ bool FindCrossingsAmongPolygons(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
     // better ones already in use.
     {
         const std::vector<BOXED_EDGE> edges = ByLeftSide(BoxedEdges(g.group, nullptr));
-        // Most edges cross fewer others than they have neighbours; room
-        // reserved and never written costs no pages.
-        tables.side[0].reserve(edges.size());
+        // Room for the records and their twins at once: a copper layer's
+        // edges meet about two others each, and a table moved as it grows
+        // is written again on fresh pages. Room reserved and never written
+        // costs no pages.
+        tables.side[0].reserve(kRoomPerEdge * edges.size());
         CROSSING_COLLECTOR collector{tables.side[0], true};
         SWEEP_BANDS passed(edges);
         std::vector<std::uint32_t> met;
