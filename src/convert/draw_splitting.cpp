@@ -1,6 +1,7 @@
 #include "convert/draw_splitting.hpp"
 
 #include "board/elements/element_edges.hpp"
+#include "convert/packed_box_tree.hpp"
 #include "convert/store_order.hpp"
 #include "geometry/measures/intersections.hpp"
 
@@ -23,18 +24,6 @@ constexpr std::int64_t kShortestArcPiece = 6;
 
 bool IsSameRecord(const EDGE& a, const EDGE& b) {
     return a.element == b.element && a.edge == b.edge;
-}
-
-// Every record of the tree that crosses the query apart from the query's ends.
-std::vector<EDGE> CrossingRecords(QT1P<EDGE>& tree, const EDGE& query) {
-    std::vector<EDGE> hits;
-    VisitItemsInBox(tree.root.get(), query.edge.BBox(), [&](BBNODE<EDGE>& node) {
-        if (!IsSameRecord(node.item, query) && EdgesCrossInside(query.edge, node.item.edge)) {
-            hits.push_back(node.item);
-        }
-        return false;
-    });
-    return hits;
 }
 
 // The query cut at its crossing with the first record of the tree that
@@ -146,32 +135,42 @@ bool SplitEdgeAtCrossings(const EDGE& a, const EDGE& b, EdgeList& out) {
     return false;
 }
 
-void SplitAtIntersections(EdgeList& result, CListE<DBP>& elements) {
-    const std::vector<DBP> input = ElementsOf(elements);
+std::vector<DBP> SplitAtIntersections(EdgeList& result, std::span<const EDGE> edges) {
+    std::vector<DBP> input;
+    input.reserve(edges.size());
+    for (const EDGE& edge : edges) {
+        input.push_back(edge.element);
+    }
     const STORE_ORDER order(input);
     const auto byStore = [&](const DBP& a, const DBP& b) { return order.Less(a, b); };
     std::set<DBP, decltype(byStore)> crossed(byStore);
     std::map<DBP, EDGE, decltype(byStore)> involved(byStore);
     {
-        const EdgeList edges = BuildDrawEdgeList(input);
-        QT1P<EDGE> tree;
-        FromEdgeList(tree, edges);
-        for (const EDGE& edge : edges.edges) {
-            const std::vector<EDGE> hits = CrossingRecords(tree, edge);
-            if (hits.empty()) {
-                continue;
-            }
-            crossed.insert(edge.element);
-            involved.emplace(edge.element, edge);
-            for (const EDGE& hit : hits) {
-                involved.emplace(hit.element, hit);
-            }
+        // Which draws cross which depends on no visiting order, so the first
+        // pass takes the meeting pairs of a packed tree; the splitting passes
+        // below take the first crossing of each piece and keep the ordered
+        // QT1P.
+        std::vector<lRECT> boxes;
+        boxes.reserve(edges.size());
+        for (const EDGE& edge : edges) {
+            boxes.push_back(edge.edge.BBox());
         }
+        const auto cross = [&](const EDGE& query, const EDGE& other) {
+            if (IsSameRecord(other, query) || !EdgesCrossInside(query.edge, other.edge)) {
+                return;
+            }
+            crossed.insert(query.element);
+            involved.emplace(query.element, query);
+            involved.emplace(other.element, other);
+        };
+        PACKED_BOX_TREE(boxes).VisitMeetingPairs([&](std::uint32_t i, std::uint32_t j) {
+            cross(edges[i], edges[j]);
+            cross(edges[j], edges[i]);
+        });
     }
-    elements.RemoveAll();
     result.edges.clear();
     if (involved.empty()) {
-        return;
+        return {};
     }
     EdgeList work;
     for (const auto& [element, edge] : involved) {
@@ -197,13 +196,24 @@ void SplitAtIntersections(EdgeList& result, CListE<DBP>& elements) {
         }
         work = std::move(next);
     }
-    for (const DBP& element : crossed) {
-        elements.AddTail(element);
-    }
     for (const EDGE& record : work.edges) {
         if (crossedRecords.contains(record.element.element)) {
             result.AddTail(record);
         }
+    }
+    return {crossed.begin(), crossed.end()};
+}
+
+void SplitAtIntersections(EdgeList& result, CListE<DBP>& elements) {
+    std::vector<EDGE> edges;
+    edges.reserve(static_cast<std::size_t>(elements.count));
+    for (const auto* node = elements.head; node != nullptr; node = node->next) {
+        edges.push_back(MakeElementEdge(node->item));
+    }
+    const std::vector<DBP> crossed = SplitAtIntersections(result, edges);
+    elements.RemoveAll();
+    for (const DBP& element : crossed) {
+        elements.AddTail(element);
     }
 }
 

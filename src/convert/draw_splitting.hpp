@@ -3,6 +3,9 @@
 #include "geometry/primitives/clist.hpp"
 #include "geometry/search/quadtree.hpp"
 
+#include <span>
+#include <vector>
+
 namespace kv {
 
 // Breaks every straight or arc draw of the list that another draw of the
@@ -11,6 +14,9 @@ namespace kv {
 // both are empty when nothing crosses. Each piece keeps its element, so the
 // caller can give it that element's D-code and attributes.
 void SplitAtIntersections(EdgeList& result, CListE<DBP>& elements);
+// The same over the draws' edges (MakeElementEdge); the crossed draws are
+// returned.
+std::vector<DBP> SplitAtIntersections(EdgeList& result, std::span<const EDGE> edges);
 
 // Keeps only the draws that another draw of the list crosses at a point
 // other than their own ends, in the order of the tree built over them.

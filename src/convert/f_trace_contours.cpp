@@ -8,7 +8,6 @@
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/selection_walk.hpp"
-#include "board/walks/sorted_dbp_list.hpp"
 #include "convert/draw_splitting.hpp"
 #include "convert/f_trace_walk.hpp"
 #include "convert/result_edges.hpp"
@@ -25,6 +24,8 @@
 #include "geometry/polygon/self_crossings.hpp"
 #include "geometry/records/poly_group.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -109,12 +110,21 @@ struct TRACED_POLYGONS {
 // The listed selected draws deleted with undo; their number. A failed
 // deletion walk has reported itself and taken itself back; the command then
 // ends as cancelled, so that the take-back of the step is silent about it.
+// The walk asks about every selected draw: records are looked up by address
+// in a sorted array, which needs neither a node per draw nor the store order.
 int DeleteDraws(const std::vector<DBP>& draws) {
-    SORTED_DBP_LIST list;
-    for (const DBP& draw : draws) {
-        list.Add(draw);
+    if (draws.empty()) {
+        return 0;
     }
-    const int deleted = DeleteListedSelectedElements(list);
+    std::vector<const ELEMENT_RECORD*> records;
+    records.reserve(draws.size());
+    for (const DBP& draw : draws) {
+        records.push_back(draw.element);
+    }
+    std::sort(records.begin(), records.end());
+    const int deleted = DeleteSelectedElementsWhere([&records](const DBP& element) {
+        return std::binary_search(records.begin(), records.end(), element.element);
+    });
     if (deleted < 0) {
         ThrowUserCancel();
     }
@@ -128,27 +138,78 @@ int DeleteDraws(const std::vector<DBP>& draws) {
 void SplitSelectedDrawsAtOverlaps() {
     std::vector<DBP> crossed;
     ForEachShownSelectedEntry([&](LAYER_ENTRY& entry) {
-        CListE<DBP> draws;
+        std::vector<DBP> listed;
         for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
-            for (const DBP& draw : DrawsOf(*sublayer, [](const REGION&) { return true; })) {
-                const lPOLY_EDGE edge = MakeElementEdge(draw).edge;
-                if (!(edge.IsArc() && edge.IsFullCircle())) {
-                    draws.AddTail(draw);
-                }
+            const std::vector<DBP> some = DrawsOf(*sublayer, [](const REGION&) { return true; });
+            listed.insert(listed.end(), some.begin(), some.end());
+        }
+        // Edges are large: the list is sized once, not grown.
+        std::vector<EDGE> draws;
+        draws.reserve(listed.size());
+        for (const DBP& draw : listed) {
+            EDGE edge = MakeElementEdge(draw);
+            if (!(edge.edge.IsArc() && edge.edge.IsFullCircle())) {
+                draws.push_back(std::move(edge));
             }
         }
         EdgeList pieces;
-        SplitAtIntersections(pieces, draws);
+        const std::vector<DBP> split = SplitAtIntersections(pieces, draws);
         AddResultEdges(pieces, kNewSelectedBank);
-        for (const DBP& draw : ElementsOf(draws)) {
-            crossed.push_back(draw);
-        }
+        crossed.insert(crossed.end(), split.begin(), split.end());
     });
     if (crossed.empty()) {
         return;
     }
     CommitWorkBanks(kUnselectedBank, kSelectedBank, true, false);
     DeleteDraws(crossed);
+}
+
+// The closed contours of the listed draws (see TraceContoursInLayer).
+std::vector<lPOLY> TraceContoursOfDraws(F_TO_POLYGONS& options, SUBLAYER& sublayer,
+                                        std::vector<DBP> listed) {
+    std::vector<lPOLY> contours;
+    std::vector<DBP> draws;
+    std::vector<lPOLY_EDGE> edges;
+    draws.reserve(listed.size());
+    edges.reserve(listed.size());
+    // Room for every draw on the removal list, grown geometrically.
+    const std::size_t removals = options.removals.size() + listed.size();
+    if (removals > options.removals.capacity()) {
+        options.removals.reserve(std::max(removals, 2 * options.removals.capacity()));
+    }
+    for (const DBP& draw : listed) {
+        const lPOLY_EDGE edge = MakeElementEdge(draw).edge;
+        if (edge.IsArc() && edge.IsFullCircle()) {
+            contours.push_back(CirclePolygon(edge.centre, edge.radius));
+            options.removals.push_back(draw);
+        } else {
+            draws.push_back(draw);
+            edges.push_back(edge);
+        }
+    }
+    if (draws.empty()) {
+        return contours;
+    }
+    CONNECTED_DBP_TREE tree(std::move(draws), std::move(edges), options.tolerance.ToDatabaseSize(),
+                            [&options](std::span<const DBP> walked, const lPOLY& contour) {
+                                if (options.accept && !options.accept(contour)) {
+                                    return false;
+                                }
+                                options.removals.insert(options.removals.end(), walked.begin(),
+                                                        walked.end());
+                                return true;
+                            });
+    const auto layer = static_cast<std::int32_t>(sublayer.ownerEntry->layer);
+    for (std::int32_t calls = 1; tree.NextContour(options.smallestGap, options.openPoint, contours);
+         ++calls) {
+        if (calls % kContourProgressStride == 0 && ProgressIntervalElapsed()) {
+            CheckUserAbort();
+            if (options.progress) {
+                ProgressText("Contours in layer %d: %d", layer, calls);
+            }
+        }
+    }
+    return contours;
 }
 
 // The draws of the first shown selected layer that the trace of a resize
@@ -187,7 +248,14 @@ std::int32_t CountSelectedFTraces() {
     for (int layer = 1; layer <= bank.highestUsedLayer; ++layer) {
         for (SUBLAYER* sublayer = bank.entries[static_cast<std::size_t>(layer)].first;
              sublayer != nullptr; sublayer = sublayer->next) {
-            count += static_cast<std::int32_t>(DrawsOf(*sublayer, IsFTrace).size());
+            for (REGION* region = sublayer->chain; region != nullptr; region = region->next) {
+                if (IsFTrace(*region)) {
+                    for (ELEMENT_RECORD* record = region->records; record != nullptr;
+                         record = record->next) {
+                        ++count;
+                    }
+                }
+            }
         }
     }
     return count;
@@ -195,60 +263,40 @@ std::int32_t CountSelectedFTraces() {
 
 std::vector<lPOLY> TraceContoursInLayer(F_TO_POLYGONS& options, SUBLAYER& sublayer,
                                         const TracedRegionTest& test) {
-    std::vector<lPOLY> contours;
-    std::vector<DBP> draws;
-    for (const DBP& draw : DrawsOf(sublayer, test)) {
-        const lPOLY_EDGE edge = MakeElementEdge(draw).edge;
-        if (edge.IsArc() && edge.IsFullCircle()) {
-            contours.push_back(CirclePolygon(edge.centre, edge.radius));
-            options.removals.push_back(draw);
-        } else {
-            draws.push_back(draw);
-        }
-    }
-    if (draws.empty()) {
-        return contours;
-    }
-    CONNECTED_DBP_TREE tree(std::move(draws), options.tolerance.ToDatabaseSize(),
-                            [&options](std::span<const DBP> walked, const lPOLY& contour) {
-                                if (options.accept && !options.accept(contour)) {
-                                    return false;
-                                }
-                                options.removals.insert(options.removals.end(), walked.begin(),
-                                                        walked.end());
-                                return true;
-                            });
-    const auto layer = static_cast<std::int32_t>(sublayer.ownerEntry->layer);
-    for (std::int32_t calls = 1; tree.NextContour(options.smallestGap, options.openPoint, contours);
-         ++calls) {
-        if (calls % kContourProgressStride == 0 && ProgressIntervalElapsed()) {
-            CheckUserAbort();
-            if (options.progress) {
-                ProgressText("Contours in layer %d: %d", layer, calls);
-            }
-        }
-    }
-    return contours;
+    return TraceContoursOfDraws(options, sublayer, DrawsOf(sublayer, test));
 }
 
 void ConvertSublayerFTraces(F_TO_POLYGONS& options, SUBLAYER& sublayer) {
     std::vector<lPOLY> contours;
-    auto append = [&](const TracedRegionTest& test) {
-        for (lPOLY& contour : TraceContoursInLayer(options, sublayer, test)) {
+    auto append = [&](std::vector<DBP> draws) {
+        for (lPOLY& contour : TraceContoursOfDraws(options, sublayer, std::move(draws))) {
             contours.push_back(std::move(contour));
         }
     };
     if (options.anyZeroWidth) {
-        append([](const REGION& region) {
+        append(DrawsOf(sublayer, [](const REGION& region) {
             const DC_SHAPE& shape = ShapeOf(region);
             return shape.x == 0 && shape.y == 0;
-        });
+        }));
     } else {
-        // Draws of different classes never join.
-        for (int fClass = 0; fClass < kFClasses; ++fClass) {
-            append([fClass](const REGION& region) {
-                return IsFTrace(region) && ShapeOf(region).y == fClass;
-            });
+        // Draws of different classes never join. One walk of the sub-layer
+        // sorts the draws by class.
+        std::array<std::vector<DBP>, kFClasses> classes;
+        for (REGION* region = sublayer.chain; region != nullptr; region = region->next) {
+            if (!IsFTrace(*region)) {
+                continue;
+            }
+            const std::int32_t fClass = ShapeOf(*region).y;
+            if (fClass < 0 || fClass >= kFClasses) {
+                continue;
+            }
+            for (ELEMENT_RECORD* record = region->records; record != nullptr;
+                 record = record->next) {
+                classes[static_cast<std::size_t>(fClass)].push_back({region, record});
+            }
+        }
+        for (std::vector<DBP>& draws : classes) {
+            append(std::move(draws));
         }
     }
     if (options.nest) {

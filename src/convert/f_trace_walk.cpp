@@ -1,6 +1,5 @@
 #include "convert/f_trace_walk.hpp"
 
-#include "board/elements/element_edges.hpp"
 #include "convert/poly_collector.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/polygon/list_union.hpp"
@@ -57,16 +56,14 @@ std::int64_t RoundedLength(lPOINT v) {
 
 } // namespace
 
-CONNECTED_DBP_TREE::CONNECTED_DBP_TREE(std::vector<DBP> draws, std::int32_t tolerance,
-                                       Acceptance accept)
-    : draws_(std::move(draws)), states_(draws_.size(), STATE::kFree), tolerance_(tolerance),
-      accept_(std::move(accept)), stamps_(draws_.size(), 0) {
-    edges_.reserve(draws_.size());
+CONNECTED_DBP_TREE::CONNECTED_DBP_TREE(std::vector<DBP> draws, std::vector<lPOLY_EDGE> edges,
+                                       std::int32_t tolerance, Acceptance accept)
+    : draws_(std::move(draws)), edges_(std::move(edges)), states_(draws_.size(), STATE::kFree),
+      tolerance_(tolerance), accept_(std::move(accept)), stamps_(draws_.size(), 0) {
     ends_.reserve(2 * draws_.size());
     for (std::uint32_t draw = 0; draw < draws_.size(); ++draw) {
-        edges_.push_back(MakeElementEdge(draws_[draw]).edge);
-        for (int end = 0; end < 2; ++end) {
-            ends_.push_back({EndOf(draw, end), draw});
+        for (std::uint8_t end = 0; end < 2; ++end) {
+            ends_.push_back({EndOf(draw, end), draw, end});
             allEnds_.Include(PointBox(ends_.back().at));
         }
         stamps_[draw] = nextStamp_++;
@@ -74,6 +71,14 @@ CONNECTED_DBP_TREE::CONNECTED_DBP_TREE(std::vector<DBP> draws, std::int32_t tole
     std::sort(ends_.begin(), ends_.end(), [](const END_POINT& a, const END_POINT& b) {
         return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
     });
+    runOfEnd_.resize(ends_.size());
+    std::uint32_t run = 0;
+    for (std::uint32_t i = 0; i < ends_.size(); ++i) {
+        if (ends_[i].at != ends_[run].at) {
+            run = i;
+        }
+        runOfEnd_[2 * std::size_t{ends_[i].draw} + ends_[i].end] = run;
+    }
 }
 
 lPOINT CONNECTED_DBP_TREE::EndOf(std::uint32_t draw, int end) const {
@@ -130,11 +135,33 @@ void CONNECTED_DBP_TREE::RebuildNearestTree() {
 }
 
 std::span<const CONNECTED_DBP_TREE::END_POINT> CONNECTED_DBP_TREE::EndsAt(lPOINT at) const {
-    const auto [first, last] = std::equal_range(
-        ends_.begin(), ends_.end(), END_POINT{at, 0}, [](const END_POINT& a, const END_POINT& b) {
-            return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
-        });
+    const auto [first, last] =
+        std::equal_range(ends_.begin(), ends_.end(), END_POINT{at, 0, 0},
+                         [](const END_POINT& a, const END_POINT& b) {
+                             return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
+                         });
     return {first, last};
+}
+
+// The same as EndsAt for a point that is an end of the draw.
+std::span<const CONNECTED_DBP_TREE::END_POINT> CONNECTED_DBP_TREE::EndsAtEndOf(std::uint32_t draw,
+                                                                               lPOINT at) const {
+    const std::size_t first = runOfEnd_[2 * std::size_t{draw} + (EndOf(draw, 0) == at ? 0 : 1)];
+    std::size_t last = first;
+    while (last < ends_.size() && ends_[last].at == at) {
+        ++last;
+    }
+    return {ends_.begin() + static_cast<std::ptrdiff_t>(first),
+            ends_.begin() + static_cast<std::ptrdiff_t>(last)};
+}
+
+// The ends at a point of the walk: a draw's end when the node is a draw.
+std::span<const CONNECTED_DBP_TREE::END_POINT>
+CONNECTED_DBP_TREE::EndsAtPathEnd(const PATH_NODE& node, lPOINT at) const {
+    if (node.draw && (EndOf(*node.draw, 0) == at || EndOf(*node.draw, 1) == at)) {
+        return EndsAtEndOf(*node.draw, at);
+    }
+    return EndsAt(at);
 }
 
 void CONNECTED_DBP_TREE::Step(std::uint32_t draw, lPOINT entry) {
@@ -158,8 +185,9 @@ bool CONNECTED_DBP_TREE::OverlapsLastDraw(std::uint32_t candidate, lPOINT at) co
 // first and on an equal turn the shorter; a straight draw doubling back over
 // the last one is set aside and the next candidate taken.
 std::optional<std::uint32_t> CONNECTED_DBP_TREE::ExactContinuation(lPOINT at) {
-    std::vector<std::uint32_t> candidates;
-    for (const END_POINT& end : EndsAt(at)) {
+    std::vector<std::uint32_t>& candidates = candidates_;
+    candidates.clear();
+    for (const END_POINT& end : EndsAtPathEnd(path_.back(), at)) {
         if (states_[end.draw] == STATE::kFree) {
             candidates.push_back(end.draw);
         }
@@ -217,7 +245,8 @@ CONNECTED_DBP_TREE::NearestFreeEnd(lPOINT at, std::uint32_t maximum) {
 }
 
 bool CONNECTED_DBP_TREE::AnyFreeEndAt(lPOINT at) const {
-    const std::span<const END_POINT> ends = EndsAt(at);
+    const std::span<const END_POINT> ends =
+        path_.empty() ? EndsAt(at) : EndsAtPathEnd(path_.front(), at);
     return std::any_of(ends.begin(), ends.end(),
                        [this](const END_POINT& end) { return states_[end.draw] == STATE::kFree; });
 }

@@ -25,8 +25,10 @@ public:
     // draws where they are.
     using Acceptance = std::function<bool(std::span<const DBP> walked, const lPOLY& contour)>;
 
-    // The draws in the order walks start from (store order).
-    CONNECTED_DBP_TREE(std::vector<DBP> draws, std::int32_t tolerance, Acceptance accept);
+    // The draws in the order walks start from (store order), each with its
+    // edge (MakeElementEdge).
+    CONNECTED_DBP_TREE(std::vector<DBP> draws, std::vector<lPOLY_EDGE> edges,
+                       std::int32_t tolerance, Acceptance accept);
 
     // Takes at most one contour out of the tree and appends its outline, and
     // each of its holes as a polygon of its own, to out. A walk that stays
@@ -49,6 +51,7 @@ private:
     struct END_POINT {
         lPOINT at;
         std::uint32_t draw;
+        std::uint8_t end;
     };
     // One step of a walk: a draw walked from entry to exit, or a bridged gap.
     struct PATH_NODE {
@@ -66,6 +69,8 @@ private:
     bool IsLive(const END_ITEM& item) const;
     void RebuildNearestTree();
     std::span<const END_POINT> EndsAt(lPOINT at) const;
+    std::span<const END_POINT> EndsAtEndOf(std::uint32_t draw, lPOINT at) const;
+    std::span<const END_POINT> EndsAtPathEnd(const PATH_NODE& node, lPOINT at) const;
     void Step(std::uint32_t draw, lPOINT entry);
     std::optional<std::uint32_t> ExactContinuation(lPOINT at);
     bool OverlapsLastDraw(std::uint32_t candidate, lPOINT at) const;
@@ -83,6 +88,12 @@ private:
     // Every end, sorted by point once: the free draws at a point are those of
     // its run whose state is free.
     std::vector<END_POINT> ends_;
+    // Where in ends_ the run of each draw's start (2 * draw) and end
+    // (2 * draw + 1) begins, so that a walk finds the draws at the end it
+    // stands on without a search.
+    std::vector<std::uint32_t> runOfEnd_;
+    // Scratch of ExactContinuation, kept between steps.
+    std::vector<std::uint32_t> candidates_;
     // Free draws are filed in this order; a draw put back after being set
     // aside goes last, so candidates at a point are offered by stamp.
     std::vector<std::uint64_t> stamps_;

@@ -188,9 +188,14 @@ int DeleteListedSelectedElements(SORTED_DBP_LIST& list) {
         return 0;
     }
     list.Sort();
+    return DeleteSelectedElementsWhere(
+        [&list](const DBP& element) { return list.Contains(element); });
+}
+
+int DeleteSelectedElementsWhere(const std::function<bool(const DBP&)>& listed) {
     const bool ok = ForEachSelectedElement(
         [](REGION& region) { return IsBlockKind(region.kind) ? ACT_STOP : ACT_KEEP; },
-        [&list] { return list.Contains(Board().currentDbp) ? ACT_UNDO_DELETE : ACT_KEEP; });
+        [&listed] { return listed(Board().currentDbp) ? ACT_UNDO_DELETE : ACT_KEEP; });
     return ok ? Board().changeCount : -1;
 }
 

@@ -9,6 +9,7 @@
 
 namespace kv {
 
+struct DBP;
 struct REGION;
 struct SORTED_DBP_LIST;
 
@@ -45,5 +46,8 @@ void DeleteBlockContents(REGION& region);
 // Deletes with undo every selected element the list names (blocks are not
 // entered); the number deleted, 0 for an empty list, -1 on failure.
 int DeleteListedSelectedElements(SORTED_DBP_LIST& list);
+// The same for the elements the test names, for a caller that keeps its own
+// index of them; every selected element is offered.
+int DeleteSelectedElementsWhere(const std::function<bool(const DBP&)>& listed);
 
 } // namespace kv

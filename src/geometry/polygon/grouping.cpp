@@ -38,10 +38,12 @@ constexpr std::uint32_t kCleanNoteRepeatedVertices = 2;
 constexpr std::uint32_t kCleanDistance = 10;
 
 // A contour being grouped with its edge tree. It owns its polygon and the
-// chain behind it (holes it came with, or holes attached to it).
+// chain behind it (holes it came with, or holes attached to it). The tree is
+// built at the first containment question: a contour whose box meets no
+// other's is never asked one.
 class GROUPED_CONTOUR {
 public:
-    explicit GROUPED_CONTOUR(lPOLY* poly) : pg_(poly) {}
+    explicit GROUPED_CONTOUR(lPOLY* poly) : pg_(EDGE_TREE(), poly) {}
     GROUPED_CONTOUR(GROUPED_CONTOUR&& other) noexcept : pg_(std::move(other.pg_)) {
         other.pg_.poly = nullptr;
     }
@@ -50,7 +52,12 @@ public:
     GROUPED_CONTOUR& operator=(GROUPED_CONTOUR&&) = delete;
     ~GROUPED_CONTOUR() { FreePolyChain(pg_.poly); }
 
-    pkPOLY_PG& Record() { return pg_; }
+    pkPOLY_PG& Record() {
+        if (pg_.tree.Root() == nullptr) {
+            pg_.tree.Assign(*pg_.poly);
+        }
+        return pg_;
+    }
     lPOLY* Poly() const { return pg_.poly; }
     // The polygon with its chain; the edge tree goes.
     lPOLY* Release() {
@@ -340,10 +347,11 @@ private:
     }
 
     // IS_CONTAINED: some other contour of the tree whose box meets the probe's
-    // holds it.
+    // holds it. No routine says a contour holds itself, so the probe is not
+    // asked (which would build its edge tree).
     bool IsContained(CONTOUR_ENTRY& probe) {
         return VisitItemsInBox(tree_.root.get(), probe.box, [this, &probe](CONTOUR_ENTRY& other) {
-            return contains_(other.item.Record(), probe.item.Record());
+            return &other != &probe && contains_(other.item.Record(), probe.item.Record());
         });
     }
 
