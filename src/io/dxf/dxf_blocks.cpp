@@ -4,7 +4,9 @@
 #include "board/dcodes/dcode_generation.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/store/group_ids.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -60,6 +62,15 @@ void AddPlaced(const DXF_ELEMENT& e, const TWO_D_TRANSFORMATION& t) {
     }
     }
 }
+
+// A step-and-repeat level of the elements written while it lives.
+class STEP_REPEAT_LEVEL {
+public:
+    explicit STEP_REPEAT_LEVEL(const SR_PTR& level) { PushBlockLevel(level, NextGroupId()); }
+    ~STEP_REPEAT_LEVEL() { PopBlockLevel(); }
+    STEP_REPEAT_LEVEL(const STEP_REPEAT_LEVEL&) = delete;
+    STEP_REPEAT_LEVEL& operator=(const STEP_REPEAT_LEVEL&) = delete;
+};
 
 } // namespace
 
@@ -161,9 +172,21 @@ void DXF_BLOCK_WRITER::WriteInsert(const DXF_BLOCK& block, const DXF_INSERT& ins
     }
     const int columns = std::max(insert.columns, 1);
     const int rows = std::max(insert.rows, 1);
-    CountWritten(std::int64_t{columns} * rows - 1);
     const lPOINT spacing = target_.ToDatabasePoint(insert.columnSpacing, insert.rowSpacing);
     const lPOINT at = target_.ToDatabasePoint(insert.x, insert.y);
+    // A plain array of the drawing's own at the origin is kept as one copy in
+    // a step-and-repeat block; any other is written as copies.
+    const bool arrayed = columns > 1 || rows > 1;
+    if (arrayed && placements_.size() == 1 && insert.scaleX == 1 && insert.scaleY == 1 &&
+        insert.angle == 0 && insert.x == 0 && insert.y == 0) {
+        const STEP_REPEAT_LEVEL level({columns, rows, spacing.x, spacing.y, {0, 0}});
+        placements_.push_back(TWO_D_TRANSFORMATION::Translation(-block.base.x, -block.base.y)
+                                  .Then(placements_.back()));
+        Write(*inserted, insert.layer);
+        placements_.pop_back();
+        return;
+    }
+    CountWritten(std::int64_t{columns} * rows - 1);
     double sx = insert.scaleX;
     double sy = insert.scaleY;
     TWO_D_TRANSFORMATION t;

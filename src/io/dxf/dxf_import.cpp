@@ -14,12 +14,17 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/arcs/arc_fit.hpp"
+#include "geometry/arcs/arc_split.hpp"
+#include "geometry/arcs/poly_edge.hpp"
 #include "geometry/polygon/convex_hull.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
+#include "geometry/polygon/edge_chaining.hpp"
+#include "geometry/polygon/grouping.hpp"
 #include "geometry/primitives/range_checks.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "io/dxf/dxf_blocks.hpp"
 #include "io/import/import_request.hpp"
+#include "io/import/import_rollback.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "job/settings/units_text.hpp"
@@ -54,6 +59,8 @@ constexpr double kSmallestBulge = 0.001;
 // Sketched segments need at least this width.
 constexpr std::int32_t kSmallestSketchWidth = 5;
 constexpr int kChordsPerSplineSpan = 7;
+// Hatch boundary edges closer than this are joined.
+constexpr std::uint32_t kHatchGap = 2;
 
 // $INSUNITS: the unit code, the factor and the unit's name.
 struct FILE_UNITS {
@@ -104,6 +111,26 @@ struct POLYLINE {
     bool closed = false;
     // Written at the end of its entity (LWPOLYLINE, LEADER), not at SEQEND.
     bool endsWithEntity = false;
+};
+
+// A piece of an ellipse: centre, major-axis end relative to it and the
+// ratio of the axes, from the parameter start over sweep (negative clockwise).
+struct ELLIPSE_SPAN {
+    double cx = 0;
+    double cy = 0;
+    double mx = 0;
+    double my = 0;
+    double ratio = 1;
+    double start = 0;
+    double sweep = 0;
+};
+
+// The arc through an ellipse piece's start, middle and end points; the chord
+// when they lie on one line.
+struct ELLIPSE_PIECE {
+    lPOINT start{0, 0};
+    lPOINT end{0, 0};
+    std::optional<lARC> arc;
 };
 
 // Control points get a lead-in and a lead-out point; fewer than 4 draw nothing.
@@ -262,8 +289,8 @@ public:
     using DL_CreationAdapter::setVariableString;
 
     DXF_READER(const std::string& fileName, const DXF_READ_OPTIONS& options,
-               const LINE_COUNTING_BUFFER& lines)
-        : fileName_(fileName), options_(options), lines_(lines),
+               const LINE_COUNTING_BUFFER& lines, IMPORT_ROLLBACK& rollback)
+        : fileName_(fileName), options_(options), lines_(lines), rollback_(rollback),
           writer_(*this, TWO_D_TRANSFORMATION::Translation(options.origin.x, options.origin.y)),
           sketch_(options.sketch) {
         SetFileUnits(options.units, options.factor, std::string(UnitsName(options.units)));
@@ -306,6 +333,7 @@ public:
         }
         if (layer != lastBoardLayer_) {
             lastBoardLayer_ = layer;
+            rollback_.WillWrite(layer);
             if (layersInUse_.test(static_cast<std::size_t>(layer))) {
                 // Asked once per import.
                 layersInUse_.reset();
@@ -375,6 +403,8 @@ public:
         insertLayer_.clear();
     }
     void addImage(const DL_ImageData& /*data*/) override { WarnOrCancel(74, kAskYesDefault); }
+    void addHatchLoop(const DL_HatchLoopData& /*data*/) override { FlushHatchLoop(); }
+    void addHatchEdge(const DL_HatchEdgeData& data) override;
     void endEntity() override;
     void setVariableString(const std::string& key, const std::string& value, int code) override;
     void setVariableInt(const std::string& key, int value, int code) override;
@@ -509,6 +539,11 @@ private:
     void FlushPolyline();
     void WriteSegment(const VERTEX& a, const VERTEX& b, std::int32_t layer, std::int32_t width);
     void FlushSpline();
+    ELLIPSE_PIECE EllipsePiece(const ELLIPSE_SPAN& span);
+    void AddHatchArc(const lARC& arc);
+    void AddHatchStraight(lPOINT a, lPOINT b);
+    void FlushHatchLoop();
+    void FlushHatch();
 
     void StartUnnamedBlock() { StartBlock(std::make_unique<DXF_BLOCK>()); }
     void StartBlock(std::unique_ptr<DXF_BLOCK> block) {
@@ -524,6 +559,7 @@ private:
     std::string fileName_;
     DXF_READ_OPTIONS options_;
     const LINE_COUNTING_BUFFER& lines_;
+    IMPORT_ROLLBACK& rollback_;
     DXF_BLOCK_WRITER writer_;
     double scale_ = 1.0;
     std::string unitName_;
@@ -547,6 +583,9 @@ private:
     POLYLINE polyline_;
     std::deque<WIDTH_RECORD> widthQueue_;
     std::vector<DPOINT> splinePoints_;
+    // The edges of the hatch loop being read, and the closed loops so far.
+    CListE<lPOLY_EDGE> hatchEdges_;
+    GroupListPtr hatchLoops_;
     std::map<std::string, std::unique_ptr<DXF_BLOCK>> blocks_;
     std::unique_ptr<DXF_BLOCK> current_ = std::make_unique<DXF_BLOCK>();
 };
@@ -656,20 +695,31 @@ void DXF_READER::addEllipse(const DL_EllipseData& data) {
     while (sweep <= 0) {
         sweep += twoPi;
     }
-    const auto at = [&](double t) {
-        return ToDatabasePoint(data.cx + data.mx * std::cos(t) - data.ratio * data.my * std::sin(t),
-                               data.cy + data.my * std::cos(t) +
-                                   data.ratio * data.mx * std::sin(t));
-    };
-    const lPOINT centre = ToDatabasePoint(data.cx, data.cy);
     if (!std::isfinite(sweep) || sweep >= twoPi - 1e-9) {
         const double radius = std::hypot(data.mx, data.my) * (1 + std::abs(data.ratio)) / 2;
-        AddArcEdge(lARC::SetCircle(centre, ToDatabaseDimension(radius)), CurrentLayerId(), width);
+        AddArcEdge(lARC::SetCircle(ToDatabasePoint(data.cx, data.cy), ToDatabaseDimension(radius)),
+                   CurrentLayerId(), width);
         return;
     }
-    const lPOINT a = at(data.angle1);
-    const lPOINT m = at(data.angle1 + sweep / 2);
-    const lPOINT b = at(data.angle1 + sweep);
+    const ELLIPSE_PIECE piece =
+        EllipsePiece({data.cx, data.cy, data.mx, data.my, data.ratio, data.angle1, sweep});
+    if (piece.arc) {
+        AddArcEdge(*piece.arc, CurrentLayerId(), width);
+    } else {
+        AddSegment({piece.start, piece.end}, CurrentLayerId(), width, true);
+    }
+}
+
+ELLIPSE_PIECE DXF_READER::EllipsePiece(const ELLIPSE_SPAN& span) {
+    const auto at = [&](double t) {
+        return ToDatabasePoint(span.cx + span.mx * std::cos(t) - span.ratio * span.my * std::sin(t),
+                               span.cy + span.my * std::cos(t) +
+                                   span.ratio * span.mx * std::sin(t));
+    };
+    ELLIPSE_PIECE piece{at(span.start), at(span.start + span.sweep), std::nullopt};
+    const lPOINT a = piece.start;
+    const lPOINT m = at(span.start + span.sweep / 2);
+    const lPOINT b = piece.end;
     // The circle through the three points, relative to the first.
     const double bx = static_cast<double>(std::int64_t{m.x} - a.x);
     const double by = static_cast<double>(std::int64_t{m.y} - a.y);
@@ -677,21 +727,133 @@ void DXF_READER::addEllipse(const DL_EllipseData& data) {
     const double cy = static_cast<double>(std::int64_t{b.y} - a.y);
     const double d = 2 * (bx * cy - by * cx);
     if (std::abs(d) < 1 || a == b) {
-        AddSegment({a, b}, CurrentLayerId(), width, true);
-        return;
+        return piece;
     }
     const double b2 = bx * bx + by * by;
     const double c2 = cx * cx + cy * cy;
-    const lPOINT through{RoundToInt(a.x + (cy * b2 - by * c2) / d),
-                         RoundToInt(a.y + (bx * c2 - cx * b2) / d)};
-    lARC arc{a - through, b - through, through, 0, 0};
+    const lPOINT centre{RoundToInt(a.x + (cy * b2 - by * c2) / d),
+                        RoundToInt(a.y + (bx * c2 - cx * b2) / d)};
+    lARC arc{a - centre, b - centre, centre, 0, 0};
     try {
-        arc.InitArc(true);
+        arc.InitArc(span.sweep > 0);
     } catch (const BadArcError&) {
-        AddSegment({a, b}, CurrentLayerId(), width, true);
+        return piece;
+    }
+    piece.arc = arc;
+    return piece;
+}
+
+// Boundary edges of a hatch loop; a clockwise edge gives its angles negated.
+void DXF_READER::addHatchEdge(const DL_HatchEdgeData& data) {
+    if (!data.defined) {
         return;
     }
-    AddArcEdge(arc, CurrentLayerId(), width);
+    // Line edges leave the direction unset.
+    const double sense = data.type == 2 || data.type == 3 ? (data.ccw ? 1.0 : -1.0) : 1.0;
+    switch (data.type) {
+    case 1:
+        AddHatchStraight(ToDatabasePoint(data.x1, data.y1), ToDatabasePoint(data.x2, data.y2));
+        break;
+    case 2:
+        AddHatchArc(MakeArc(data.cx, data.cy, data.radius, sense * data.angle1, sense * data.angle2,
+                            data.ccw));
+        break;
+    case 3: {
+        // The one arc through the piece's start, middle and end (docs/).
+        const double twoPi = 2 * std::numbers::pi;
+        double sweep = data.angle2 - data.angle1;
+        while (sweep <= 0) {
+            sweep += twoPi;
+        }
+        if (!std::isfinite(sweep)) {
+            break;
+        }
+        if (sweep >= twoPi - 1e-9) {
+            const double radius = std::hypot(data.mx, data.my) * (1 + std::abs(data.ratio)) / 2;
+            AddHatchArc(
+                lARC::SetCircle(ToDatabasePoint(data.cx, data.cy), ToDatabaseDimension(radius)));
+            break;
+        }
+        const double from = sense * data.angle1;
+        const ELLIPSE_PIECE piece = EllipsePiece(
+            {data.cx, data.cy, data.mx, data.my, data.ratio, from, data.ccw ? sweep : -sweep});
+        if (piece.arc) {
+            AddHatchArc(*piece.arc);
+        } else {
+            AddHatchStraight(piece.start, piece.end);
+        }
+        break;
+    }
+    case 4: {
+        std::vector<DPOINT> points;
+        for (const std::vector<double>& p : data.controlPoints) {
+            if (p.size() >= 2) {
+                points.push_back({p[0], p[1]});
+            }
+        }
+        InterpolateSpline(PrepareSplinePoints(points), kChordsPerSplineSpan,
+                          [&](const DPOINT& a, const DPOINT& b) {
+                              AddHatchStraight(ToDatabasePoint(a.x, a.y),
+                                               ToDatabasePoint(b.x, b.y));
+                          });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DXF_READER::AddHatchStraight(lPOINT a, lPOINT b) {
+    if (!(a == b)) {
+        hatchEdges_.AddTail(lPOLY_EDGE::Straight(a, b));
+    }
+}
+
+// Chaining wants arcs that stay within one quadrant.
+void DXF_READER::AddHatchArc(const lARC& arc) {
+    if (arc.radius <= 0) {
+        return;
+    }
+    ArcPieceList pieces;
+    SplitArcAtQuadrants(arc, pieces);
+    for (const lARC& piece : pieces.pieces) {
+        hatchEdges_.AddTail(lPOLY_EDGE(piece, EF_ARC | EF_NORMALIZED));
+    }
+}
+
+void DXF_READER::FlushHatchLoop() {
+    if (hatchEdges_.count == 0) {
+        return;
+    }
+    POLY_LIST loops;
+    ChainEdgesToPolygons(loops, hatchEdges_, kHatchGap, true, true);
+    hatchEdges_.RemoveAll();
+    for (lPOLY& loop : loops) {
+        lPOLYGROUP* group = NewPolyGroup(new lPOLY(std::move(loop)));
+        group->next = hatchLoops_.release();
+        hatchLoops_.reset(group);
+    }
+}
+
+// The loops sorted into outlines with their holes, a region each.
+void DXF_READER::FlushHatch() {
+    FlushHatchLoop();
+    bool any = false;
+    for (const lPOLYGROUP* g = hatchLoops_.get(); g != nullptr && !any; g = g->next) {
+        any = !lPOLYGROUP::IsDegenerate(g);
+    }
+    if (!any) {
+        hatchLoops_.reset();
+        return;
+    }
+    GroupPolygons(hatchLoops_, GROUPING_MODE::MergeHolesKeepOverlaps, true);
+    const std::int32_t layer = CurrentLayerId();
+    while (hatchLoops_) {
+        lPOLYGROUP* group = hatchLoops_.release();
+        hatchLoops_.reset(group->next);
+        group->next = nullptr;
+        AddGroup(group, layer);
+    }
 }
 
 void DXF_READER::addTrace(const DL_TraceData& data) {
@@ -743,6 +905,7 @@ void DXF_READER::add3dFace(const DL_3dFaceData& data) {
 
 void DXF_READER::endEntity() {
     FlushSpline();
+    FlushHatch();
     pendingWidth_ = 0;
     if (polyline_.endsWithEntity) {
         FlushPolyline();
@@ -922,9 +1085,11 @@ bool ReadDxfText(std::string_view text, const std::string& fileName,
     }
     LINE_COUNTING_BUFFER lines(text);
     std::istream stream(&lines);
+    // A failed or cancelled read leaves the job as it was.
+    IMPORT_ROLLBACK rollback;
     try {
         const CWarningsScope warnings;
-        DXF_READER reader(fileName, options, lines);
+        DXF_READER reader(fileName, options, lines, rollback);
         lines.SetPairHandler([&reader](unsigned int code, const std::string& value) {
             reader.TrackPair(code, value);
         });
@@ -936,6 +1101,7 @@ bool ReadDxfText(std::string_view text, const std::string& fileName,
             return false;
         }
         reader.Finish();
+        rollback.Commit();
     } catch (const QXT_EXC_BASE& e) {
         RecountBankTopLayers(kBoardBanks);
         HandleException(e);
