@@ -1,4 +1,5 @@
 #include "board/dcodes/dcode_table.hpp"
+#include "board/elements/text_block_edits.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -6,11 +7,13 @@
 #include "geometry/records/poly_group.hpp"
 #include "gerber_fixture.hpp"
 #include "io/dxf/dxf_import.hpp"
+#include "io/dxf/dxf_text_codes.hpp"
 #include "io/options/option_setting_texts.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "test_fonts.hpp"
 
 #include <algorithm>
 #include <array>
@@ -44,6 +47,8 @@ struct LAYER_CONTENT {
     lRECT regionBox = kEmptyRect;
     // The grids of the step-and-repeat blocks met.
     std::vector<std::array<std::int32_t, 4>> grids;
+    // The text blocks, with the box of their strokes.
+    std::vector<std::pair<const TEXT_BLOCK_NODE*, lRECT>> texts;
 };
 
 std::int32_t DCodeSize(std::uint32_t dcode) {
@@ -56,6 +61,11 @@ void AddChain(LAYER_CONTENT& content, const REGION* chain, bool selected) {
             const auto& grid = static_cast<const SR_NODE&>(*r->contents);
             content.grids.push_back({grid.xCount, grid.yCount, grid.xStep, grid.yStep});
             AddChain(content, grid.chain, selected);
+            continue;
+        }
+        if (r->kind == kTextBlock) {
+            const auto& text = static_cast<const TEXT_BLOCK_NODE&>(*r->contents);
+            content.texts.emplace_back(&text, TextBlockBox(text));
             continue;
         }
         for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
@@ -610,6 +620,133 @@ TEST_F(DxfImportTest, HatchesAreRegionsOfTheirLoops) {
         EXPECT_NEAR(got.regionBox.maxy, c.box.maxy, slack);
         EXPECT_EQ(Content(2).draws.size(), 1U);
     }
+}
+
+TEST(DxfTextCodes, FormattingIsStrippedCodeByCode) {
+    const struct {
+        const char* text;
+        const char* stripped;
+    } cases[] = {
+        {"Hello {\\fArial|b1;World}!", "Hello World!"},
+        {"\\A1;Line1\\PLine2", "Line1\nLine2"},
+        {"\\H2.5x;Big", "Big"},
+        // Each code ends at its own semicolon: no text between codes is lost.
+        {"\\A1;Line1\\PLine2\\H2.5x;Big", "Line1\nLine2Big"},
+        {"\\pxi-3,l3;\\C1;red", "red"},
+        {"%%c10", "o10"},
+        {"%%p0.1", "+\b_0.1"},
+        {"\xB1"
+         "0.1",
+         "+\b_0.1"},
+        {"\\Lab%%U", "a\b_b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StripFormatCodes(c.text), c.stripped) << c.text;
+    }
+    EXPECT_EQ(SplitWords("a  b\ncd \t"),
+              (std::vector<std::string>{"a", "  ", "b", "\n", "cd", " "}));
+}
+
+// Texts through the stroke font of index 0 (a test font whose every
+// character is one stroke of the cell's height).
+TEST_F(DxfImportTest, TextsMtextAndDimensions) {
+    const TEST_FONT_FOLDER fonts;
+    fonts.Write("hroman", StandardFont(EveryCharacterGlyphs()));
+    const auto text = [](const std::string& value, int h, int v, double x) {
+        return Pairs({{0, "TEXT"},
+                      {8, "T"},
+                      {10, "0"},
+                      {20, "0"},
+                      {40, "1"},
+                      {1, value},
+                      {72, std::to_string(h)},
+                      {11, std::to_string(x)},
+                      {21, "0"},
+                      {73, std::to_string(v)}});
+    };
+    // Left, right (2) and middle (4) at (10, 0): the right end and the middle
+    // of the strokes' box come to the alignment point.
+    ASSERT_TRUE(Read(
+        Drawing(kMillimetres, text("AB", 0, 0, 0) + text("AB", 2, 0, 10) + text("AB", 4, 0, 10))));
+    LAYER_CONTENT got = Content(1);
+    ASSERT_EQ(got.texts.size(), 3U);
+    std::vector<lRECT> placed;
+    for (const auto& [node, box] : got.texts) {
+        EXPECT_EQ(node->text, "AB");
+        EXPECT_EQ(node->form.height, kMm);
+        placed.push_back(box);
+    }
+    // By their middles: left, right, middle.
+    std::sort(placed.begin(), placed.end(), [](const lRECT& a, const lRECT& b) {
+        return std::int64_t{a.minx} + a.maxx < std::int64_t{b.minx} + b.maxx;
+    });
+    const std::int32_t w = placed[0].maxx - placed[0].minx;
+    ASSERT_GT(w, 0);
+    EXPECT_NEAR(placed[0].minx, 0, 1);
+    EXPECT_NEAR(placed[1].maxx, 10 * kMm, 1) << "right";
+    EXPECT_NEAR(placed[2].minx + placed[2].maxx, 2 * 10 * kMm, 2) << "middle";
+
+    const auto mtext = [](double height, const std::string& value, const std::string& extra) {
+        return Pairs({{0, "MTEXT"}, {8, "M"}, {10, "5"}, {20, "5"}, {40, std::to_string(height)}}) +
+               extra + Pairs({{1, value}});
+    };
+    // A height of 1 mm makes 0.8 mm characters; attachment 5 centres the
+    // box on the point; chunks of an MTEXT of height 0 are dropped.
+    ClearDatabase(true, false);
+    ASSERT_TRUE(
+        Read(Drawing(kMillimetres, mtext(0, "lost", Pairs({{3, "gone "}})) +
+                                       mtext(1, "\\A1;Line1\\PLine2", Pairs({{71, "5"}})))));
+    got = Content(1);
+    ASSERT_EQ(got.texts.size(), 1U);
+    EXPECT_EQ(got.texts[0].first->text, "Line1\r\nLine2");
+    EXPECT_EQ(got.texts[0].first->form.height, 800000);
+    const lRECT centred = got.texts[0].second;
+    EXPECT_NEAR(centred.minx + centred.maxx, 10 * kMm, 2);
+
+    // Wrapping at a width that takes two words of four letters a line.
+    TEXT_BLOCK_NODE two;
+    two.text = "aaaa bbbb";
+    two.fontName = "Roman (Hershey)";
+    two.form.height = 800000;
+    const lRECT twoWords = TextBlockBox(two);
+    const double width = (twoWords.maxx - twoWords.minx) * 1.05 / kMm;
+    ClearDatabase(true, false);
+    ASSERT_TRUE(Read(
+        Drawing(kMillimetres,
+                mtext(1, "aaaa bbbb cccc dddd eeee", Pairs({{41, std::to_string(width)}})) +
+                    mtext(1, "abcdefghijklmnopqrstuvwxyz", Pairs({{41, std::to_string(width)}})))));
+    got = Content(1);
+    ASSERT_EQ(got.texts.size(), 2U);
+    std::vector<std::string> texts{got.texts[0].first->text, got.texts[1].first->text};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"aaaa bbbb \r\ncccc dddd \r\neeee",
+                                               "abcdefghijklmnopqrstuvwxyz"}));
+
+    // A dimension with a number: its text ($TEXTSIZE missing: 0.06 units
+    // high) and four zero-width lines; one without a digit writes nothing.
+    const auto dimension = [](const std::string& value) {
+        return Pairs({{0, "DIMENSION"},
+                      {8, "D"},
+                      {10, "10"},
+                      {20, "5"},
+                      {11, "5"},
+                      {21, "5"},
+                      {70, "0"},
+                      {1, value},
+                      {13, "0"},
+                      {23, "0"},
+                      {14, "10"},
+                      {24, "0"},
+                      {50, "0"}});
+    };
+    ClearDatabase(true, false);
+    ASSERT_TRUE(Read(Drawing(kMillimetres, dimension("12.5") + dimension("<>"))));
+    got = Content(1);
+    ASSERT_EQ(got.texts.size(), 1U);
+    EXPECT_EQ(got.texts[0].first->text, "12.5");
+    EXPECT_EQ(got.texts[0].first->form.height, 60000);
+    EXPECT_EQ(got.draws.size(), 4U);
+    EXPECT_EQ(got.selected, 4);
 }
 
 TEST_F(DxfImportTest, BlocksAndInserts) {

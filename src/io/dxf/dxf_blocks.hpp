@@ -17,16 +17,29 @@ namespace kv {
 // board's kinds, collected into blocks, and the inserts of other blocks.
 // Layers are DXF layer indexes until the writing gives them board layers.
 
+// A text in database units, drawn with the first stroke font of the table.
+struct DXF_TEXT {
+    std::string text;
+    std::int32_t height = 0;
+    // The character width; 0 for the font's own proportion.
+    std::int32_t width = 0;
+    // Degrees, counter-clockwise.
+    double angle = 0;
+    bool mirror = false;
+    lPOINT anchor{0, 0};
+};
+
 struct DXF_ELEMENT {
     std::int32_t layer = -1;
     // Draw width in database units; 0 for none.
     std::int32_t width = 0;
-    // The board's element kind (flash, straight, arc, region).
+    // The board's element kind (flash, straight, arc, region, text block).
     std::uint8_t kind = 0;
     lPOINT start{0, 0};
     lPOINT end{0, 0};
     lARC arc{};
     GroupListPtr group{};
+    std::unique_ptr<DXF_TEXT> text{};
 };
 
 struct DXF_INSERT {

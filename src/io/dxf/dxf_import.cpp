@@ -1,9 +1,13 @@
 #include "io/dxf/dxf_import.hpp"
 
 #include "board/edit/work_banks.hpp"
+#include "board/elements/stroke_text.hpp"
+#include "board/elements/text_block_edits.hpp"
+#include "board/elements/text_block_geometry.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/tables/text_font_table.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
@@ -23,14 +27,17 @@
 #include "geometry/primitives/range_checks.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "io/dxf/dxf_blocks.hpp"
+#include "io/dxf/dxf_text_codes.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/import_rollback.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "job/settings/units_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -283,8 +290,55 @@ private:
     std::exception_ptr failure_;
 };
 
+// The laid-out width and height of a text with the first stroke font; none
+// when that font's file is missing.
+lPOINT DxfTextExtent(const DXF_TEXT& text) {
+    if (!ProgramTextEngine().HasFontFile(0)) {
+        return {0, 0};
+    }
+    TEXT_BLOCK_NODE node;
+    node.text = text.text;
+    node.fontName = std::string(TextFontTable().front().name);
+    node.form.height = text.height;
+    node.form.width = text.width;
+    const lRECT box = TextBlockBox(node);
+    if (box.minx > box.maxx || box.miny > box.maxy) {
+        return {0, 0};
+    }
+    return {box.maxx - box.minx, box.maxy - box.miny};
+}
+
+// The character cell of the first stroke font at the height.
+lPOINT DxfTextCellSize(std::int32_t height) {
+    TEXT_ENGINE& engine = ProgramTextEngine();
+    TEXT_BLOCK_NODE node;
+    node.fontName = std::string(TextFontTable().front().name);
+    node.form.height = height;
+    if (!engine.HasFontFile(0) || !engine.LoadFont(0) || !engine.Setup(node)) {
+        return {0, 0};
+    }
+    return engine.CellSize();
+}
+
+std::string DxfCrLf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool HasDecimalDigit(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 class DXF_READER final : public DL_CreationAdapter, public DXF_BLOCK_TARGET {
 public:
+    using DL_CreationAdapter::setVariableDouble;
     using DL_CreationAdapter::setVariableInt;
     using DL_CreationAdapter::setVariableString;
 
@@ -403,6 +457,15 @@ public:
         insertLayer_.clear();
     }
     void addImage(const DL_ImageData& /*data*/) override { WarnOrCancel(74, kAskYesDefault); }
+    void addText(const DL_TextData& data) override;
+    void addMTextChunk(const std::string& text) override { mtext_ += text; }
+    void addMText(const DL_MTextData& data) override;
+    void addDimLinear(const DL_DimensionData& data, const DL_DimLinearData& edata) override;
+    void setVariableDouble(const std::string& key, double value, int /*code*/) override {
+        if (key == "$TEXTSIZE") {
+            textSize_ = value;
+        }
+    }
     void addHatchLoop(const DL_HatchLoopData& /*data*/) override { FlushHatchLoop(); }
     void addHatchEdge(const DL_HatchEdgeData& data) override;
     void endEntity() override;
@@ -544,6 +607,11 @@ private:
     void AddHatchStraight(lPOINT a, lPOINT b);
     void FlushHatchLoop();
     void FlushHatch();
+    void AddText(DXF_TEXT text) {
+        DXF_ELEMENT& e = NewElement(kTextBlock, CurrentLayerId(), TakeWidth());
+        e.text = std::make_unique<DXF_TEXT>(std::move(text));
+    }
+    void WrapMText(DXF_TEXT& text, std::int32_t width) const;
 
     void StartUnnamedBlock() { StartBlock(std::make_unique<DXF_BLOCK>()); }
     void StartBlock(std::unique_ptr<DXF_BLOCK> block) {
@@ -583,6 +651,9 @@ private:
     POLYLINE polyline_;
     std::deque<WIDTH_RECORD> widthQueue_;
     std::vector<DPOINT> splinePoints_;
+    // $TEXTSIZE in file units, and the chunks of the MTEXT being read.
+    double textSize_ = 0.06;
+    std::string mtext_;
     // The edges of the hatch loop being read, and the closed loops so far.
     CListE<lPOLY_EDGE> hatchEdges_;
     GroupListPtr hatchLoops_;
@@ -674,6 +745,167 @@ void DXF_READER::TrackPair(unsigned int code, const std::string& value) {
         break;
     default:
         break;
+    }
+}
+
+void DXF_READER::addText(const DL_TextData& data) {
+    if (data.text.empty()) {
+        return;
+    }
+    DXF_TEXT text;
+    if (data.height > 0) {
+        text.height = ToDatabaseDimension(data.height);
+    }
+    text.text = DxfCrLf(StripFormatCodes(data.text));
+    if (data.xScaleFactor != 1.0) {
+        text.width = RoundToInt(text.height * data.xScaleFactor);
+    }
+    if (data.textGenerationFlags == 2) {
+        text.mirror = true;
+    } else if (data.textGenerationFlags == 4) {
+        text.mirror = true;
+        text.angle = 180;
+    }
+    text.angle += data.angle * 180.0 / std::numbers::pi;
+    if (data.hJustification == 0 && data.vJustification == 0) {
+        text.anchor = ToDatabasePoint(data.ipx, data.ipy);
+    } else {
+        const lPOINT size = DxfTextExtent(text);
+        std::int32_t dx = 0;
+        if (data.hJustification == 1 || data.hJustification == 4) {
+            dx = -(size.x / 2);
+        } else if (data.hJustification == 2) {
+            dx = -size.x;
+        }
+        std::int32_t dy = 0;
+        if (data.vJustification == 2) {
+            dy = -(size.y / 2);
+        } else if (data.vJustification == 3) {
+            dy = -size.y;
+        }
+        const lPOINT at = ToDatabasePoint(data.apx, data.apy);
+        text.anchor = {at.x + (text.mirror ? -dx : dx), at.y + dy};
+    }
+    AddText(std::move(text));
+}
+
+void DXF_READER::addMText(const DL_MTextData& data) {
+    if (!(data.height > 0)) {
+        mtext_.clear();
+        return;
+    }
+    mtext_ += data.text;
+    if (mtext_.empty()) {
+        return;
+    }
+    DXF_TEXT text;
+    text.anchor = ToDatabasePoint(data.ipx, data.ipy);
+    // The nominal height is the line's; characters are 80 % of it.
+    text.height = ToDatabaseDimension(0.8 * data.height);
+    text.text = StripFormatCodes(mtext_);
+    text.angle = data.angle * 180.0 / std::numbers::pi;
+    mtext_.clear();
+    if (data.width > 0) {
+        WrapMText(text, ToDatabaseDimension(data.width));
+    }
+    text.text = DxfCrLf(text.text);
+    const lPOINT size = DxfTextExtent(text);
+    // The anchor is the top of the box: down to the first base line, then by
+    // the attachment point.
+    const int attachment =
+        data.attachmentPoint >= 1 && data.attachmentPoint <= 9 ? data.attachmentPoint : 1;
+    const int column = (attachment - 1) % 3;
+    const int row = (attachment - 1) / 3;
+    const std::int32_t dx = column == 0 ? 0 : (column == 1 ? -(size.x / 2) : -size.x);
+    const std::int32_t dy = -text.height + (row == 1 ? size.y / 2 : (row == 2 ? size.y : 0));
+    text.anchor = {text.anchor.x + dx, text.anchor.y + dy};
+    AddText(std::move(text));
+}
+
+// Words go onto a line while it stays within the width; a word wider than
+// the width stands on its own line, unbroken.
+void DXF_READER::WrapMText(DXF_TEXT& text, std::int32_t width) const {
+    std::string wrapped;
+    DXF_TEXT line = text;
+    line.text.clear();
+    for (const std::string& token : SplitWords(text.text)) {
+        if (token.front() == '\n') {
+            wrapped += line.text + token;
+            line.text.clear();
+        } else if (std::isspace(static_cast<unsigned char>(token.front())) != 0) {
+            line.text += token;
+        } else {
+            DXF_TEXT longer = line;
+            longer.text += token;
+            if (DxfTextExtent(longer).x <= width) {
+                line.text = std::move(longer.text);
+            } else if (line.text.empty()) {
+                wrapped += token;
+            } else {
+                wrapped += line.text + "\n";
+                line.text = token;
+            }
+        }
+    }
+    text.text = wrapped + line.text;
+}
+
+// A linear dimension: its text, and when that holds a number, its dimension
+// and extension lines as zero-width draws.
+void DXF_READER::addDimLinear(const DL_DimensionData& data, const DL_DimLinearData& edata) {
+    DXF_TEXT text;
+    if (textSize_ > 0) {
+        text.height = ToDatabaseDimension(textSize_);
+    }
+    text.text = StripFormatCodes(data.text);
+    if (text.text.empty()) {
+        return;
+    }
+    const lPOINT m = ToDatabasePoint(data.mpx, data.mpy);
+    text.angle = data.angle;
+    const lPOINT size = DxfTextExtent(text);
+    text.anchor = {m.x - size.x / 2, m.y + size.y / 2 - text.height};
+    if (!HasDecimalDigit(text.text)) {
+        return;
+    }
+    AddText(std::move(text));
+    lPOINT p1 = ToDatabasePoint(edata.dpx1, edata.dpy1);
+    lPOINT p2 = ToDatabasePoint(edata.dpx2, edata.dpy2);
+    if (p1 == p2) {
+        return;
+    }
+    const lPOINT cell = DxfTextCellSize(textSize_ > 0 ? ToDatabaseDimension(textSize_) : 0);
+    const std::int32_t layer = CurrentLayerId();
+    const auto line = [&](lPOINT a, lPOINT b) { AddSegment({a, b}, layer, 0, true); };
+    // Along x for a horizontal dimension, along y otherwise; u is the
+    // coordinate along it, v across.
+    const bool horizontal = edata.angle == 0 || edata.angle == 180;
+    const auto make = [horizontal](std::int64_t u, std::int64_t v) {
+        const auto cu = static_cast<std::int32_t>(u);
+        const auto cv = static_cast<std::int32_t>(v);
+        return horizontal ? lPOINT{cu, cv} : lPOINT{cv, cu};
+    };
+    const auto along = [horizontal](lPOINT p) { return horizontal ? p.x : p.y; };
+    const auto across = [horizontal](lPOINT p) { return horizontal ? p.y : p.x; };
+    if (along(p1) > along(p2)) {
+        std::swap(p1, p2);
+    }
+    const std::int64_t stub = 2 * std::int64_t{horizontal ? cell.x : cell.y};
+    const std::int64_t mu = along(m);
+    const std::int64_t mv = across(m);
+    if (mu <= along(p1)) {
+        line(make(along(p1), mv), make(mu + stub, mv));
+        line(make(along(p2), mv), make(along(p2) + stub, mv));
+    } else if (mu >= along(p2)) {
+        line(make(along(p2), mv), make(mu - stub, mv));
+        line(make(along(p1), mv), make(along(p1) - stub, mv));
+    } else {
+        line(make(along(p1), mv), make(mu - stub, mv));
+        line(make(along(p2), mv), make(mu + stub, mv));
+    }
+    const std::int64_t reach = horizontal ? cell.y : cell.x;
+    for (const lPOINT p : {p2, p1}) {
+        line(p, make(along(p), across(p) < mv ? mv + reach : mv - reach));
     }
 }
 
