@@ -6,6 +6,7 @@
 #include "geometry/records/poly_group.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,7 +63,8 @@ struct DXF_BLOCK {
     // The BLOCK entity's layer; -1 when it had none.
     std::int32_t layer = -1;
     lPOINT base{0, 0};
-    std::vector<DXF_ELEMENT> elements;
+    // A deque: records are many and large, and never move once made.
+    std::deque<DXF_ELEMENT> elements;
     std::vector<DXF_INSERT> inserts;
 };
 
