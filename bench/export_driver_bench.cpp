@@ -1,6 +1,6 @@
 // Exporting every Gerber layer of a real board (about 20 MB of RS-274X):
 // the writer alone, file by file, against the export driver layer by layer
-// and into one zip file. The layers are read once.
+// and into one zip file, and the same layers as DXF. The layers are read once.
 #include "bench_samples.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
@@ -123,6 +123,25 @@ void BM_ExportLayerByLayer(benchmark::State& state) {
     fs::remove_all(request.folder);
 }
 BENCHMARK(BM_ExportLayerByLayer)->Unit(benchmark::kMillisecond);
+
+// The same layers through the driver as DXF, a file per layer name, element
+// by element: against BM_ExportLayerByLayer.
+void BM_ExportDxf(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    EXPORT_REQUEST request = LayerByLayer(ReadBoardOnce(), OutputFolder());
+    request.kind = kExportDxf;
+    for (auto _ : state) {
+        std::vector<std::string> written;
+        if (!ExportLayers(CurrentJob(), CamSettings(), ExportOptions(), request, written)) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+    }
+    fs::remove_all(request.folder);
+}
+BENCHMARK(BM_ExportDxf)->Unit(benchmark::kMillisecond);
 
 void BM_ExportIntoOneZip(benchmark::State& state) {
     if (SkipWithoutSamples(state)) {

@@ -105,6 +105,78 @@ BENCHMARK_CAPTURE(
     SampleBoardPath("altium-composite-drill/NC Drill/LimeSDR-QPCIe_1v2-RoundHoles.TXT"))
     ->Unit(benchmark::kMillisecond);
 
+// A DXF drawing of n entities, a quarter each of lines, arcs and wide bulged
+// LWPOLYLINEs and the rest inserts of a two-line block (1,000 of them for a
+// million), in millimetres on a 100 mm grid; written once per size.
+std::string GeneratedDxfPath(std::int64_t n) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kv-bench-" + std::to_string(n) + ".dxf"))
+            .string();
+    if (std::filesystem::exists(path)) {
+        return path;
+    }
+    std::ofstream out(path);
+    out << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n"
+           "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nPAIR\n70\n0\n10\n0\n20\n0\n"
+           "0\nLINE\n8\nB\n10\n0\n20\n0\n11\n1\n21\n0\n"
+           "0\nLINE\n8\nB\n10\n0\n20\n0\n11\n0\n21\n1\n0\nENDBLK\n0\nENDSEC\n"
+           "0\nSECTION\n2\nENTITIES\n";
+    const std::int64_t inserts = n / 1000;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double x = static_cast<double>(i % 1000) * 0.1;
+        const double y = static_cast<double>(i / 1000) * 0.1;
+        const char* layer = i % 2 == 0 ? "TOP" : "BOTTOM";
+        if (i < inserts) {
+            out << "0\nINSERT\n8\n" << layer << "\n2\nPAIR\n10\n" << x << "\n20\n" << y << "\n";
+        } else if (i % 3 == 0) {
+            out << "0\nLINE\n8\n"
+                << layer << "\n39\n0.1\n10\n"
+                << x << "\n20\n"
+                << y << "\n11\n"
+                << x + 0.05 << "\n21\n"
+                << y << "\n";
+        } else if (i % 3 == 1) {
+            out << "0\nARC\n8\n"
+                << layer << "\n10\n"
+                << x << "\n20\n"
+                << y << "\n40\n0.03\n50\n0\n51\n90\n";
+        } else {
+            out << "0\nLWPOLYLINE\n8\n"
+                << layer << "\n90\n3\n70\n0\n43\n0.02\n10\n"
+                << x << "\n20\n"
+                << y << "\n42\n0.5\n10\n"
+                << x + 0.03 << "\n20\n"
+                << y << "\n10\n"
+                << x + 0.03 << "\n20\n"
+                << y + 0.03 << "\n";
+        }
+    }
+    out << "0\nENDSEC\n0\nEOF\n";
+    return path;
+}
+
+// The generated drawing through the real import run into a fresh job.
+void BM_ImportDxf(benchmark::State& state) {
+    static const bool installed = [] {
+        InstallEngineServices();
+        InstallImportReaders();
+        return true;
+    }();
+    benchmark::DoNotOptimize(installed);
+    const std::string path = GeneratedDxfPath(state.range(0));
+    SetMessageLevel(0);
+    for (auto _ : state) {
+        CamSettings() = CAM_SETTINGS{};
+        const JobScope job;
+        if (!ImportFileAsKind(CurrentJob(), ImportKind::kDxf, ImportRequest{.path = path}, false)) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ImportDxf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 } // namespace kv

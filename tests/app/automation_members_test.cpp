@@ -158,7 +158,7 @@ TEST_F(AutomationMembersTest, ExportWritesTheListedLayers) {
     const struct {
         const char* type;
         const char* printed;
-    } others[] = {{"Drill", "True\n0\n"}, {"DXF", "False\n142\n"}, {"Z", "False\n0\n"}};
+    } others[] = {{"Drill", "True\n0\n"}, {"DXF", "True\n0\n"}, {"Z", "False\n0\n"}};
     for (const auto& c : others) {
         EXPECT_EQ(Run(std::string("CAM.LastErrorNumber = 0\nDebug.Print CAM.Export(\"") + root +
                       "/other\", \"" + c.type + "\", \"3\")\nDebug.Print CAM.LastErrorNumber\n"),

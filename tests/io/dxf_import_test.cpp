@@ -1,14 +1,22 @@
 #include "board/dcodes/dcode_table.hpp"
+#include "board/elements/text_block_edits.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "gerber_fixture.hpp"
 #include "io/dxf/dxf_import.hpp"
+#include "io/dxf/dxf_text_codes.hpp"
+#include "io/options/option_setting_texts.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "test_fonts.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -26,47 +34,98 @@ bool SegmentLess(const END_PTS& a, const END_PTS& b) {
            std::tie(b.start.x, b.start.y, b.end.x, b.end.y);
 }
 
-// What one board layer holds after a read, both banks together.
+// What one board layer holds after a read, both banks together, the contents
+// of step-and-repeat blocks included.
 struct LAYER_CONTENT {
     std::vector<std::pair<END_PTS, std::int32_t>> draws; // with the D-code's size
     std::vector<lARC> arcs;
     std::vector<std::pair<lPOINT, std::int32_t>> flashes;
     int regions = 0;
     int selected = 0;
+    // The holes of each region and the box of all of them.
+    std::vector<int> holes;
+    lRECT regionBox = kEmptyRect;
+    // The grids of the step-and-repeat blocks met.
+    std::vector<std::array<std::int32_t, 4>> grids;
+    // The text blocks, with the box of their strokes.
+    std::vector<std::pair<const TEXT_BLOCK_NODE*, lRECT>> texts;
 };
 
 std::int32_t DCodeSize(std::uint32_t dcode) {
     return dcode < kNoDCode ? BoardDCodes().Record(dcode).shape.x : 0;
 }
 
+void AddChain(LAYER_CONTENT& content, const REGION* chain, bool selected) {
+    for (const REGION* r = chain; r != nullptr; r = r->next) {
+        if (r->kind == kStepRepeat) {
+            const auto& grid = static_cast<const SR_NODE&>(*r->contents);
+            content.grids.push_back({grid.xCount, grid.yCount, grid.xStep, grid.yStep});
+            AddChain(content, grid.chain, selected);
+            continue;
+        }
+        if (r->kind == kTextBlock) {
+            const auto& text = static_cast<const TEXT_BLOCK_NODE&>(*r->contents);
+            content.texts.emplace_back(&text, TextBlockBox(text));
+            continue;
+        }
+        for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+            content.selected += selected ? 1 : 0;
+            switch (r->kind) {
+            case kFlash:
+                content.flashes.emplace_back(static_cast<const FLASH_RECORD*>(e)->point,
+                                             DCodeSize(r->dcode));
+                break;
+            case kStraight:
+                content.draws.emplace_back(static_cast<const STRAIGHT_RECORD*>(e)->segment,
+                                           DCodeSize(r->dcode));
+                break;
+            case kArc:
+                content.arcs.push_back(static_cast<const ARC_RECORD*>(e)->arc);
+                break;
+            default: {
+                ++content.regions;
+                const lPOLYGROUP& group = static_cast<const REGION_RECORD*>(e)->group;
+                int holes = 0;
+                for (const lPOLY* p = group.polys->next; p != nullptr; p = p->next) {
+                    ++holes;
+                }
+                content.holes.push_back(holes);
+                lRECT box = kEmptyRect;
+                PolyChainBBoxAndCount(group.polys, box);
+                content.regionBox = lRECT::Union(content.regionBox, box);
+                break;
+            }
+            }
+        }
+    }
+}
+
 LAYER_CONTENT Content(int layer) {
     LAYER_CONTENT content;
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
         for (const SUBLAYER* s = BankLayerEntry(bank, layer).first; s != nullptr; s = s->next) {
-            for (const REGION* r = s->chain; r != nullptr; r = r->next) {
-                for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
-                    content.selected += bank == kSelectedBank ? 1 : 0;
-                    switch (r->kind) {
-                    case kFlash:
-                        content.flashes.emplace_back(static_cast<const FLASH_RECORD*>(e)->point,
-                                                     DCodeSize(r->dcode));
-                        break;
-                    case kStraight:
-                        content.draws.emplace_back(static_cast<const STRAIGHT_RECORD*>(e)->segment,
-                                                   DCodeSize(r->dcode));
-                        break;
-                    case kArc:
-                        content.arcs.push_back(static_cast<const ARC_RECORD*>(e)->arc);
-                        break;
-                    default:
-                        ++content.regions;
-                        break;
-                    }
-                }
-            }
+            AddChain(content, s->chain, bank == kSelectedBank);
         }
     }
     return content;
+}
+
+// Each layer's name, colour and element counts, and the D-codes: what a
+// failed import must leave as it found.
+std::string JobSummary() {
+    std::string text;
+    for (int layer = 1; layer <= 255; ++layer) {
+        const LAYER_CONTENT c = Content(layer);
+        text += std::to_string(layer) + " " + LayerDesc(layer).name + " " +
+                std::to_string(LayerDesc(layer).color) + ": " + std::to_string(c.draws.size()) +
+                " " + std::to_string(c.arcs.size()) + " " + std::to_string(c.flashes.size()) + " " +
+                std::to_string(c.regions) + " " + std::to_string(c.selected) + " " +
+                std::to_string(c.grids.size()) + "\n";
+    }
+    for (const DCODE_INDEX_ENTRY& entry : BoardDCodes().Index()) {
+        text += "D" + std::to_string(entry.number) + " ";
+    }
+    return text;
 }
 
 // Group code and value pairs as DXF lines.
@@ -467,6 +526,229 @@ TEST_F(DxfImportTest, EllipsesAreTheirArcThroughThreePoints) {
     EXPECT_EQ(arc.radius, 2500000);
 }
 
+// A HATCH of edge loops: each loop chained into a closed polygon, the loops
+// grouped into outlines with their holes.
+TEST_F(DxfImportTest, HatchesAreRegionsOfTheirLoops) {
+    const auto hatch = [](int loops, const std::string& edges) {
+        return Pairs({{0, "HATCH"},
+                      {8, "H"},
+                      {10, "0"},
+                      {20, "0"},
+                      {30, "0"},
+                      {210, "0"},
+                      {220, "0"},
+                      {230, "1"},
+                      {2, "SOLID"},
+                      {70, "1"},
+                      {71, "0"},
+                      {91, std::to_string(loops)}}) +
+               edges + Pairs({{75, "0"}, {76, "1"}, {98, "0"}});
+    };
+    const auto loop = [](int edges) { return Pairs({{92, "1"}, {93, std::to_string(edges)}}); };
+    const auto line = [](double x1, double y1, double x2, double y2) {
+        return Pairs({{72, "1"},
+                      {10, std::to_string(x1)},
+                      {20, std::to_string(y1)},
+                      {11, std::to_string(x2)},
+                      {21, std::to_string(y2)}});
+    };
+    const auto arc = [](double r, double a1, double a2, bool ccw) {
+        return Pairs({{72, "2"},
+                      {10, "0"},
+                      {20, "0"},
+                      {40, std::to_string(r)},
+                      {50, std::to_string(a1)},
+                      {51, std::to_string(a2)},
+                      {73, ccw ? "1" : "0"}});
+    };
+    const std::string endLoop = Pairs({{97, "0"}});
+    struct Case {
+        const char* what;
+        std::string entity;
+        std::vector<int> holes;
+        lRECT box;
+    };
+    const Case cases[] = {
+        {"square with a round hole",
+         hatch(2, loop(4) + line(-5, -5, 5, -5) + line(5, -5, 5, 5) + line(5, 5, -5, 5) +
+                      line(-5, 5, -5, -5) + endLoop + loop(1) + arc(2, 0, 360, true) + endLoop),
+         {1},
+         {-5 * kMm, -5 * kMm, 5 * kMm, 5 * kMm}},
+        // Stored angles 0 and 180 of a clockwise edge run from 0 to -180.
+        {"clockwise half circle",
+         hatch(1, loop(2) + arc(5, 0, 180, false) + line(-5, 0, 5, 0) + endLoop),
+         {0},
+         {-5 * kMm, -5 * kMm, 5 * kMm, 0}},
+        {"counter-clockwise half circle",
+         hatch(1, loop(2) + arc(5, 0, 180, true) + line(-5, 0, 5, 0) + endLoop),
+         {0},
+         {-5 * kMm, 0, 5 * kMm, 5 * kMm}},
+        // Half an ellipse of semi-axes 4 and 2: the arc through (4, 0), (0, 2), (-4, 0).
+        {"elliptic edge",
+         hatch(1, loop(2) +
+                      Pairs({{72, "3"},
+                             {10, "0"},
+                             {20, "0"},
+                             {11, "4"},
+                             {21, "0"},
+                             {40, "0.5"},
+                             {50, "0"},
+                             {51, "180"},
+                             {73, "1"}}) +
+                      line(-4, 0, 4, 0) + endLoop),
+         {0},
+         {-4 * kMm, 0, 4 * kMm, 2 * kMm}},
+        {"two separate squares",
+         hatch(2, loop(4) + line(0, 0, 1, 0) + line(1, 0, 1, 1) + line(1, 1, 0, 1) +
+                      line(0, 1, 0, 0) + endLoop + loop(4) + line(3, 0, 4, 0) + line(4, 0, 4, 1) +
+                      line(4, 1, 3, 1) + line(3, 1, 3, 0) + endLoop),
+         {0, 0},
+         {0, 0, 4 * kMm, kMm}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearDatabase(true, false);
+        // A LINE after the hatch keeps to its own layer.
+        ASSERT_TRUE(Read(Drawing(kMillimetres, c.entity + Line("L", 0, 0, 1, 1))));
+        const LAYER_CONTENT got = Content(1);
+        EXPECT_EQ(got.holes, c.holes);
+        EXPECT_EQ(got.selected, 0) << "regions arrive unselected";
+        const std::int32_t slack = 2;
+        EXPECT_NEAR(got.regionBox.minx, c.box.minx, slack);
+        EXPECT_NEAR(got.regionBox.miny, c.box.miny, slack);
+        EXPECT_NEAR(got.regionBox.maxx, c.box.maxx, slack);
+        EXPECT_NEAR(got.regionBox.maxy, c.box.maxy, slack);
+        EXPECT_EQ(Content(2).draws.size(), 1U);
+    }
+}
+
+TEST(DxfTextCodes, FormattingIsStrippedCodeByCode) {
+    const struct {
+        const char* text;
+        const char* stripped;
+    } cases[] = {
+        {"Hello {\\fArial|b1;World}!", "Hello World!"},
+        {"\\A1;Line1\\PLine2", "Line1\nLine2"},
+        {"\\H2.5x;Big", "Big"},
+        // Each code ends at its own semicolon: no text between codes is lost.
+        {"\\A1;Line1\\PLine2\\H2.5x;Big", "Line1\nLine2Big"},
+        {"\\pxi-3,l3;\\C1;red", "red"},
+        {"%%c10", "o10"},
+        {"%%p0.1", "+\b_0.1"},
+        {"\xB1"
+         "0.1",
+         "+\b_0.1"},
+        {"\\Lab%%U", "a\b_b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StripFormatCodes(c.text), c.stripped) << c.text;
+    }
+    EXPECT_EQ(SplitWords("a  b\ncd \t"),
+              (std::vector<std::string>{"a", "  ", "b", "\n", "cd", " "}));
+}
+
+// Texts through the stroke font of index 0 (a test font whose every
+// character is one stroke of the cell's height).
+TEST_F(DxfImportTest, TextsMtextAndDimensions) {
+    const TEST_FONT_FOLDER fonts;
+    fonts.Write("hroman", StandardFont(EveryCharacterGlyphs()));
+    const auto text = [](const std::string& value, int h, int v, double x) {
+        return Pairs({{0, "TEXT"},
+                      {8, "T"},
+                      {10, "0"},
+                      {20, "0"},
+                      {40, "1"},
+                      {1, value},
+                      {72, std::to_string(h)},
+                      {11, std::to_string(x)},
+                      {21, "0"},
+                      {73, std::to_string(v)}});
+    };
+    // Left, right (2) and middle (4) at (10, 0): the right end and the middle
+    // of the strokes' box come to the alignment point.
+    ASSERT_TRUE(Read(
+        Drawing(kMillimetres, text("AB", 0, 0, 0) + text("AB", 2, 0, 10) + text("AB", 4, 0, 10))));
+    LAYER_CONTENT got = Content(1);
+    ASSERT_EQ(got.texts.size(), 3U);
+    std::vector<lRECT> placed;
+    for (const auto& [node, box] : got.texts) {
+        EXPECT_EQ(node->text, "AB");
+        EXPECT_EQ(node->form.height, kMm);
+        placed.push_back(box);
+    }
+    // By their middles: left, right, middle.
+    std::sort(placed.begin(), placed.end(), [](const lRECT& a, const lRECT& b) {
+        return std::int64_t{a.minx} + a.maxx < std::int64_t{b.minx} + b.maxx;
+    });
+    const std::int32_t w = placed[0].maxx - placed[0].minx;
+    ASSERT_GT(w, 0);
+    EXPECT_NEAR(placed[0].minx, 0, 1);
+    EXPECT_NEAR(placed[1].maxx, 10 * kMm, 1) << "right";
+    EXPECT_NEAR(placed[2].minx + placed[2].maxx, 2 * 10 * kMm, 2) << "middle";
+
+    const auto mtext = [](double height, const std::string& value, const std::string& extra) {
+        return Pairs({{0, "MTEXT"}, {8, "M"}, {10, "5"}, {20, "5"}, {40, std::to_string(height)}}) +
+               extra + Pairs({{1, value}});
+    };
+    // A height of 1 mm makes 0.8 mm characters; attachment 5 centres the
+    // box on the point; chunks of an MTEXT of height 0 are dropped.
+    ClearDatabase(true, false);
+    ASSERT_TRUE(
+        Read(Drawing(kMillimetres, mtext(0, "lost", Pairs({{3, "gone "}})) +
+                                       mtext(1, "\\A1;Line1\\PLine2", Pairs({{71, "5"}})))));
+    got = Content(1);
+    ASSERT_EQ(got.texts.size(), 1U);
+    EXPECT_EQ(got.texts[0].first->text, "Line1\r\nLine2");
+    EXPECT_EQ(got.texts[0].first->form.height, 800000);
+    const lRECT centred = got.texts[0].second;
+    EXPECT_NEAR(centred.minx + centred.maxx, 10 * kMm, 2);
+
+    // Wrapping at a width that takes two words of four letters a line.
+    TEXT_BLOCK_NODE two;
+    two.text = "aaaa bbbb";
+    two.fontName = "Roman (Hershey)";
+    two.form.height = 800000;
+    const lRECT twoWords = TextBlockBox(two);
+    const double width = (twoWords.maxx - twoWords.minx) * 1.05 / kMm;
+    ClearDatabase(true, false);
+    ASSERT_TRUE(Read(
+        Drawing(kMillimetres,
+                mtext(1, "aaaa bbbb cccc dddd eeee", Pairs({{41, std::to_string(width)}})) +
+                    mtext(1, "abcdefghijklmnopqrstuvwxyz", Pairs({{41, std::to_string(width)}})))));
+    got = Content(1);
+    ASSERT_EQ(got.texts.size(), 2U);
+    std::vector<std::string> texts{got.texts[0].first->text, got.texts[1].first->text};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"aaaa bbbb \r\ncccc dddd \r\neeee",
+                                               "abcdefghijklmnopqrstuvwxyz"}));
+
+    // A dimension with a number: its text ($TEXTSIZE missing: 0.06 units
+    // high) and four zero-width lines; one without a digit writes nothing.
+    const auto dimension = [](const std::string& value) {
+        return Pairs({{0, "DIMENSION"},
+                      {8, "D"},
+                      {10, "10"},
+                      {20, "5"},
+                      {11, "5"},
+                      {21, "5"},
+                      {70, "0"},
+                      {1, value},
+                      {13, "0"},
+                      {23, "0"},
+                      {14, "10"},
+                      {24, "0"},
+                      {50, "0"}});
+    };
+    ClearDatabase(true, false);
+    ASSERT_TRUE(Read(Drawing(kMillimetres, dimension("12.5") + dimension("<>"))));
+    got = Content(1);
+    ASSERT_EQ(got.texts.size(), 1U);
+    EXPECT_EQ(got.texts[0].first->text, "12.5");
+    EXPECT_EQ(got.texts[0].first->form.height, 60000);
+    EXPECT_EQ(got.draws.size(), 4U);
+    EXPECT_EQ(got.selected, 4);
+}
+
 TEST_F(DxfImportTest, BlocksAndInserts) {
     const std::string unitLine = Line("A", 0, 0, 1, 0);
     const std::string blocks =
@@ -519,6 +801,27 @@ TEST_F(DxfImportTest, BlocksAndInserts) {
         EXPECT_EQ(flashes, c.flashes);
         EXPECT_EQ(got.selected, static_cast<int>(draws.size() + flashes.size()));
     }
+    // The same array at the origin is one copy in a step-and-repeat block.
+    ClearDatabase(true, false);
+    ASSERT_TRUE(Read(Drawing(
+        kMillimetres, Insert("U", "B", 0, 0, Pairs({{70, "3"}, {71, "2"}, {44, "2"}, {45, "3"}})),
+        blocks)));
+    LAYER_CONTENT grid = Content(1);
+    EXPECT_EQ(grid.grids, (std::vector<std::array<std::int32_t, 4>>{{3, 2, 2 * kMm, 3 * kMm}}));
+    ASSERT_EQ(grid.draws.size(), 1U);
+    EXPECT_EQ(grid.draws[0].first, (END_PTS{{0, 0}, {kMm, 0}}));
+    EXPECT_TRUE(Board().blockStack.empty());
+    // Nested in another insert it is written as copies.
+    ClearDatabase(true, false);
+    ASSERT_TRUE(
+        Read(Drawing(kMillimetres, Insert("N", "B", 0, 0),
+                     blocks + Block("N", "",
+                                    Insert("U", "", 0, 0,
+                                           Pairs({{70, "3"}, {71, "2"}, {44, "2"}, {45, "3"}}))))));
+    grid = Content(1);
+    EXPECT_TRUE(grid.grids.empty());
+    EXPECT_EQ(grid.draws.size(), 6U);
+
     // A block's own layer serves an insert without one.
     ClearDatabase(true, false);
     ASSERT_TRUE(Read(Drawing(kMillimetres, Insert("C", "", 0, 0), blocks)));
@@ -600,11 +903,31 @@ TEST_F(DxfImportTest, RefusalsAndQuestions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearDatabase(true, false);
+        // Data the drawing never reaches, and a job to compare with after a failure.
+        ASSERT_TRUE(Read(Drawing({}, Line("Before", 0, 0, 1, 0)), {.baseLayer = 100}));
+        const std::string before = JobSummary();
         platform.boxes.answers.assign(c.answers.begin(), c.answers.end());
         EXPECT_EQ(Read(c.text, {.baseLayer = c.currentLayer}), c.ok);
         ASSERT_FALSE(boxes.empty());
         EXPECT_NE(boxes.front().find(c.box), std::string::npos) << boxes.front();
+        if (!c.ok) {
+            EXPECT_EQ(JobSummary(), before) << "a failed import takes back all it wrote";
+        }
     }
+}
+
+// A layer that held data is put back as it was when the import fails after
+// writing into it.
+TEST_F(DxfImportTest, AFailedImportPutsBackALayerItOverwrote) {
+    ASSERT_TRUE(Read(Drawing({}, Line("A", 0, 0, 1, 0))));
+    const std::string before = JobSummary();
+    // Yes to the overwrite, No to the unknown block written after the line.
+    Answer({platform::BoxAnswer::Yes, platform::BoxAnswer::No});
+    EXPECT_FALSE(
+        Read(Drawing({}, Line("B", 0, 0, 2, 0) + Line("B", 0, 0, 0, 2) + Insert("Q", "", 0, 0))));
+    EXPECT_EQ(boxes.size(), 2U);
+    EXPECT_EQ(JobSummary(), before);
+    EXPECT_EQ(LayerDesc(1).name, "A");
 }
 
 TEST_F(DxfImportTest, ALayerWithDataIsAskedOnce) {
@@ -641,6 +964,8 @@ TEST_F(DxfImportTest, SampleDrawings) {
         {"POLI-ALL210_12.DXF", 54, 31, 1, 2, nullptr},
         {"R12_with_trash_beyond_EOF.dxf", 0, 1, 0, 1, nullptr},
         {"bin_dxf_r12.dxf", 0, 0, 0, 0, "Binary DXF files are not supported"},
+        // Metres up to 607 m: No to the truncation leaves the job unchanged.
+        {"clockwise_arcs_hatch.dxf", 0, 0, 0, 0, "is too large in m units.\nIt will be truncated"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -686,6 +1011,21 @@ TEST_F(DxfImportTest, SampleDrawings) {
     EXPECT_NEAR(box.maxx / inch, 6.23228, 1e-5);
     EXPECT_NEAR(box.miny / inch, -4.72638, 1e-5);
     EXPECT_NEAR(box.maxy / inch, -3.14764, 1e-5);
+
+    // Read as millimetres, the hatch's clockwise arc edges meet their
+    // neighbours: each of its two loops closes into a region, together
+    // spanning the boundary's extent.
+    ClearDatabase(true, false);
+    SetImportDXFUnits(CamSettings(), "1 mm");
+    CamSettings().Set(settings::kDxfOverrideUnits, std::uint8_t{1});
+    ASSERT_TRUE(ImportFileAsKind(
+        CurrentJob(), ImportKind::kDxf,
+        ImportRequest{.path = SamplesFolder() + "/formats/dxf/clockwise_arcs_hatch.dxf"}, false));
+    const LAYER_CONTENT hatch = Content(1);
+    EXPECT_EQ(hatch.holes, (std::vector<int>{0, 0}));
+    const double um = 100.0;
+    EXPECT_NEAR(hatch.regionBox.minx / um, -292646.755, 1.0);
+    EXPECT_NEAR(hatch.regionBox.maxy / um, 606683.187, 1.0);
 }
 
 } // namespace

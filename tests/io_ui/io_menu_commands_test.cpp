@@ -169,7 +169,7 @@ TEST_F(ExportMenuTest, TheExportItemsCarryTheirPromptsAndTheUnbuiltFormatsStayDi
         {kCmdExportCutterHpgl, "HPGL for cutter output", true},
         {kCmdExportXnc, "CAD to CAM Exchange NC format (visible layers)", false},
         {kCmdExportDpf, "Export in Barco DPF format", true},
-        {kCmdExportDxf, "Export in DXF format", false},
+        {kCmdExportDxf, "Export in DXF format", true},
         {kCmdExportOdb, "Export ODB++", false},
         {kCmdExportGdsText, "GDS-TXT as BOUNDARYs", false},
         {kCmdSetupGerberExport, "Setup export format for Gerber export", true},

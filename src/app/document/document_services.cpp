@@ -4,6 +4,7 @@
 #include "app/document/job_document.hpp"
 #include "app/document/job_names.hpp"
 #include "app/document/netlist_reset.hpp"
+#include "app/document/polygon_conversions.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
 #include "board/reports/element_counts_text.hpp"
@@ -49,6 +50,7 @@ public:
         }
     }
     void ClearMarkers() override { view::ClearMarkers(view::TheNavigator(), Markers()); }
+    void OfferZeroWidthConversion() override { OfferDxfContourConversion(); }
 };
 
 } // namespace

@@ -4,8 +4,14 @@
 #include "app/menus/command_ids.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
+#include "convert/f_to_polygons_options.hpp"
 #include "convert/f_trace_contours.hpp"
+#include "convert/polygon_operations.hpp"
+#include "foundation/element_banks.hpp"
+#include "foundation/numbers/units.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/run_options.hpp"
@@ -142,6 +148,28 @@ CONVERSION_COUNTS ConvertSelectionBy(int operation, std::int32_t argument) {
     }
     ViewService().WaitForRendering();
     return engines.convertSelection(operation, argument);
+}
+
+void OfferDxfContourConversion() {
+    if (!ModuleEngines().convertSelection) {
+        return;
+    }
+    if (AskYesNo("Data contained zero width lines.\nDo you want to convert contours to filled "
+                 "polygons?\nNote: you can also do this later with:\n\"Edit/Edit "
+                 "Selection/Polygons/F To Polygons\"",
+                 false, false) != 1) {
+        return;
+    }
+    DIM_UNITS& tolerance = RememberedFToPolygons().tolerance;
+    // The user's own tolerance comes back however the conversion ends.
+    struct RESTORE {
+        DIM_UNITS& field;
+        DIM_UNITS saved;
+        ~RESTORE() { field = saved; }
+    } restore{tolerance, tolerance};
+    tolerance = DIM_UNITS{3.0, kUnitsMil};
+    ConvertSelectionBy(kOpFTracesToPolygons, 0);
+    MergeBanks(kUnselectedBank, kNewSelectedBank, false, false);
 }
 
 } // namespace kv

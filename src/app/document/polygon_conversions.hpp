@@ -51,4 +51,11 @@ bool CanConvertSelectionBy(int operation);
 // the engine is missing.
 CONVERSION_COUNTS ConvertSelectionBy(int operation, std::int32_t argument);
 
+// After a DXF import that left its zero-width lines selected, while the
+// selection conversion is installed: asks whether their contours become
+// filled polygons (No by default). Yes converts them as "F To Polygons" does
+// with a tolerance of 3 mil, the remembered tolerance put back after, and
+// files the polygons unselected.
+void OfferDxfContourConversion();
+
 } // namespace kv

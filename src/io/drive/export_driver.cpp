@@ -22,6 +22,7 @@
 #include "io/dpf/dpf_writer.hpp"
 #include "io/drive/cutter_hpgl.hpp"
 #include "io/drive/export_gerber_format.hpp"
+#include "io/dxf/dxf_export.hpp"
 #include "io/export/export_file.hpp"
 #include "io/gerber/write/gbrjob_writer.hpp"
 #include "io/gerber/write/gerber_layer_export.hpp"
@@ -160,6 +161,7 @@ private:
     bool WriteXncFiles(const std::string& path, const std::vector<int>& layers);
     bool WriteJobFile();
     bool WriteDpfFiles();
+    bool WriteDxfFiles();
 
     Job& job_;
     CAM_SETTINGS& settings_;
@@ -396,13 +398,25 @@ bool EXPORT_DRIVER::WriteDpfFiles() {
     return true;
 }
 
+bool EXPORT_DRIVER::WriteDxfFiles() {
+    DXF_EXPORT_OPTIONS options = DxfExportOptionsFromSettings(settings_);
+    options.path = request_.fileName;
+    options.folder = request_.folder;
+    if (!ExportDXF(run_, request_.layers, options, written_)) {
+        return false;
+    }
+    if (!request_.quiet && !written_.empty()) {
+        SetStatusText("Last file written: " + written_.back());
+    }
+    return true;
+}
+
 bool EXPORT_DRIVER::Run() {
     if (request_.kind == kExportDpf) {
         return WriteDpfFiles();
     }
     if (request_.kind == kExportDxf) {
-        ReportError(kErrMessageText, "This export is not available yet");
-        return false;
+        return WriteDxfFiles();
     }
     std::vector<OUTPUT_GROUP> groups;
     if (!MakeGroups(groups)) {

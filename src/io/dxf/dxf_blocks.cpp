@@ -4,7 +4,12 @@
 #include "board/dcodes/dcode_generation.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/elements/machine_text.hpp"
+#include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/store/group_ids.hpp"
+#include "board/store/text_block_services.hpp"
+#include "board/tables/text_font_table.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -58,6 +63,35 @@ void AddPlaced(const DXF_ELEMENT& e, const TWO_D_TRANSFORMATION& t) {
         }
         break;
     }
+    }
+}
+
+// A step-and-repeat level of the elements written while it lives.
+class STEP_REPEAT_LEVEL {
+public:
+    explicit STEP_REPEAT_LEVEL(const SR_PTR& level) { PushBlockLevel(level, NextGroupId()); }
+    ~STEP_REPEAT_LEVEL() { PopBlockLevel(); }
+    STEP_REPEAT_LEVEL(const STEP_REPEAT_LEVEL&) = delete;
+    STEP_REPEAT_LEVEL& operator=(const STEP_REPEAT_LEVEL&) = delete;
+};
+
+// A text record as a text block of its own: the placement turns, mirrors
+// and scales it.
+void AddPlacedDxfText(const DXF_TEXT& text, const TWO_D_TRANSFORMATION& t, NODE& sublayer,
+                      std::uint32_t dcode) {
+    TWO_D_TRANSFORMATION::PARTS parts;
+    t.Decompose(parts);
+    REGION* block = NewTextBlock(sublayer, dcode);
+    auto& node = static_cast<TEXT_BLOCK_NODE&>(*block->contents);
+    node.text = text.text;
+    node.fontName = std::string(TextFontTable().front().name);
+    node.origin = t.Apply(text.anchor);
+    node.form.height = RoundToInt(text.height * parts.scale);
+    node.form.width = RoundToInt(text.width * parts.scale);
+    node.form.angle = text.angle + parts.angle;
+    node.form.mirror = text.mirror != parts.mirror;
+    if (!TextBlockService().BuildTextBlockGeometry(*block)) {
+        DeleteRegion(block);
     }
 }
 
@@ -126,7 +160,7 @@ void DXF_BLOCK_WRITER::WriteElements(const DXF_BLOCK& block, std::int32_t layer,
         std::uint32_t dcode = 0;
         if (first.kind == kRegionKind) {
             dcode = 0;
-        } else if (first.width != 0) {
+        } else if (first.width != 0 || first.kind == kTextBlock) {
             const DC_SHAPE pen = MakeShape(kShapeRound, ScaledWidth(first.width, scale), 0);
             if (!FindOrCreateDCode(BoardDCodes(), dcode, pen, kGenEqualAnyFree, kFirstWidthDCode,
                                    false)) {
@@ -144,6 +178,14 @@ void DXF_BLOCK_WRITER::WriteElements(const DXF_BLOCK& block, std::int32_t layer,
             bank = kSelectedBank;
         }
         const int boardLayer = target_.BoardLayerFor(layerOf(&first));
+        if (first.kind == kTextBlock) {
+            NODE& sublayer = *GetTargetSublayer(bank, boardLayer, -1);
+            for (std::size_t k = i; k < end; ++k) {
+                AddPlacedDxfText(*order[k]->text, placement, sublayer, dcode);
+            }
+            i = end;
+            continue;
+        }
         OpenRegion({bank, boardLayer, -1}, first.kind, dcode);
         for (std::size_t k = i; k < end; ++k) {
             AddPlaced(*order[k], placement);
@@ -161,9 +203,21 @@ void DXF_BLOCK_WRITER::WriteInsert(const DXF_BLOCK& block, const DXF_INSERT& ins
     }
     const int columns = std::max(insert.columns, 1);
     const int rows = std::max(insert.rows, 1);
-    CountWritten(std::int64_t{columns} * rows - 1);
     const lPOINT spacing = target_.ToDatabasePoint(insert.columnSpacing, insert.rowSpacing);
     const lPOINT at = target_.ToDatabasePoint(insert.x, insert.y);
+    // A plain array of the drawing's own at the origin is kept as one copy in
+    // a step-and-repeat block; any other is written as copies.
+    const bool arrayed = columns > 1 || rows > 1;
+    if (arrayed && placements_.size() == 1 && insert.scaleX == 1 && insert.scaleY == 1 &&
+        insert.angle == 0 && insert.x == 0 && insert.y == 0) {
+        const STEP_REPEAT_LEVEL level({columns, rows, spacing.x, spacing.y, {0, 0}});
+        placements_.push_back(TWO_D_TRANSFORMATION::Translation(-block.base.x, -block.base.y)
+                                  .Then(placements_.back()));
+        Write(*inserted, insert.layer);
+        placements_.pop_back();
+        return;
+    }
+    CountWritten(std::int64_t{columns} * rows - 1);
     double sx = insert.scaleX;
     double sy = insert.scaleY;
     TWO_D_TRANSFORMATION t;

@@ -6,6 +6,7 @@
 #include "geometry/records/poly_group.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,16 +18,29 @@ namespace kv {
 // board's kinds, collected into blocks, and the inserts of other blocks.
 // Layers are DXF layer indexes until the writing gives them board layers.
 
+// A text in database units, drawn with the first stroke font of the table.
+struct DXF_TEXT {
+    std::string text;
+    std::int32_t height = 0;
+    // The character width; 0 for the font's own proportion.
+    std::int32_t width = 0;
+    // Degrees, counter-clockwise.
+    double angle = 0;
+    bool mirror = false;
+    lPOINT anchor{0, 0};
+};
+
 struct DXF_ELEMENT {
     std::int32_t layer = -1;
     // Draw width in database units; 0 for none.
     std::int32_t width = 0;
-    // The board's element kind (flash, straight, arc, region).
+    // The board's element kind (flash, straight, arc, region, text block).
     std::uint8_t kind = 0;
     lPOINT start{0, 0};
     lPOINT end{0, 0};
     lARC arc{};
     GroupListPtr group{};
+    std::unique_ptr<DXF_TEXT> text{};
 };
 
 struct DXF_INSERT {
@@ -49,7 +63,8 @@ struct DXF_BLOCK {
     // The BLOCK entity's layer; -1 when it had none.
     std::int32_t layer = -1;
     lPOINT base{0, 0};
-    std::vector<DXF_ELEMENT> elements;
+    // A deque: records are many and large, and never move once made.
+    std::deque<DXF_ELEMENT> elements;
     std::vector<DXF_INSERT> inserts;
 };
 

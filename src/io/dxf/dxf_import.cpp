@@ -1,9 +1,13 @@
 #include "io/dxf/dxf_import.hpp"
 
 #include "board/edit/work_banks.hpp"
+#include "board/elements/stroke_text.hpp"
+#include "board/elements/text_block_edits.hpp"
+#include "board/elements/text_block_geometry.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/tables/text_font_table.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
@@ -14,18 +18,26 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/arcs/arc_fit.hpp"
+#include "geometry/arcs/arc_split.hpp"
+#include "geometry/arcs/poly_edge.hpp"
 #include "geometry/polygon/convex_hull.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
+#include "geometry/polygon/edge_chaining.hpp"
+#include "geometry/polygon/grouping.hpp"
 #include "geometry/primitives/range_checks.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "io/dxf/dxf_blocks.hpp"
+#include "io/dxf/dxf_text_codes.hpp"
 #include "io/import/import_request.hpp"
+#include "io/import/import_rollback.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "job/settings/units_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -54,6 +66,8 @@ constexpr double kSmallestBulge = 0.001;
 // Sketched segments need at least this width.
 constexpr std::int32_t kSmallestSketchWidth = 5;
 constexpr int kChordsPerSplineSpan = 7;
+// Hatch boundary edges closer than this are joined.
+constexpr std::uint32_t kHatchGap = 2;
 
 // $INSUNITS: the unit code, the factor and the unit's name.
 struct FILE_UNITS {
@@ -104,6 +118,26 @@ struct POLYLINE {
     bool closed = false;
     // Written at the end of its entity (LWPOLYLINE, LEADER), not at SEQEND.
     bool endsWithEntity = false;
+};
+
+// A piece of an ellipse: centre, major-axis end relative to it and the
+// ratio of the axes, from the parameter start over sweep (negative clockwise).
+struct ELLIPSE_SPAN {
+    double cx = 0;
+    double cy = 0;
+    double mx = 0;
+    double my = 0;
+    double ratio = 1;
+    double start = 0;
+    double sweep = 0;
+};
+
+// The arc through an ellipse piece's start, middle and end points; the chord
+// when they lie on one line.
+struct ELLIPSE_PIECE {
+    lPOINT start{0, 0};
+    lPOINT end{0, 0};
+    std::optional<lARC> arc;
 };
 
 // Control points get a lead-in and a lead-out point; fewer than 4 draw nothing.
@@ -256,14 +290,61 @@ private:
     std::exception_ptr failure_;
 };
 
+// The laid-out width and height of a text with the first stroke font; none
+// when that font's file is missing.
+lPOINT DxfTextExtent(const DXF_TEXT& text) {
+    if (!ProgramTextEngine().HasFontFile(0)) {
+        return {0, 0};
+    }
+    TEXT_BLOCK_NODE node;
+    node.text = text.text;
+    node.fontName = std::string(TextFontTable().front().name);
+    node.form.height = text.height;
+    node.form.width = text.width;
+    const lRECT box = TextBlockBox(node);
+    if (box.minx > box.maxx || box.miny > box.maxy) {
+        return {0, 0};
+    }
+    return {box.maxx - box.minx, box.maxy - box.miny};
+}
+
+// The character cell of the first stroke font at the height.
+lPOINT DxfTextCellSize(std::int32_t height) {
+    TEXT_ENGINE& engine = ProgramTextEngine();
+    TEXT_BLOCK_NODE node;
+    node.fontName = std::string(TextFontTable().front().name);
+    node.form.height = height;
+    if (!engine.HasFontFile(0) || !engine.LoadFont(0) || !engine.Setup(node)) {
+        return {0, 0};
+    }
+    return engine.CellSize();
+}
+
+std::string DxfCrLf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool HasDecimalDigit(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 class DXF_READER final : public DL_CreationAdapter, public DXF_BLOCK_TARGET {
 public:
+    using DL_CreationAdapter::setVariableDouble;
     using DL_CreationAdapter::setVariableInt;
     using DL_CreationAdapter::setVariableString;
 
     DXF_READER(const std::string& fileName, const DXF_READ_OPTIONS& options,
-               const LINE_COUNTING_BUFFER& lines)
-        : fileName_(fileName), options_(options), lines_(lines),
+               const LINE_COUNTING_BUFFER& lines, IMPORT_ROLLBACK& rollback)
+        : fileName_(fileName), options_(options), lines_(lines), rollback_(rollback),
           writer_(*this, TWO_D_TRANSFORMATION::Translation(options.origin.x, options.origin.y)),
           sketch_(options.sketch) {
         SetFileUnits(options.units, options.factor, std::string(UnitsName(options.units)));
@@ -306,6 +387,7 @@ public:
         }
         if (layer != lastBoardLayer_) {
             lastBoardLayer_ = layer;
+            rollback_.WillWrite(layer);
             if (layersInUse_.test(static_cast<std::size_t>(layer))) {
                 // Asked once per import.
                 layersInUse_.reset();
@@ -375,6 +457,17 @@ public:
         insertLayer_.clear();
     }
     void addImage(const DL_ImageData& /*data*/) override { WarnOrCancel(74, kAskYesDefault); }
+    void addText(const DL_TextData& data) override;
+    void addMTextChunk(const std::string& text) override { mtext_ += text; }
+    void addMText(const DL_MTextData& data) override;
+    void addDimLinear(const DL_DimensionData& data, const DL_DimLinearData& edata) override;
+    void setVariableDouble(const std::string& key, double value, int /*code*/) override {
+        if (key == "$TEXTSIZE") {
+            textSize_ = value;
+        }
+    }
+    void addHatchLoop(const DL_HatchLoopData& /*data*/) override { FlushHatchLoop(); }
+    void addHatchEdge(const DL_HatchEdgeData& data) override;
     void endEntity() override;
     void setVariableString(const std::string& key, const std::string& value, int code) override;
     void setVariableInt(const std::string& key, int value, int code) override;
@@ -509,6 +602,16 @@ private:
     void FlushPolyline();
     void WriteSegment(const VERTEX& a, const VERTEX& b, std::int32_t layer, std::int32_t width);
     void FlushSpline();
+    ELLIPSE_PIECE EllipsePiece(const ELLIPSE_SPAN& span);
+    void AddHatchArc(const lARC& arc);
+    void AddHatchStraight(lPOINT a, lPOINT b);
+    void FlushHatchLoop();
+    void FlushHatch();
+    void AddText(DXF_TEXT text) {
+        DXF_ELEMENT& e = NewElement(kTextBlock, CurrentLayerId(), TakeWidth());
+        e.text = std::make_unique<DXF_TEXT>(std::move(text));
+    }
+    void WrapMText(DXF_TEXT& text, std::int32_t width) const;
 
     void StartUnnamedBlock() { StartBlock(std::make_unique<DXF_BLOCK>()); }
     void StartBlock(std::unique_ptr<DXF_BLOCK> block) {
@@ -524,6 +627,7 @@ private:
     std::string fileName_;
     DXF_READ_OPTIONS options_;
     const LINE_COUNTING_BUFFER& lines_;
+    IMPORT_ROLLBACK& rollback_;
     DXF_BLOCK_WRITER writer_;
     double scale_ = 1.0;
     std::string unitName_;
@@ -547,6 +651,12 @@ private:
     POLYLINE polyline_;
     std::deque<WIDTH_RECORD> widthQueue_;
     std::vector<DPOINT> splinePoints_;
+    // $TEXTSIZE in file units, and the chunks of the MTEXT being read.
+    double textSize_ = 0.06;
+    std::string mtext_;
+    // The edges of the hatch loop being read, and the closed loops so far.
+    CListE<lPOLY_EDGE> hatchEdges_;
+    GroupListPtr hatchLoops_;
     std::map<std::string, std::unique_ptr<DXF_BLOCK>> blocks_;
     std::unique_ptr<DXF_BLOCK> current_ = std::make_unique<DXF_BLOCK>();
 };
@@ -638,6 +748,167 @@ void DXF_READER::TrackPair(unsigned int code, const std::string& value) {
     }
 }
 
+void DXF_READER::addText(const DL_TextData& data) {
+    if (data.text.empty()) {
+        return;
+    }
+    DXF_TEXT text;
+    if (data.height > 0) {
+        text.height = ToDatabaseDimension(data.height);
+    }
+    text.text = DxfCrLf(StripFormatCodes(data.text));
+    if (data.xScaleFactor != 1.0) {
+        text.width = RoundToInt(text.height * data.xScaleFactor);
+    }
+    if (data.textGenerationFlags == 2) {
+        text.mirror = true;
+    } else if (data.textGenerationFlags == 4) {
+        text.mirror = true;
+        text.angle = 180;
+    }
+    text.angle += data.angle * 180.0 / std::numbers::pi;
+    if (data.hJustification == 0 && data.vJustification == 0) {
+        text.anchor = ToDatabasePoint(data.ipx, data.ipy);
+    } else {
+        const lPOINT size = DxfTextExtent(text);
+        std::int32_t dx = 0;
+        if (data.hJustification == 1 || data.hJustification == 4) {
+            dx = -(size.x / 2);
+        } else if (data.hJustification == 2) {
+            dx = -size.x;
+        }
+        std::int32_t dy = 0;
+        if (data.vJustification == 2) {
+            dy = -(size.y / 2);
+        } else if (data.vJustification == 3) {
+            dy = -size.y;
+        }
+        const lPOINT at = ToDatabasePoint(data.apx, data.apy);
+        text.anchor = {at.x + (text.mirror ? -dx : dx), at.y + dy};
+    }
+    AddText(std::move(text));
+}
+
+void DXF_READER::addMText(const DL_MTextData& data) {
+    if (!(data.height > 0)) {
+        mtext_.clear();
+        return;
+    }
+    mtext_ += data.text;
+    if (mtext_.empty()) {
+        return;
+    }
+    DXF_TEXT text;
+    text.anchor = ToDatabasePoint(data.ipx, data.ipy);
+    // The nominal height is the line's; characters are 80 % of it.
+    text.height = ToDatabaseDimension(0.8 * data.height);
+    text.text = StripFormatCodes(mtext_);
+    text.angle = data.angle * 180.0 / std::numbers::pi;
+    mtext_.clear();
+    if (data.width > 0) {
+        WrapMText(text, ToDatabaseDimension(data.width));
+    }
+    text.text = DxfCrLf(text.text);
+    const lPOINT size = DxfTextExtent(text);
+    // The anchor is the top of the box: down to the first base line, then by
+    // the attachment point.
+    const int attachment =
+        data.attachmentPoint >= 1 && data.attachmentPoint <= 9 ? data.attachmentPoint : 1;
+    const int column = (attachment - 1) % 3;
+    const int row = (attachment - 1) / 3;
+    const std::int32_t dx = column == 0 ? 0 : (column == 1 ? -(size.x / 2) : -size.x);
+    const std::int32_t dy = -text.height + (row == 1 ? size.y / 2 : (row == 2 ? size.y : 0));
+    text.anchor = {text.anchor.x + dx, text.anchor.y + dy};
+    AddText(std::move(text));
+}
+
+// Words go onto a line while it stays within the width; a word wider than
+// the width stands on its own line, unbroken.
+void DXF_READER::WrapMText(DXF_TEXT& text, std::int32_t width) const {
+    std::string wrapped;
+    DXF_TEXT line = text;
+    line.text.clear();
+    for (const std::string& token : SplitWords(text.text)) {
+        if (token.front() == '\n') {
+            wrapped += line.text + token;
+            line.text.clear();
+        } else if (std::isspace(static_cast<unsigned char>(token.front())) != 0) {
+            line.text += token;
+        } else {
+            DXF_TEXT longer = line;
+            longer.text += token;
+            if (DxfTextExtent(longer).x <= width) {
+                line.text = std::move(longer.text);
+            } else if (line.text.empty()) {
+                wrapped += token;
+            } else {
+                wrapped += line.text + "\n";
+                line.text = token;
+            }
+        }
+    }
+    text.text = wrapped + line.text;
+}
+
+// A linear dimension: its text, and when that holds a number, its dimension
+// and extension lines as zero-width draws.
+void DXF_READER::addDimLinear(const DL_DimensionData& data, const DL_DimLinearData& edata) {
+    DXF_TEXT text;
+    if (textSize_ > 0) {
+        text.height = ToDatabaseDimension(textSize_);
+    }
+    text.text = StripFormatCodes(data.text);
+    if (text.text.empty()) {
+        return;
+    }
+    const lPOINT m = ToDatabasePoint(data.mpx, data.mpy);
+    text.angle = data.angle;
+    const lPOINT size = DxfTextExtent(text);
+    text.anchor = {m.x - size.x / 2, m.y + size.y / 2 - text.height};
+    if (!HasDecimalDigit(text.text)) {
+        return;
+    }
+    AddText(std::move(text));
+    lPOINT p1 = ToDatabasePoint(edata.dpx1, edata.dpy1);
+    lPOINT p2 = ToDatabasePoint(edata.dpx2, edata.dpy2);
+    if (p1 == p2) {
+        return;
+    }
+    const lPOINT cell = DxfTextCellSize(textSize_ > 0 ? ToDatabaseDimension(textSize_) : 0);
+    const std::int32_t layer = CurrentLayerId();
+    const auto line = [&](lPOINT a, lPOINT b) { AddSegment({a, b}, layer, 0, true); };
+    // Along x for a horizontal dimension, along y otherwise; u is the
+    // coordinate along it, v across.
+    const bool horizontal = edata.angle == 0 || edata.angle == 180;
+    const auto make = [horizontal](std::int64_t u, std::int64_t v) {
+        const auto cu = static_cast<std::int32_t>(u);
+        const auto cv = static_cast<std::int32_t>(v);
+        return horizontal ? lPOINT{cu, cv} : lPOINT{cv, cu};
+    };
+    const auto along = [horizontal](lPOINT p) { return horizontal ? p.x : p.y; };
+    const auto across = [horizontal](lPOINT p) { return horizontal ? p.y : p.x; };
+    if (along(p1) > along(p2)) {
+        std::swap(p1, p2);
+    }
+    const std::int64_t stub = 2 * std::int64_t{horizontal ? cell.x : cell.y};
+    const std::int64_t mu = along(m);
+    const std::int64_t mv = across(m);
+    if (mu <= along(p1)) {
+        line(make(along(p1), mv), make(mu + stub, mv));
+        line(make(along(p2), mv), make(along(p2) + stub, mv));
+    } else if (mu >= along(p2)) {
+        line(make(along(p2), mv), make(mu - stub, mv));
+        line(make(along(p1), mv), make(along(p1) - stub, mv));
+    } else {
+        line(make(along(p1), mv), make(mu - stub, mv));
+        line(make(along(p2), mv), make(mu + stub, mv));
+    }
+    const std::int64_t reach = horizontal ? cell.y : cell.x;
+    for (const lPOINT p : {p2, p1}) {
+        line(p, make(along(p), across(p) < mv ? mv + reach : mv - reach));
+    }
+}
+
 void DXF_READER::addBlock(const DL_BlockData& data) {
     auto block = std::make_unique<DXF_BLOCK>();
     block->name = data.name;
@@ -656,20 +927,31 @@ void DXF_READER::addEllipse(const DL_EllipseData& data) {
     while (sweep <= 0) {
         sweep += twoPi;
     }
-    const auto at = [&](double t) {
-        return ToDatabasePoint(data.cx + data.mx * std::cos(t) - data.ratio * data.my * std::sin(t),
-                               data.cy + data.my * std::cos(t) +
-                                   data.ratio * data.mx * std::sin(t));
-    };
-    const lPOINT centre = ToDatabasePoint(data.cx, data.cy);
     if (!std::isfinite(sweep) || sweep >= twoPi - 1e-9) {
         const double radius = std::hypot(data.mx, data.my) * (1 + std::abs(data.ratio)) / 2;
-        AddArcEdge(lARC::SetCircle(centre, ToDatabaseDimension(radius)), CurrentLayerId(), width);
+        AddArcEdge(lARC::SetCircle(ToDatabasePoint(data.cx, data.cy), ToDatabaseDimension(radius)),
+                   CurrentLayerId(), width);
         return;
     }
-    const lPOINT a = at(data.angle1);
-    const lPOINT m = at(data.angle1 + sweep / 2);
-    const lPOINT b = at(data.angle1 + sweep);
+    const ELLIPSE_PIECE piece =
+        EllipsePiece({data.cx, data.cy, data.mx, data.my, data.ratio, data.angle1, sweep});
+    if (piece.arc) {
+        AddArcEdge(*piece.arc, CurrentLayerId(), width);
+    } else {
+        AddSegment({piece.start, piece.end}, CurrentLayerId(), width, true);
+    }
+}
+
+ELLIPSE_PIECE DXF_READER::EllipsePiece(const ELLIPSE_SPAN& span) {
+    const auto at = [&](double t) {
+        return ToDatabasePoint(span.cx + span.mx * std::cos(t) - span.ratio * span.my * std::sin(t),
+                               span.cy + span.my * std::cos(t) +
+                                   span.ratio * span.mx * std::sin(t));
+    };
+    ELLIPSE_PIECE piece{at(span.start), at(span.start + span.sweep), std::nullopt};
+    const lPOINT a = piece.start;
+    const lPOINT m = at(span.start + span.sweep / 2);
+    const lPOINT b = piece.end;
     // The circle through the three points, relative to the first.
     const double bx = static_cast<double>(std::int64_t{m.x} - a.x);
     const double by = static_cast<double>(std::int64_t{m.y} - a.y);
@@ -677,21 +959,133 @@ void DXF_READER::addEllipse(const DL_EllipseData& data) {
     const double cy = static_cast<double>(std::int64_t{b.y} - a.y);
     const double d = 2 * (bx * cy - by * cx);
     if (std::abs(d) < 1 || a == b) {
-        AddSegment({a, b}, CurrentLayerId(), width, true);
-        return;
+        return piece;
     }
     const double b2 = bx * bx + by * by;
     const double c2 = cx * cx + cy * cy;
-    const lPOINT through{RoundToInt(a.x + (cy * b2 - by * c2) / d),
-                         RoundToInt(a.y + (bx * c2 - cx * b2) / d)};
-    lARC arc{a - through, b - through, through, 0, 0};
+    const lPOINT centre{RoundToInt(a.x + (cy * b2 - by * c2) / d),
+                        RoundToInt(a.y + (bx * c2 - cx * b2) / d)};
+    lARC arc{a - centre, b - centre, centre, 0, 0};
     try {
-        arc.InitArc(true);
+        arc.InitArc(span.sweep > 0);
     } catch (const BadArcError&) {
-        AddSegment({a, b}, CurrentLayerId(), width, true);
+        return piece;
+    }
+    piece.arc = arc;
+    return piece;
+}
+
+// Boundary edges of a hatch loop; a clockwise edge gives its angles negated.
+void DXF_READER::addHatchEdge(const DL_HatchEdgeData& data) {
+    if (!data.defined) {
         return;
     }
-    AddArcEdge(arc, CurrentLayerId(), width);
+    // Line edges leave the direction unset.
+    const double sense = data.type == 2 || data.type == 3 ? (data.ccw ? 1.0 : -1.0) : 1.0;
+    switch (data.type) {
+    case 1:
+        AddHatchStraight(ToDatabasePoint(data.x1, data.y1), ToDatabasePoint(data.x2, data.y2));
+        break;
+    case 2:
+        AddHatchArc(MakeArc(data.cx, data.cy, data.radius, sense * data.angle1, sense * data.angle2,
+                            data.ccw));
+        break;
+    case 3: {
+        // The one arc through the piece's start, middle and end (docs/).
+        const double twoPi = 2 * std::numbers::pi;
+        double sweep = data.angle2 - data.angle1;
+        while (sweep <= 0) {
+            sweep += twoPi;
+        }
+        if (!std::isfinite(sweep)) {
+            break;
+        }
+        if (sweep >= twoPi - 1e-9) {
+            const double radius = std::hypot(data.mx, data.my) * (1 + std::abs(data.ratio)) / 2;
+            AddHatchArc(
+                lARC::SetCircle(ToDatabasePoint(data.cx, data.cy), ToDatabaseDimension(radius)));
+            break;
+        }
+        const double from = sense * data.angle1;
+        const ELLIPSE_PIECE piece = EllipsePiece(
+            {data.cx, data.cy, data.mx, data.my, data.ratio, from, data.ccw ? sweep : -sweep});
+        if (piece.arc) {
+            AddHatchArc(*piece.arc);
+        } else {
+            AddHatchStraight(piece.start, piece.end);
+        }
+        break;
+    }
+    case 4: {
+        std::vector<DPOINT> points;
+        for (const std::vector<double>& p : data.controlPoints) {
+            if (p.size() >= 2) {
+                points.push_back({p[0], p[1]});
+            }
+        }
+        InterpolateSpline(PrepareSplinePoints(points), kChordsPerSplineSpan,
+                          [&](const DPOINT& a, const DPOINT& b) {
+                              AddHatchStraight(ToDatabasePoint(a.x, a.y),
+                                               ToDatabasePoint(b.x, b.y));
+                          });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DXF_READER::AddHatchStraight(lPOINT a, lPOINT b) {
+    if (!(a == b)) {
+        hatchEdges_.AddTail(lPOLY_EDGE::Straight(a, b));
+    }
+}
+
+// Chaining wants arcs that stay within one quadrant.
+void DXF_READER::AddHatchArc(const lARC& arc) {
+    if (arc.radius <= 0) {
+        return;
+    }
+    ArcPieceList pieces;
+    SplitArcAtQuadrants(arc, pieces);
+    for (const lARC& piece : pieces.pieces) {
+        hatchEdges_.AddTail(lPOLY_EDGE(piece, EF_ARC | EF_NORMALIZED));
+    }
+}
+
+void DXF_READER::FlushHatchLoop() {
+    if (hatchEdges_.count == 0) {
+        return;
+    }
+    POLY_LIST loops;
+    ChainEdgesToPolygons(loops, hatchEdges_, kHatchGap, true, true);
+    hatchEdges_.RemoveAll();
+    for (lPOLY& loop : loops) {
+        lPOLYGROUP* group = NewPolyGroup(new lPOLY(std::move(loop)));
+        group->next = hatchLoops_.release();
+        hatchLoops_.reset(group);
+    }
+}
+
+// The loops sorted into outlines with their holes, a region each.
+void DXF_READER::FlushHatch() {
+    FlushHatchLoop();
+    bool any = false;
+    for (const lPOLYGROUP* g = hatchLoops_.get(); g != nullptr && !any; g = g->next) {
+        any = !lPOLYGROUP::IsDegenerate(g);
+    }
+    if (!any) {
+        hatchLoops_.reset();
+        return;
+    }
+    GroupPolygons(hatchLoops_, GROUPING_MODE::MergeHolesKeepOverlaps, true);
+    const std::int32_t layer = CurrentLayerId();
+    while (hatchLoops_) {
+        lPOLYGROUP* group = hatchLoops_.release();
+        hatchLoops_.reset(group->next);
+        group->next = nullptr;
+        AddGroup(group, layer);
+    }
 }
 
 void DXF_READER::addTrace(const DL_TraceData& data) {
@@ -743,6 +1137,7 @@ void DXF_READER::add3dFace(const DL_3dFaceData& data) {
 
 void DXF_READER::endEntity() {
     FlushSpline();
+    FlushHatch();
     pendingWidth_ = 0;
     if (polyline_.endsWithEntity) {
         FlushPolyline();
@@ -922,9 +1317,11 @@ bool ReadDxfText(std::string_view text, const std::string& fileName,
     }
     LINE_COUNTING_BUFFER lines(text);
     std::istream stream(&lines);
+    // A failed or cancelled read leaves the job as it was.
+    IMPORT_ROLLBACK rollback;
     try {
         const CWarningsScope warnings;
-        DXF_READER reader(fileName, options, lines);
+        DXF_READER reader(fileName, options, lines, rollback);
         lines.SetPairHandler([&reader](unsigned int code, const std::string& value) {
             reader.TrackPair(code, value);
         });
@@ -936,6 +1333,7 @@ bool ReadDxfText(std::string_view text, const std::string& fileName,
             return false;
         }
         reader.Finish();
+        rollback.Commit();
     } catch (const QXT_EXC_BASE& e) {
         RecountBankTopLayers(kBoardBanks);
         HandleException(e);

@@ -7,6 +7,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "foundation/element_banks.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/reporting/busy_scope.hpp"
@@ -353,6 +354,10 @@ bool RunImport(Job& job, const ImportRequest& request) {
     DiscardCurrentRegionIfEmpty();
     context.list.clear();
     context.entryIndex = 0;
+    if (ok && context.kind == ImportKind::kDxf &&
+        Board().banks[kSelectedBank].highestUsedLayer > 0) {
+        ImportShellService().OfferZeroWidthConversion();
+    }
     return ReportImportResult(ok, request.showResult, {});
 }
 

@@ -21,6 +21,9 @@ public:
     virtual void ClearMarkers() {}
     // The view shows the layer.
     virtual void ShowLayer(int /*layer*/) {}
+    // A DXF import left its zero-width lines selected: the shell may offer
+    // to make their contours filled polygons.
+    virtual void OfferZeroWidthConversion() {}
 };
 
 ImportShellServices& ImportShellService();

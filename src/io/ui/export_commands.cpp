@@ -63,6 +63,11 @@ void ShowExportOptions(ExportKind kind, QWidget* parent) {
         dialog.exec();
         break;
     }
+    case kExportDxf: {
+        CDlgDXFExportOptions dialog(CamSettings(), parent);
+        dialog.exec();
+        break;
+    }
     default:
         ShowGerberExportOptions(CamSettings(), ExportOptions(), CursorPosition(),
                                 kind == kExportMda, parent);
@@ -163,6 +168,7 @@ void AddExportCommands(CommandTable& commands, QWidget* parent) {
         {kCmdExportNC, kExportNC},
         {kCmdExportCutterHpgl, kExportCutter},
         {kCmdExportDpf, kExportDpf},
+        {kCmdExportDxf, kExportDxf},
     };
     for (const auto& [id, kind] : exports) {
         commands.SetHooks(id, {[kind = kind, parent] { RunExportCommand(kind, parent); }, {}, {}});

@@ -66,15 +66,33 @@ private:
 
 std::vector<PAGE_CONTROL> DxfControls() {
     return {
-        {kCheck, "allAsPolygons", "", {"Export all data as &polygons"}, 0x5D7},
+        {kCheck,
+         "allAsPolygons",
+         "",
+         {"Export all data as &polygons"},
+         settings::kDxfExportAsPolygons.offset},
         {kRadio,
          "polygonsAs",
          "Polygons Exported As",
          {"&Filled (HATCH)", "&Outlines only (LWPOLYLINE)"},
-         0x5D8},
-        {kCheck, "padsAtEnds", "", {"Add pads at trace &ends"}, 0x5E3, 0x01, 0},
-        {kCheck, "roundPadsAsCircle", "", {"Export round pads as &CIRCLE"}, 0x681},
-        {kCheck, "chainedTraces", "", {"Export chained traces as one polyline"}, 0x682},
+         settings::kDxfExportOutlinesOnly.offset},
+        {kCheck,
+         "padsAtEnds",
+         "",
+         {"Add pads at trace &ends"},
+         settings::kDxfExportNoTraceEndPads.offset,
+         0x01,
+         0},
+        {kCheck,
+         "roundPadsAsCircle",
+         "",
+         {"Export round pads as &CIRCLE"},
+         settings::kDxfExportRoundPadsAsCircle.offset},
+        {kCheck,
+         "chainedTraces",
+         "",
+         {"Export chained traces as one polyline"},
+         settings::kDxfExportChainTraces.offset},
     };
 }
 

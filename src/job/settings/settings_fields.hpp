@@ -269,6 +269,15 @@ inline constexpr SETTINGS_BLOCK kDxfUnitsText{0x5C1, 20};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kAssociateJobFiles{0x5D5};
 // 1: the DXF import's units override the file's.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfOverrideUnits{0x5D6};
+// The DXF export's options: every layer as polygons; polygons as outlines
+// (LWPOLYLINE) rather than filled (HATCH); no pads at trace ends (so that
+// the zero default adds them); round pads as CIRCLE; chained traces as one
+// polyline.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfExportAsPolygons{0x5D7};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfExportOutlinesOnly{0x5D8};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfExportNoTraceEndPads{0x5E3};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfExportRoundPadsAsCircle{0x681};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfExportChainTraces{0x682};
 // 1: the DXF import sketches wide polyline segments.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfSketchPolylines{0x6F4};
 inline constexpr SETTINGS_FIELD<std::int32_t> kPolygonFillDCode{0x5E4};

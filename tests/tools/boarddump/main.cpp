@@ -9,6 +9,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -16,6 +17,8 @@
 #include "io/drive/export_driver.hpp"
 #include "io/drive/export_options.hpp"
 #include "io/drive/zip_export.hpp"
+#include "io/dxf/dxf_export.hpp"
+#include "io/export/export_file.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/import_run.hpp"
 #include "io/import/install_file_importers.hpp"
@@ -115,6 +118,11 @@ const char* const kUsage =
     "  --export-xnc DIR     after the dump, the visible drill and rout layers as\n"
     "                       XNC into DIR, one file per hole class, named after\n"
     "                       the job's import file name\n"
+    "  --export-dxf FILE    after the dump, every layer holding data into the\n"
+    "                       one DXF file FILE, element by element, in the\n"
+    "                       database's unit\n"
+    "  --export-dxf-polygons FILE   the same as the outline polygons of the\n"
+    "                       layers' elements\n"
     "  --help               this text\n"
     "\n"
     "Output, in this order:\n"
@@ -145,8 +153,8 @@ const char* const kUsage =
     "  with --elements, sorted: element <kind, D-code, geometry, net,\n"
     "    properties, layer/level>\n"
     "  save-job <FILE> result <saved|failed>   (with --save-job)\n"
-    "  exported <FILE>   (per file written by --export-gerber, --export-zip or\n"
-    "                     --export-nc)\n"
+    "  exported <FILE>   (per file written by --export-gerber, --export-zip,\n"
+    "                     --export-nc, --export-dxf or --export-dxf-polygons)\n"
     "  status <status text>\n"
     "  messages: then each error, warning and message met, in order, one per\n"
     "    line (line feeds shown as \\n), the working folder left out of paths\n"
@@ -182,6 +190,8 @@ struct OPTIONS {
     std::optional<CharacterCoding> ncCoding;
     bool ncSettings = false;
     std::string xncFolder;
+    std::string dxfFile;
+    bool dxfPolygons = false;
     std::vector<std::string> files;
 };
 
@@ -278,6 +288,24 @@ NC_EXPORT_SETTINGS ExportNCSettings(const OPTIONS& options) {
     return settings;
 }
 
+// --export-dxf: the layers holding data into one DXF file, in the
+// database's unit, without questions.
+bool ExportDxfFile(const OPTIONS& options, std::vector<std::string>& written) {
+    DXF_EXPORT_OPTIONS dxf = DxfExportOptionsFromSettings(CamSettings());
+    dxf.path = options.dxfFile;
+    dxf.units = MetricDatabase() ? kUnitsMm : kUnitsInch;
+    dxf.asPolygons = options.dxfPolygons;
+    std::vector<int> layers;
+    for (int layer = 1; layer <= 255; ++layer) {
+        if (LayerHasData(layer)) {
+            layers.push_back(layer);
+        }
+    }
+    EXPORT_RUN run;
+    run.SetOverwriteConfirmed(true);
+    return ExportDXF(run, layers, dxf, written);
+}
+
 // --export-nc: each drill or rout layer holding data as its own NC program.
 bool ExportNCFolder(const OPTIONS& options, std::vector<std::string>& written) {
     EXPORT_REQUEST request;
@@ -355,6 +383,9 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.exportZip = argv[++i];
         } else if (name == "export-xnc" && hasValue) {
             options.xncFolder = argv[++i];
+        } else if ((name == "export-dxf" || name == "export-dxf-polygons") && hasValue) {
+            options.dxfFile = argv[++i];
+            options.dxfPolygons = name == "export-dxf-polygons";
         } else if (name == "settings" && hasValue) {
             options.settingsFile = argv[++i];
         } else if (name == "units" && hasValue) {
@@ -551,6 +582,13 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
                                 std::string(GetFileNamePart(GetImportFileName())));
         });
         allImported = exported && allImported;
+        for (const std::string& path : written) {
+            out += "exported " + Stable(path, folder) + "\n";
+        }
+    }
+    if (!options.dxfFile.empty()) {
+        std::vector<std::string> written;
+        allImported = ExportDxfFile(options, written) && allImported;
         for (const std::string& path : written) {
             out += "exported " + Stable(path, folder) + "\n";
         }
