@@ -1,20 +1,27 @@
 #include "bench_samples.hpp"
 #include "board/job.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/report_file.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "netlist/compare/net_compare.hpp"
 #include "netlist/compare/net_compare_command.hpp"
 #include "netlist/extract/contour_extraction.hpp"
+#include "netlist/holepath/hole_path.hpp"
+#include "netlist/holepath/hole_path_command.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
 #include "netlist/polygons/polygons_file.hpp"
 #include "sample_boards.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -182,6 +189,122 @@ void ReadAllegroPolygons(benchmark::State& state) {
     DeleteSavedPolygons(job.job());
 }
 BENCHMARK(ReadAllegroPolygons)->Unit(benchmark::kMillisecond);
+
+// The LimeSDR board as a stack-up: top, twelve inner layers, bottom and its
+// round-hole drill file.
+bool OpenLimeSdrStack() {
+    const std::string gerber = "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.";
+    std::vector<std::pair<std::string, std::uint8_t>> stack{{gerber + "GTL", 5}};
+    for (int inner = 1; inner <= 12; ++inner) {
+        stack.emplace_back(gerber + "G" + std::to_string(inner),
+                           static_cast<std::uint8_t>(35 + inner));
+    }
+    stack.emplace_back(gerber + "GBL", 6);
+    std::uint8_t boardLayer = 1;
+    for (const auto& [file, type] : stack) {
+        const int at = ImportSampleFile(file);
+        if (at == 0) {
+            return false;
+        }
+        WritableLayerDesc(at).cfg.type = type;
+        WritableLayerDesc(at).cfg.bnum = boardLayer++;
+    }
+    const int drill =
+        ImportSampleFile("altium-composite-drill/NC Drill/LimeSDR-QPCIe_1v2-RoundHoles.TXT");
+    if (drill == 0) {
+        return false;
+    }
+    WritableLayerDesc(drill).cfg.type = 2;
+    WritableLayerDesc(drill).cfg.bnum = 0;
+    SetMessageLevel(0);
+    return true;
+}
+
+void ExtractLimeSdr(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    JobScope job;
+    if (!OpenLimeSdrStack()) {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!ExtractContourNets(job.job(), false, "Combine=True, Export=False, NetCount=True")) {
+            state.SkipWithError("the extraction failed");
+            return;
+        }
+    }
+    DeleteSavedPolygons(job.job());
+}
+BENCHMARK(ExtractLimeSdr)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The LimeSDR board's copper as its extraction saved it, written again and
+// read back (arg 0 writes, 1 reads).
+void LimeSdrPolygonsFile(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    JobScope job;
+    if (!OpenLimeSdrStack() ||
+        !ExtractContourNets(job.job(), false, "Combine=True, Export=False, NetCount=True")) {
+        state.SkipWithError("the extraction failed");
+        return;
+    }
+    auto groups = std::make_unique<BOARD_LAYER_GROUPS>();
+    if (!LoadSavedPolygons(job.job(), *groups)) {
+        state.SkipWithError("the read failed");
+        return;
+    }
+    const bool reading = state.range(0) != 0;
+    std::uintmax_t bytes = 0;
+    for (auto _ : state) {
+        if (reading) {
+            auto read = std::make_unique<BOARD_LAYER_GROUPS>();
+            if (!ReadPolygonsFile(*read, NetlistCopper(job.job()).savedPolygonsFile)) {
+                state.SkipWithError("the read failed");
+                return;
+            }
+        } else if (!SavePolygonsFile(job.job(), *groups)) {
+            state.SkipWithError("the write failed");
+            return;
+        }
+        bytes = std::filesystem::file_size(NetlistCopper(job.job()).savedPolygonsFile);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes));
+    DeleteSavedPolygons(job.job());
+}
+BENCHMARK(LimeSdrPolygonsFile)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+
+// The path between the leftmost and the rightmost hole of the LimeSDR board
+// over its saved copper.
+void LimeSdrHolePath(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    JobScope job;
+    if (!OpenLimeSdrStack() ||
+        !ExtractContourNets(job.job(), false, "Combine=True, Export=False, NetCount=True")) {
+        state.SkipWithError("the extraction failed");
+        return;
+    }
+    auto groups = std::make_unique<BOARD_LAYER_GROUPS>();
+    const std::vector<lPOINT> holes = HolePositions(HighestUsedLayer());
+    if (!LoadSavedPolygons(job.job(), *groups) || holes.size() < 2) {
+        state.SkipWithError("no copper or holes");
+        return;
+    }
+    const auto [left, right] = std::minmax_element(holes.begin(), holes.end(),
+                                                   [](lPOINT a, lPOINT b) { return a.x < b.x; });
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        steps = SearchHolePath(*groups, holes, *left, *right).size();
+    }
+    state.counters["steps"] = static_cast<double>(steps);
+    DeleteSavedPolygons(job.job());
+}
+BENCHMARK(LimeSdrHolePath)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,11 +3,15 @@
 // keyboard, and the error browser stepped with the mouse.
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
+#include "app/document/job_change.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/bars/bar_ids.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
+#include "board/walks/board_walks.hpp"
 #include "board/walks/dbp_visitors.hpp"
 #include "board/walks/region_visitors.hpp"
 #include "foundation/files/report_file.hpp"
@@ -17,13 +21,19 @@
 #include "ipc356_pads.hpp"
 #include "job/file/job_side_state.hpp"
 #include "netlist/compare/compare_errors.hpp"
+#include "netlist/connectivity/connectivity_tool.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
+#include "netlist/polygons/polygons_file.hpp"
 #include "netlist/ui/contour_options_dialog.hpp"
 #include "netlist/ui/net_compare_browser.hpp"
 #include "netlist/ui/net_compare_dialog.hpp"
 #include "netlist/ui/netlist_commands.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
+#include "view/input/tool_state.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/ui/view_window.hpp"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -37,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -270,6 +281,91 @@ TEST_F(NetlistWindowTest, ExtractTellsTheNetCount) {
         return Pane(1).find("Netlist finished") != std::string::npos;
     })) << Pane(1);
     EXPECT_TRUE(Frame().Commands().Find(kCmdImportCopperPolygons)->isEnabled());
+}
+
+// The nets of the elements in a bank of the shown layers, one entry per
+// element.
+std::multiset<std::int32_t> ShownNets(std::uint32_t bank) {
+    std::multiset<std::int32_t> nets;
+    ForEachLayerEntryRegion(bank, true, false, [&nets](REGION* region) {
+        ForEachRecordData(region, [&](ELEMENT_RECORD& record) {
+            nets.insert(NetNumberOfWord(*GetRecordNetWord(region->kind, &record)));
+        });
+        return true;
+    });
+    return nets;
+}
+
+// The allegro board: the connectivity tool chosen from the menu prepares
+// the nets; a click on a pad of l1_primary selects exactly the elements of
+// its net. A change of the data while the net shows warns; once the tool
+// ended, a change drops the preparation.
+TEST_F(NetlistWindowTest, TheConnectivityToolSelectsThePadsNet) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_TRUE(ImportAllegroStack());
+    SetMessageLevel(1);
+    // The first pad of l1_primary.
+    lPOINT pad{0, 0};
+    bool found = false;
+    VisitLayerEntryRegions(BankLayerEntry(kUnselectedBank, 1), true, false, false,
+                           [&](REGION* region) {
+                               if (region->kind == kFlash && region->records != nullptr) {
+                                   pad = GetElementAnchor({region, region->records});
+                                   found = true;
+                               }
+                               return !found;
+                           });
+    ASSERT_TRUE(found);
+    Frame().View().setFocus();
+    view::SetCrosshairFollowsMouseOption(true);
+    ASSERT_EQ(ChooseCommand(kCmdSelectConnectedElements), "");
+    ASSERT_EQ(view::Tools().current.command, kConnectivityTool);
+    ASSERT_TRUE(NetlistCopper(CurrentJob()).connectivityPrepared) << boxes.size();
+
+    // The pad's net: the pad's own, or that of the plain copper holding it
+    // when its board layer was flattened.
+    std::int32_t net = kNetNumberNone;
+    VisitLayerEntryRegions(
+        BankLayerEntry(kUnselectedBank, 1), true, false, false, [&](REGION* region) {
+            ForEachRecordData(region, [&](ELEMENT_RECORD& record) {
+                const bool holds = region->kind == kFlash
+                                       ? GetElementAnchor({region, &record}) == pad
+                                       : region->kind == kRegionKind &&
+                                             PolyGroupListContainsPoint(
+                                                 &static_cast<REGION_RECORD&>(record).group, pad);
+                if (holds) {
+                    net = NetNumberOfWord(*GetRecordNetWord(region->kind, &record));
+                }
+            });
+            return net == kNetNumberNone;
+        });
+    ASSERT_GE(net, 0);
+    const std::multiset<std::int32_t> all = ShownNets(kUnselectedBank);
+    const lPOINT pixel = view::UnitsToPixel(view::TheView(), pad.x, pad.y);
+    const QPoint at = Frame().View().viewport()->mapTo(&Frame(), QPoint(pixel.x, pixel.y));
+    QTest::mouseMove(Frame().windowHandle(), at);
+    QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    RunQueuedEvents();
+    const std::multiset<std::int32_t> selected = ShownNets(kSelectedBank);
+    EXPECT_EQ(selected.size(), all.count(net));
+    EXPECT_EQ(selected.count(net), selected.size());
+    EXPECT_FALSE(NetlistCopper(CurrentJob()).shownNet.empty());
+
+    const std::size_t before = boxes.size();
+    JobDataChanged();
+    ASSERT_TRUE(RunEventsUntil([&] { return boxes.size() > before; }));
+    EXPECT_NE(boxes.back().find("Changes mades to the data while using the connectivity tool"),
+              std::string::npos)
+        << boxes.back();
+    EXPECT_TRUE(NetlistCopper(CurrentJob()).connectivityPrepared);
+
+    // The tool's menu item again ends it.
+    ASSERT_EQ(ChooseCommand(kCmdSelectConnectedElements), "");
+    EXPECT_EQ(view::Tools().current.command, view::kNoTool);
+    JobDataChanged();
+    EXPECT_FALSE(NetlistCopper(CurrentJob()).connectivityPrepared);
+    EXPECT_TRUE(NetlistCopper(CurrentJob()).savedPolygonsFile.empty());
+    view::SetCrosshairFollowsMouseOption(false);
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/outlines/layer_outline_sets.hpp"
 #include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
+#include "board/walks/board_walks.hpp"
+#include "board/walks/dbp_visitors.hpp"
+#include "board/walks/region_visitors.hpp"
 #include "foundation/files/report_file.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -21,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -285,6 +290,70 @@ TEST_F(ContourExtractionSampleTest, AllegroNetsMatchTheirNetlists) {
             EXPECT_EQ(report.substr(match, report.find_first_of("\r\n", match) - match),
                       FormatString("Nets match. %d nets in NUT", nuts));
         }
+    }
+}
+
+// A KiCad copper layer whose elements carry X2 net names, extracted alone
+// without combining: no net joins two names, and no name is split over more
+// nets than the copper islands that hold it (the islands found by a point
+// query per element over the layer's own outlines).
+TEST_F(ContourExtractionSampleTest, CharliewatchNetsKeepTheirX2Names) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    JobScope job;
+    const int layer = ImportSampleGerber("zero-length-lines/charliewatch-v2.panel-F_Cu.gbr");
+    ASSERT_NE(layer, 0);
+    WritableLayerDesc(layer).cfg.type = 5;
+    WritableLayerDesc(layer).cfg.bnum = 1;
+    SetMessageLevel(1);
+    std::map<const ELEMENT_RECORD*, std::string> names;
+    std::vector<DBP> elements;
+    VisitLayerEntryRegions(
+        BankLayerEntry(kUnselectedBank, layer), true, false, false, [&](REGION* region) {
+            ForEachRecordData(region, [&](ELEMENT_RECORD& record) {
+                const std::int32_t word = *GetRecordNetWord(region->kind, &record);
+                elements.push_back({region, &record});
+                const std::string* name = NetNames().NameOf(NetNumberOfWord(word));
+                if (IsNamedNetNumber(NetNumberOfWord(word)) && name) {
+                    names[&record] = *name;
+                }
+            });
+            return true;
+        });
+    ASSERT_GT(names.size(), 100U);
+
+    GRP_QT islands(1U, true);
+    ASSERT_TRUE(GenerateBoardLayerOutlines(islands, 1));
+    islands.FlattenTree();
+    islands.BuildTree();
+    ASSERT_TRUE(ExtractContourNets(job.job(), false, "Combine=False, NetCount=True"))
+        << platform.StatusText();
+
+    std::map<std::int32_t, std::set<std::string>> namesOfNet;
+    std::map<std::string, std::set<std::int32_t>> netsOfName;
+    std::map<std::string, std::set<const void*>> islandsOfName;
+    for (const DBP& element : elements) {
+        const auto named = names.find(element.element);
+        if (named == names.end() || named->second == "N/C") {
+            continue;
+        }
+        const std::int32_t net =
+            NetNumberOfWord(*GetRecordNetWord(element.region->kind, element.element));
+        if (net >= 0) {
+            namesOfNet[net].insert(named->second);
+            netsOfName[named->second].insert(net);
+        }
+        const lPOINT at = GetElementAnchor(element);
+        if (const GRP_QT_ENTRY* island = FindGroupContainingPoint(islands.Root(), at.x, at.y)) {
+            islandsOfName[named->second].insert(island);
+        }
+    }
+    ASSERT_FALSE(namesOfNet.empty());
+    for (const auto& [net, joined] : namesOfNet) {
+        EXPECT_EQ(joined.size(), 1U)
+            << "net " << net << " joins " << *joined.begin() << " and " << *joined.rbegin();
+    }
+    for (const auto& [name, nets] : netsOfName) {
+        EXPECT_LE(nets.size(), islandsOfName[name].size()) << name;
     }
 }
 

@@ -89,6 +89,9 @@ enum CommandId : int {
     kCmdExtractNetlistContour = 33176,
     kCmdLloydDoyle = 33275,
     kCmdImportCopperPolygons = 33615,
+    // Tools ▸ Netlist's connectivity tool and the path between two holes.
+    kCmdSelectConnectedElements = 33730,
+    kCmdFindHolePath = 33651,
     kCmdImportFolder = 33225,
     kCmdImportZip = 33230,
     kCmdImportDpf = 33244,

@@ -664,9 +664,12 @@ MenuModel DesignRulesResource() {
 }
 
 MenuModel NetlistResource() {
-    MenuModel menu = MenuOf({{"&Extract Netlist", 33002},
-                             {"E&xtract...", kCmdExtractNetlistContour},
-                             {"&Import Copper Polygons", kCmdImportCopperPolygons}});
+    MenuModel menu =
+        MenuOf({{"&Extract Netlist", 33002},
+                {"E&xtract...", kCmdExtractNetlistContour},
+                {"&Import Copper Polygons", kCmdImportCopperPolygons},
+                {"Select &Electrically Connected Elements", kCmdSelectConnectedElements},
+                {"Find Path Connecting Two &Holes", kCmdFindHolePath}});
     menu.items.push_back(PopupItem("Convert Netlist &File",
                                    MenuOf({{"To &IPC...", kCmdConvertNetlistToIpc},
                                            {"To &Consultek...", kCmdConvertIpcToConsultek}})));

@@ -164,30 +164,55 @@ std::shared_ptr<CNL_PARAMS> InitCnlParams(CONTOUR_NET_ENGINE& engine, CEX_APP_PA
     return params;
 }
 
+namespace {
+
+// The board layer's copper outlined once per run (with its piercing hole
+// layers when the pass assigns nets) and its groups numbered; the set stays
+// empty for a board layer already done.
+bool OutlineBoardLayer(NET_EXTRACT_STATE& state, int boardLayer, GRP_QT& set) {
+    if (state.doneBoardLayers.IsMember(boardLayer)) {
+        return true;
+    }
+    state.doneBoardLayers.Set(boardLayer, true);
+    state.netLayers = {};
+    if (state.assignNets) {
+        state.netLayers = PiercingHoleLayers(boardLayer, state.drillLayer);
+        state.netLayers.ForEach(
+            [](int layer) { ClearLayerFlags(layer, kLayerNegative | kLayerScratch); });
+    }
+    SetOperationOptions(OperationOptions() & ~kOutlineSelectedOnly);
+    BOARD_LAYER_OUTLINE_OPTIONS options;
+    options.kindMask = kFlashDrawArcPolygonKinds;
+    options.extraLayers = state.netLayers;
+    options.cutMask = state.useBlankouts;
+    options.quietNegative = false;
+    if (!GenerateBoardLayerOutlines(set, boardLayer, options)) {
+        return false;
+    }
+    ProgressText("Computing net numbers in board layer %d", boardLayer);
+    set.FlattenTree();
+    set.BuildTree();
+    NumberGroups(set);
+    return true;
+}
+
+BOARD_LAYER_GROUP_ENTRY& MoveGroupsIntoTable(NET_EXTRACT_STATE& state, int boardLayer,
+                                             GRP_QT& set) {
+    set.FlattenTree();
+    const std::int32_t count = set.GroupCount();
+    BOARD_LAYER_GROUP_ENTRY& entry = state.layerPolygons[static_cast<std::size_t>(boardLayer)];
+    entry.groups = GroupListPtr(set.ReleaseGroups());
+    entry.count = count;
+    return entry;
+}
+
+} // namespace
+
 bool BuildBoardLayerNets(NET_EXTRACT_STATE& state) {
     const int boardLayer = CurrentBoardLayer();
     GRP_QT set(static_cast<std::uint32_t>(boardLayer), true);
-    if (!state.doneBoardLayers.IsMember(boardLayer)) {
-        state.doneBoardLayers.Set(boardLayer, true);
-        state.netLayers = {};
-        if (state.assignNets) {
-            state.netLayers = PiercingHoleLayers(boardLayer, state.drillLayer);
-            state.netLayers.ForEach(
-                [](int layer) { ClearLayerFlags(layer, kLayerNegative | kLayerScratch); });
-        }
-        SetOperationOptions(OperationOptions() & ~kOutlineSelectedOnly);
-        BOARD_LAYER_OUTLINE_OPTIONS options;
-        options.kindMask = kFlashDrawArcPolygonKinds;
-        options.extraLayers = state.netLayers;
-        options.cutMask = state.useBlankouts;
-        options.quietNegative = false;
-        if (!GenerateBoardLayerOutlines(set, boardLayer, options)) {
-            return false;
-        }
-        ProgressText("Computing net numbers in board layer %d", boardLayer);
-        set.FlattenTree();
-        set.BuildTree();
-        NumberGroups(set);
+    if (!OutlineBoardLayer(state, boardLayer, set)) {
+        return false;
     }
     if (set.IsEmpty()) {
         return true;
@@ -196,16 +221,25 @@ bool BuildBoardLayerNets(NET_EXTRACT_STATE& state) {
         SetProgressPrefix("Computing net numbers in board layer %d: ", boardLayer);
         StampGroupWords(set, StampedLayers(boardLayer, state.netLayers));
     }
-    set.FlattenTree();
-    const std::int32_t count = set.GroupCount();
-    BOARD_LAYER_GROUP_ENTRY& entry = state.layerPolygons[static_cast<std::size_t>(boardLayer)];
-    entry.groups = GroupListPtr(set.ReleaseGroups());
-    entry.count = count;
-    const int answer = state.engine.cnl_build_layer_data(boardLayer, entry.groups.get(), count);
+    BOARD_LAYER_GROUP_ENTRY& entry = MoveGroupsIntoTable(state, boardLayer, set);
+    const int answer =
+        state.engine.cnl_build_layer_data(boardLayer, entry.groups.get(), entry.count);
     if (answer == kCnlCancelled) {
         SetStatusText("Aborted");
     }
     return answer == kCnlDone;
+}
+
+bool CollectBoardLayerGroups(NET_EXTRACT_STATE& state) {
+    const int boardLayer = CurrentBoardLayer();
+    GRP_QT set(static_cast<std::uint32_t>(boardLayer), true);
+    if (!OutlineBoardLayer(state, boardLayer, set)) {
+        return false;
+    }
+    if (!set.IsEmpty()) {
+        MoveGroupsIntoTable(state, boardLayer, set);
+    }
+    return true;
 }
 
 bool RunContourExtraction(Job& job, NET_EXTRACT_STATE& state, CEX_APP_PARAMS& cex,

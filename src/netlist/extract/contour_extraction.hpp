@@ -50,6 +50,9 @@ std::shared_ptr<CNL_PARAMS> InitCnlParams(CONTOUR_NET_ENGINE& engine, CEX_APP_PA
 // copper outlined with the piercing hole layers, the groups numbered,
 // stamped on the elements and handed to the engine. False ends the pass.
 bool BuildBoardLayerNets(NET_EXTRACT_STATE& state);
+// The same outlines and numbers of the current board layer's groups into
+// the state's table, without stamping an element or calling the engine.
+bool CollectBoardLayerGroups(NET_EXTRACT_STATE& state);
 
 // The engine's sequence from cnl_start to cnl_extract_nets over the three
 // passes (outer and signal copper, inner copper, soldermask and silkscreen).

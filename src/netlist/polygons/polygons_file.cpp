@@ -8,6 +8,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/containers/little_endian.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
@@ -19,10 +20,12 @@
 #include "job/file/job_element_records.hpp"
 #include "job/file/job_stream.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace kv {
@@ -55,9 +58,13 @@ std::unique_ptr<lPOLY> ReadPolygon(JOB_STREAM& in, double scale) {
     if (wordCount == 0) {
         return nullptr;
     }
+    // One read for the whole record: a call per word cost more than the
+    // words themselves.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(wordCount) * 4);
+    in.ReadBytes(bytes.data(), bytes.size());
     std::vector<std::int32_t> words(wordCount);
-    for (std::int32_t& word : words) {
-        word = in.ReadI32();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        words[i] = LoadLeI32(&bytes[i * 4]);
     }
     const auto scaled = [scale](std::int32_t& value) {
         const double moved = std::round(value * scale);
@@ -73,8 +80,10 @@ std::unique_ptr<lPOLY> ReadPolygon(JOB_STREAM& in, double scale) {
             return nullptr;
         }
         if (scale != 1.0) {
-            for (const std::size_t at :
-                 arc ? std::vector<std::size_t>{1, 2, 3, 5, 6} : std::vector<std::size_t>{0, 1}) {
+            static constexpr std::array<std::size_t, 5> kArcCoordinates{1, 2, 3, 5, 6};
+            static constexpr std::array<std::size_t, 2> kPointCoordinates{0, 1};
+            for (const std::size_t at : arc ? std::span<const std::size_t>(kArcCoordinates)
+                                            : std::span<const std::size_t>(kPointCoordinates)) {
                 scaled(words[i + at]);
             }
         }

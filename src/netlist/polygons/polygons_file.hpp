@@ -3,6 +3,8 @@
 #include "foundation/containers/small_int_set.hpp"
 #include "netlist/polygons/board_layer_groups.hpp"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace kv {
@@ -19,6 +21,14 @@ struct NETLIST_COPPER_STATE {
     // The other version (flattened or not) of the flattened layers.
     std::string connectivityJobFile;
     SET_OF_SMALL_INTS flattenedLayers;
+    // The negative and scratch flags of the flattened layers in the other
+    // version: they change with the layers' contents.
+    std::array<std::uint8_t, 256> parkedLayerFlags{};
+    // The net the connectivity tool selected last; empty when none shows.
+    std::string shownNet;
+    // The preparation or a swap is changing the layers: the job-change
+    // check leaves the preparation alone meanwhile.
+    bool changingLayers = false;
 };
 NETLIST_COPPER_STATE& NetlistCopper(Job& job);
 

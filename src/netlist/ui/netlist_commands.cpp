@@ -1,5 +1,6 @@
 #include "netlist/ui/netlist_commands.hpp"
 
+#include "app/document/job_change.hpp"
 #include "app/document/module_engines.hpp"
 #include "app/document/netlist_reset.hpp"
 #include "app/menus/command_ids.hpp"
@@ -13,17 +14,25 @@
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/report_file.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/ui/text_dialogs.hpp"
 #include "job/file/job_side_state.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "netlist/compare/compare_errors.hpp"
 #include "netlist/compare/net_compare_command.hpp"
+#include "netlist/connectivity/connectivity_tool.hpp"
 #include "netlist/extract/contour_extraction.hpp"
 #include "netlist/extract/contour_options.hpp"
+#include "netlist/holepath/hole_path_command.hpp"
 #include "netlist/polygons/polygons_file.hpp"
 #include "netlist/ui/contour_options_dialog.hpp"
 #include "netlist/ui/net_compare_browser.hpp"
 #include "netlist/ui/net_compare_dialog.hpp"
+#include "view/input/installed_tools.hpp"
+#include "view/input/tool_control.hpp"
 #include "view/ui/view_window.hpp"
 
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -59,6 +68,20 @@ bool ExtractNetsCommand(Job& job, bool lloydDoyle, const char* options) {
     return false;
 }
 
+// The path's text in its own window; a failure or cancel on the way shows
+// none.
+void FindHolePathCommand(Job& job, QWidget* parent) {
+    std::optional<std::string> text;
+    try {
+        text = FindPathConnectingHoles(job);
+    } catch (const QXT_EXC_BASE& e) {
+        HandleException(e);
+    }
+    if (text) {
+        ShowTextModal("Connection Path", *text, parent);
+    }
+}
+
 void AddContourCommands(CommandTable& commands, QWidget* parent) {
     ContourOptionsDialog() = [parent](CNL_PARAMS& params) {
         CContourOptionsDlg dialog(params, parent);
@@ -70,10 +93,37 @@ void AddContourCommands(CommandTable& commands, QWidget* parent) {
         {[] { ExtractNetsCommand(CurrentJob(), false, nullptr); }, holdsElements, {}});
     commands.SetHooks(kCmdLloydDoyle,
                       {[] { ExtractNetsCommand(CurrentJob(), true, nullptr); }, holdsElements, {}});
+    commands.SetHooks(kCmdFindHolePath,
+                      {[parent] { FindHolePathCommand(CurrentJob(), parent); }, holdsElements, {}});
     commands.SetHooks(kCmdImportCopperPolygons,
                       {[] { ImportCopperPolygons(CurrentJob()); },
                        [] { return !NetlistCopper(CurrentJob()).savedPolygonsFile.empty(); },
                        {}});
+}
+
+// The connectivity tool: prepared as it starts (a refusal ends it), a
+// click selects a net, and as it ends the parked layers come back.
+void InstallConnectivityTool() {
+    JobChangeHooks().connectivityNetShown = [] { return ConnectivityNetShown(CurrentJob()); };
+    JobChangeHooks().clearConnectivityHighlight = [] { ClearConnectivityHighlight(CurrentJob()); };
+    view::InstallTool(
+        kConnectivityTool,
+        {[](Job& job, std::int32_t) {
+             if (!PrepareConnectivity(job)) {
+                 view::StartTool(job, view::kNoTool, 0);
+             }
+         },
+         [](Job& job, view::VIEW_STATE& view, view::TOOL_STATE&, const view::CLICK_KEYS& keys) {
+             SelectConnectedElements(job, view::ModifierSelectMode(keys), view.crosshair,
+                                     AlignAtEndpoints(CamSettings()));
+         },
+         [] {
+             Job& job = CurrentJob();
+             const bool shown = !NetlistCopper(job).shownNet.empty();
+             NetlistCopper(job).shownNet.clear();
+             SwapConnectivityJob(job);
+             return shown;
+         }});
 }
 
 } // namespace
@@ -98,6 +148,7 @@ void CompareNetlistsCommand(Job& job, QWidget* parent) {
 void InstallNetlistCommands() {
     AddCommandExtension(AddNetCompareCommands);
     AddCommandExtension(AddContourCommands);
+    InstallConnectivityTool();
     NetInformationReset() = ResetNetlistState;
     ModuleEngines().extractNetlistContour = [](bool lloydDoyle, const std::string& options) {
         return ExtractNetsCommand(CurrentJob(), lloydDoyle, options.c_str());

@@ -16,8 +16,10 @@ void CompareNetlistsCommand(Job& job, QWidget* parent);
 // Errors..." (33183, while the job has an errors record) and the error
 // browser over the frame's view; the contour extraction "E&xtract..."
 // (33176) and "&Lloyd Doyle..." (33275) with the engine's options dialog,
-// "&Import Copper Polygons" (33615, while a polygons file is saved), and the
-// script's contour extraction (MODULE_ENGINES).
+// "&Import Copper Polygons" (33615, while a polygons file is saved), "Find
+// Path Connecting Two &Holes" (33651, its text in "Connection Path"), the
+// connectivity tool's set-up, click and leave (33730) with its job-change
+// hooks, and the script's contour extraction (MODULE_ENGINES).
 void InstallNetlistCommands();
 
 } // namespace kv

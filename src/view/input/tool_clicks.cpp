@@ -13,9 +13,10 @@
 #include "job/settings/cursor_options.hpp"
 #include "view/input/absolute_origin.hpp"
 #include "view/input/align_tool.hpp"
-#include "view/input/frame_tool.hpp"
-#include "view/input/layer_set_move.hpp"
 #include "view/input/edge_to_edge_click.hpp"
+#include "view/input/frame_tool.hpp"
+#include "view/input/installed_tools.hpp"
+#include "view/input/layer_set_move.hpp"
 #include "view/input/measuring_clicks.hpp"
 #include "view/input/move_range.hpp"
 #include "view/input/pick_point_tools.hpp"
@@ -280,6 +281,9 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         if (AlignToolClick(job, view)) {
             StartTool(job, kNoTool, 0);
         }
+    } else if (const INSTALLED_TOOL* installed = FindInstalledTool(state.command);
+               installed != nullptr && installed->click) {
+        installed->click(job, view, state, keys);
     } else if (state.command != kNoTool) {
         SayToolNotAvailable(state.command);
     }

@@ -3,6 +3,7 @@
 #include "edit/edit_overlay.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "view/input/align_tool.hpp"
+#include "view/input/installed_tools.hpp"
 #include "view/input/layer_set_move.hpp"
 #include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
@@ -89,6 +90,10 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
         }
         break;
     default:
+        if (const INSTALLED_TOOL* installed = FindInstalledTool(command);
+            installed != nullptr && installed->setUp) {
+            installed->setUp(job, argument);
+        }
         break;
     }
 }
@@ -108,6 +113,10 @@ bool LeaveToolWork(std::uint32_t command) {
         MoveLayerSet().reset();
         break;
     default:
+        if (const INSTALLED_TOOL* installed = FindInstalledTool(command);
+            installed != nullptr && installed->leave) {
+            return installed->leave();
+        }
         break;
     }
     return false;
