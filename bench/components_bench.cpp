@@ -2,8 +2,8 @@
 // step-and-repeat blocks: its component records through the real job-file
 // save and load, its pick-and-place file, the caches of all components (drawn
 // shapes and labels), and the view's first paint of them against one of as
-// many flashes. The labels are stroked in Debian's simplex Hershey font, as
-// the program's build makes its "ODB Standard" font; without it they are
+// many flashes, and zoomed in until they show their labels. The labels are stroked in Debian's
+// simplex Hershey font, as the program's build makes its "ODB Standard" font; without it they are
 // empty.
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
@@ -180,9 +180,20 @@ void BM_FillComponentCaches(benchmark::State& state) {
 }
 BENCHMARK(BM_FillComponentCaches)->Unit(benchmark::kMillisecond);
 
-// The view fitted to the layers, which alone are shown, drawn into memory:
-// components with their caches emptied first, so each paint is a first one.
-void PaintLayers(benchmark::State& state, bool components) {
+// FNV-1a over the painted pixels, shown as the benchmark's label so that the
+// paints of two builds can be compared.
+std::string PixelDigest(const view::PIXEL_SURFACE& surface) {
+    std::uint64_t digest = 14695981039346656037ULL;
+    for (const std::uint32_t pixel : surface.Pixels()) {
+        digest = (digest ^ pixel) * 1099511628211ULL;
+    }
+    return std::to_string(digest);
+}
+
+// The layers, which alone are shown, drawn into memory in a view of the box
+// (their whole extent when empty): components with their caches emptied
+// first, so each paint is a first one.
+void PaintLayers(benchmark::State& state, bool components, lRECT box = kEmptyRect) {
     MakeJob();
     SET_OF_SMALL_INTS layers;
     for (int layer = 1; layer <= kFlashLayer; ++layer) {
@@ -194,7 +205,7 @@ void PaintLayers(benchmark::State& state, bool components) {
     view = view::VIEW_STATE{};
     view::ResizeView(view, kViewSide, kViewSide);
     view::UpdateViewScale(view);
-    view::ZoomToBox(view, GetLayerSetExtent(layers, true, true));
+    view::ZoomToBox(view, box.IsInverted() ? GetLayerSetExtent(layers, true, true) : box);
     view::PIXEL_SURFACE surface(kViewSide, kViewSide);
     view::RENDERER& renderer = view::TheRenderer();
     renderer.AttachTarget(&surface);
@@ -206,6 +217,7 @@ void PaintLayers(benchmark::State& state, bool components) {
         }
         benchmark::DoNotOptimize(renderer.RenderLayers(CurrentJob(), true, false));
     }
+    state.SetLabel(PixelDigest(surface));
     renderer.AttachTarget(nullptr);
 }
 
@@ -218,6 +230,14 @@ void BM_PaintOfAsManyFlashes(benchmark::State& state) {
     PaintLayers(state, false);
 }
 BENCHMARK(BM_PaintOfAsManyFlashes)->Unit(benchmark::kMillisecond);
+
+// Zoomed in to 40 x 40 components of the block-free part, each then drawn
+// with its pins and labels.
+void BM_FirstPaintOfDetailedComponents(benchmark::State& state) {
+    const lPOINT low = PlaceOf(kComponents / 2);
+    PaintLayers(state, true, {low.x, low.y, low.x + 40 * 50000, low.y + 40 * 50000});
+}
+BENCHMARK(BM_FirstPaintOfDetailedComponents)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/elements/label_strokes.hpp"
 #include "board/routing/routing_leads.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
@@ -375,10 +376,8 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
         }
         const std::int32_t pen = size >= kComponentThickPixels ? 2 : 1;
         DrawComponentStrokes(package->outlineEdges, pen);
-        for (const LABEL_STROKES& label : package->labels) {
-            if (label != nullptr) {
-                DrawComponentStrokes(*label, pen);
-            }
+        for (const LABEL_LAYOUT& label : package->labels) {
+            DrawComponentStrokes(LabelStrokes(label), pen);
         }
     }
 }

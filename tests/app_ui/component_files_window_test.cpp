@@ -4,17 +4,23 @@
 #include "app/document/component_commands.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/component_engines.hpp"
+#include "app/ui/dialogs/picker_dialogs.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/ui/text_dialogs.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -84,9 +90,11 @@ protected:
         SetLayerFlagBits(layer, true, kLayerVisible);
     }
 
-    // The save or open dialog the command shows, answered with the path.
-    std::string ChooseWithPath(int id, const std::string& path) {
-        return ChooseCommand(id, [&path](UserSteps& steps) {
+    // The save or open dialog the command shows, answered with the path,
+    // then the steps `then` adds for what follows.
+    std::string ChooseWithPath(int id, const std::string& path,
+                               const std::function<void(UserSteps&)>& then = {}) {
+        return ChooseCommand(id, [&](UserSteps& steps) {
             steps.Then(
                 "the path and Enter", [] { return ShownFileDialog() != nullptr; },
                 [path] {
@@ -95,9 +103,22 @@ protected:
                     Type(QString::fromStdString(path));
                     PressKey(Qt::Key_Return);
                 });
+            if (then) {
+                then(steps);
+            }
         });
     }
 };
+
+// The modal dialog of the type once it shows on screen; null before.
+template <typename DIALOG>
+DIALOG* ShownModal() {
+    auto* dialog = dynamic_cast<DIALOG*>(QApplication::activeModalWidget());
+    return dialog != nullptr && dialog->windowHandle() != nullptr &&
+                   dialog->windowHandle()->isExposed()
+               ? dialog
+               : nullptr;
+}
 
 TEST_F(ComponentFilesWindowTest, ExportedComponentsComeBackOnTwoLayersOfANewJob) {
     const std::map<std::string, int> exported = ComponentsPerLayer();
@@ -118,6 +139,76 @@ TEST_F(ComponentFilesWindowTest, ExportedComponentsComeBackOnTwoLayersOfANewJob)
     EXPECT_EQ(LayerDesc(1).cfg.type, kUpperComponents);
     EXPECT_EQ(LayerDesc(2).cfg.type, kLowerComponents);
     EXPECT_EQ(QXT::JobPackages().Count(), 3) << "the library beside the file";
+}
+
+TEST_F(ComponentFilesWindowTest, AnImportNamingUndefinedPackagesListsEachOnceAndKeepsThem) {
+    const std::string path = root + "/parts.qxtpnp";
+    std::ofstream(path, std::ios::binary)
+        << "REFDES\tMFGPN\tFOOTPRINT\tLOCATIONX\tLOCATIONY\tSIDE\tORIENTATION\tDNP\r\n"
+           "R7\tUnknown\tNEW\t1\t2\tTop\t0\tNo\r\n"
+           "R8\tUnknown\tR0603\t3\t2\tTop\t0\tNo\r\n"
+           "R9\tUnknown\tNEW\t5\t2\tTop\t0\tNo\r\n"
+           "C7\tUnknown\tOTHER\t7\t2\tTop\t0\tNo\r\n"
+           "C8\tUnknown\tNEW\t9\t2\tTop\t0\tNo\r\n"
+           "Units\tmm\r\nCultureName\ten-US\r\nAttachedLibraryName\t\r\n";
+    std::string title;
+    std::string text;
+    const std::string failed = ChooseWithPath(kCmdImportComponents, path, [&](UserSteps& steps) {
+        steps.Then(
+            "the missing packages and Escape", [] { return ShownModal<CShowTextDialog>(); },
+            [&] {
+                CShowTextDialog& shown = *ShownModal<CShowTextDialog>();
+                title = shown.windowTitle().toStdString();
+                text = shown.TextEdit().toPlainText().toStdString();
+                PressKey(Qt::Key_Escape);
+            });
+    });
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(title, "Missing Package Info");
+    EXPECT_EQ(text, "The following package names were not defined. The default footprint will "
+                    "be used:\n\nNEW\nOTHER\n");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Pane(1), "Imported from " + path);
+    EXPECT_EQ(ComponentsPerLayer(),
+              (std::map<std::string, int>{{"Top", 3}, {"Bottom", 1}, {"Top Components", 5}}));
+    ASSERT_EQ(QXT::JobPackages().Count(), 5);
+    EXPECT_EQ(QXT::JobPackages()[3].name, "NEW");
+    EXPECT_EQ(QXT::JobPackages()[4].name, "OTHER");
+}
+
+// Written beside the job, then where a file stands in the folder's place,
+// which nobody can write into: the failure is shown and nothing says saved.
+TEST_F(ComponentFilesWindowTest, ACentroidFileThatCannotBeWrittenIsNotReportedSaved) {
+    const std::string blocker = root + "/blocker";
+    std::ofstream(blocker) << "a file";
+    // The job has bottom components: asked about once, and answered.
+    const std::string bottom = "Warning: Bottom components found.\nIt is assumed that the layer "
+                               "has been mirrored.\nContinue?";
+    const struct {
+        std::string path;
+        std::vector<std::string> boxes;
+        std::string status;
+    } cases[] = {
+        {root + "/parts.csv", {bottom}, "Centroid data saved to " + root + "/parts.csv"},
+        {blocker + "/parts.csv",
+         {bottom, "Cannot write: " + blocker + "/parts.csv (Not a directory)"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        boxes.clear();
+        ClearStatusText();
+        const std::string failed =
+            ChooseWithPath(kCmdSaveCentroidFile, c.path, [](UserSteps& steps) {
+                steps.Then(
+                    "the separator and Enter", [] { return ShownModal<CComboBoxDlg>(); },
+                    [] { PressKey(Qt::Key_Return); });
+            });
+        EXPECT_EQ(failed, "");
+        EXPECT_EQ(std::filesystem::exists(c.path), c.boxes.size() == 1);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(Pane(1), c.status);
+    }
 }
 
 TEST_F(ComponentFilesWindowTest, ViewPackagesListsThePackagesAndClosesWithEscape) {

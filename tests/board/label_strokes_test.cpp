@@ -24,7 +24,7 @@ protected:
 
     static std::vector<END_PTS> Layout(const char* text, const lRECT& box, bool mirror,
                                        double angle) {
-        return *LayoutLabelStrokes(text, box, 1000, mirror, angle);
+        return LabelStrokes(LayoutLabel(text, box, 1000, mirror, angle));
     }
 
     TEST_FONT_FOLDER fonts;
@@ -105,11 +105,12 @@ TEST_F(LabelStrokesTest, ANarrowCharacterStandsAtTheBoxCentreTruncatedTowardZero
 }
 
 TEST_F(LabelStrokesTest, NothingToStrokeGivesAnEmptyListWithoutAMessage) {
-    EXPECT_TRUE(LayoutLabelStrokes("", {0, 0, 10, 10}, 1000, false, 0)->empty());
-    EXPECT_TRUE(LayoutLabelStrokes("AB", {0, 0, 10, 10}, 0, false, 0)->empty());
+    EXPECT_TRUE(Layout("", {0, 0, 10, 10}, false, 0).empty());
+    EXPECT_TRUE(LabelStrokes(LayoutLabel("AB", {0, 0, 10, 10}, 0, false, 0)).empty());
+    EXPECT_TRUE(LabelStrokes(LABEL_LAYOUT{}).empty());
     std::filesystem::remove(fonts.path + "/odb.fnt");
     ProgramTextEngine().CloseFontFile();
-    EXPECT_TRUE(LayoutLabelStrokes("AB", {0, 0, 10, 10}, 1000, false, 0)->empty());
+    EXPECT_TRUE(Layout("AB", {0, 0, 10, 10}, false, 0).empty());
     EXPECT_EQ(TakeErrorCount(), 0);
 }
 

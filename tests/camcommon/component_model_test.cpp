@@ -11,6 +11,7 @@
 #include "foundation/numbers/units.hpp"
 #include "geometry/polygon/group_comparisons.hpp"
 #include "job/file/job_commands.hpp"
+#include "polygon_checks.hpp"
 #include "test_fonts.hpp"
 
 #include <algorithm>
@@ -60,7 +61,8 @@ TEST_F(ComponentModelTest, TheDrawnShapeAndThePinsFollowOnePlacementRule) {
             const lRECT box = GetComponentExtent(undrawn, packages);
             const COMPONENT_PACKAGE& drawn = GetComponentPackage(component, packages);
             EXPECT_EQ(box, GetComponentExtent(component, packages)) << mirror << degrees;
-            EXPECT_TRUE(PolyGroupListsEqual(drawn.placedPins, pins.get())) << mirror << degrees;
+            EXPECT_TRUE(PolyGroupListsEqual(drawn.placedPins, FirstPinFirst(pins.get()).get()))
+                << mirror << degrees;
             const GroupListPtr footprint = GetPlacedFootprint(component, packages);
             EXPECT_TRUE(PolyGroupListsEqual(drawn.placedOutline, footprint.get()))
                 << mirror << degrees;
@@ -111,7 +113,7 @@ TEST_F(ComponentModelTest, LabelsStandOverTheDesignatorAndTheFirstAndLastPins) {
         ASSERT_NE(outline, nullptr);
         ASSERT_NE(outline->placedOutline, nullptr);
         EXPECT_EQ(outline->placedPins, nullptr);
-        EXPECT_EQ(outline->labels[0], nullptr);
+        EXPECT_TRUE(LabelStrokes(outline->labels[0]).empty());
         const lPOLYGROUP* outlineShape = outline->placedOutline;
         const COMPONENT_PACKAGE& drawn = GetComponentPackage(component, packages);
         EXPECT_EQ(&drawn, outline);
@@ -123,23 +125,24 @@ TEST_F(ComponentModelTest, LabelsStandOverTheDesignatorAndTheFirstAndLastPins) {
             return std::min(box.maxx - box.minx, box.maxy - box.miny) / 5;
         };
         const lRECT shape = PolyGroupListBBox(drawn.placedOutline);
-        const auto expect = [&](const LABEL_STROKES& label, const char* text, const lRECT& box) {
-            ASSERT_NE(label, nullptr);
-            EXPECT_EQ(*label, *LayoutLabelStrokes(text, box, height(box), true, 90)) << text;
+        const auto expect = [&](const LABEL_LAYOUT& label, const char* text, const lRECT& box) {
+            EXPECT_EQ(LabelStrokes(label),
+                      LabelStrokes(LayoutLabel(text, box, height(box), true, 90)))
+                << text;
         };
         expect(drawn.labels[0], c.refDes, shape);
-        EXPECT_EQ(drawn.labels[0]->empty(), *c.refDes == '\0');
+        EXPECT_EQ(LabelStrokes(drawn.labels[0]).empty(), *c.refDes == '\0');
         expect(drawn.labels[1], c.firstPin, firstBox);
-        EXPECT_FALSE(drawn.labels[1]->empty());
+        EXPECT_FALSE(LabelStrokes(drawn.labels[1]).empty());
         if (c.lastPin != nullptr) {
             expect(drawn.labels[2], c.lastPin, lastBox);
         } else {
-            EXPECT_EQ(drawn.labels[2], nullptr);
+            EXPECT_TRUE(LabelStrokes(drawn.labels[2]).empty());
         }
         // A placement change drops the labels with the shape.
-        const LABEL_STROKES before = drawn.labels[1];
+        const std::vector<END_PTS> before = LabelStrokes(drawn.labels[1]);
         RotateComponent(component, 90);
-        EXPECT_NE(*GetComponentPackage(component, packages).labels[1], *before);
+        EXPECT_NE(LabelStrokes(GetComponentPackage(component, packages).labels[1]), before);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "geometry/records/poly_record.hpp"
 #include "io/import/import_readers.hpp"
 #include "io/odb/odb_component_readers.hpp"
+#include "polygon_checks.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 
@@ -150,7 +151,8 @@ TEST_F(ComponentSamplesTest, PackagesFromTheFlashedPadsOfEachComponent) {
     RotateComponent(u1, 90);
     ASSERT_TRUE(u1.mirrorX);
     const GroupListPtr pins = GetPlacedPins(u1, packages);
-    EXPECT_TRUE(PolyGroupListsEqual(GetComponentPackage(u1, packages).placedPins, pins.get()));
+    EXPECT_TRUE(PolyGroupListsEqual(GetComponentPackage(u1, packages).placedPins,
+                                    FirstPinFirst(pins.get()).get()));
 }
 
 TEST_F(ComponentSamplesTest, APanelGivesOneComponentPerDesignator) {

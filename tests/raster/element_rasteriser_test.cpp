@@ -3,6 +3,7 @@
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/elements/label_strokes.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/routing/routing_leads.hpp"
@@ -14,6 +15,7 @@
 #include "routing_path_maker.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
+#include "test_fonts.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -359,7 +361,8 @@ TEST_F(ElementRasteriserTest, AClosedRoutingPathIsDrawnClosedWithItsLeads) {
 // One package whatever the component: a square outline with its corner at
 // (1030, 1030) and a small body square about (side / 8, side / 8) from that
 // corner, a detail square in its middle half and one outline edge across at
-// half height.
+// half height, and an upright one-stroke label in the middle of its upper
+// left quarter.
 class SquarePackage final : public ElementGeometryServices {
 public:
     explicit SquarePackage(std::int32_t side)
@@ -370,6 +373,8 @@ public:
         package_.bodyIndex = 1;
         package_.detailOutlines[0] = detail_.get();
         package_.outlineEdges = {{{1030, 1030 + side / 2}, {1030 + side, 1030 + side / 2}}};
+        const lPOINT label{1030 + side / 8, 1030 + side * 7 / 8};
+        package_.labels[0] = LayoutLabel("B", {label.x, label.y, label.x, label.y}, side, false, 0);
     }
     const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo&) override {
         return &package_;
@@ -381,8 +386,9 @@ private:
     COMPONENT_PACKAGE package_;
 };
 
-// 100 units a pixel: details and outline edges from 26 pixels, the edges two
-// pixels wide from 125; display 1 fills the body and leaves the details out.
+// 100 units a pixel: details, outline edges and labels from 26 pixels, these
+// lines two pixels wide from 125; display 1 fills the body and leaves the
+// details out.
 TEST_F(ElementRasteriserTest, ComponentsShowTheirDetailsByTheirSizeOnScreen) {
     REGION* components = OpenRegion({kUnselectedBank, 1, 1}, kComponent, 10000);
     auto* record = new COMPONENT_RECORD;
@@ -403,6 +409,8 @@ TEST_F(ElementRasteriserTest, ComponentsShowTheirDetailsByTheirSizeOnScreen) {
         {2600, 1, false, true, false, true},
     };
     const PIXEL_MAP map = SmallMap();
+    TEST_FONT_FOLDER fonts;
+    fonts.Write("odb", StandardFont(kTestGlyphs));
     for (const Case& c : cases) {
         SquarePackage package(c.side);
         SetElementGeometryServices(&package);
@@ -420,6 +428,7 @@ TEST_F(ElementRasteriserTest, ComponentsShowTheirDetailsByTheirSizeOnScreen) {
         EXPECT_EQ(painted(1030 + c.side / 8, mid), c.edge) << c.side;
         EXPECT_EQ(painted(1030 + c.side / 8, mid, 1), c.thick) << c.side;
         EXPECT_EQ(painted(1030 + c.side / 8, 1030 + c.side / 8), c.body) << c.side;
+        EXPECT_EQ(painted(1030 + c.side / 8, 1030 + c.side * 7 / 8), c.edge) << c.side << ": label";
     }
 }
 

@@ -49,4 +49,20 @@ inline void ExpectWellFormed(const lPOLYGROUP* head, const std::string& what) {
     }
 }
 
+// A copy of a list of pin groups kept the last pin first, with an empty
+// group where a pin has no polygon, in the order of a drawn shape: the first
+// pin first, the empty groups left out.
+inline GroupListPtr FirstPinFirst(const lPOLYGROUP* lastFirst) {
+    GroupListPtr copy = CopyPolyGroupList(lastFirst);
+    RemovePolyGroupsIf(copy, [](const lPOLYGROUP* g) { return g->polys == nullptr; });
+    lPOLYGROUP* reversed = nullptr;
+    for (lPOLYGROUP* g = copy.release(); g != nullptr;) {
+        lPOLYGROUP* next = g->next;
+        g->next = reversed;
+        reversed = g;
+        g = next;
+    }
+    return GroupListPtr(reversed);
+}
+
 } // namespace kv

@@ -30,47 +30,46 @@ std::vector<END_PTS> StrokeLabel(std::string_view text, std::int32_t height) {
     if (!engine.SetupLabel(label)) {
         return strokes;
     }
-    // Stroked into a buffer kept for the next label, so that each label's
-    // own list is allocated once at its size.
-    static std::vector<END_PTS> buffer;
-    buffer.clear();
     engine.SetOrigin(0, 0);
     engine.SetPen(0, 0);
-    engine.StrokeCharacters(text, [](const END_PTS& s) { buffer.push_back(s); });
-    strokes.assign(buffer.begin(), buffer.end());
+    engine.StrokeCharacters(text, [&strokes](const END_PTS& s) { strokes.push_back(s); });
     return strokes;
 }
 
 } // namespace
 
-LABEL_STROKES LayoutLabelStrokes(std::string_view text, const lRECT& box, std::int32_t height,
-                                 bool mirror, double angleDegrees) {
-    std::vector<END_PTS> strokes = StrokeLabel(text, height);
+LABEL_LAYOUT LayoutLabel(std::string_view text, const lRECT& box, std::int32_t height, bool mirror,
+                         double angleDegrees) {
+    LABEL_LAYOUT label{std::string(text), box.Centre(), height, mirror, angleDegrees};
     if (!BoardSettingsService().ApplyComponentRotateMirror()) {
-        mirror = false;
-        angleDegrees = 0;
+        label.mirror = false;
+        label.angleDegrees = 0;
     }
+    return label;
+}
+
+std::vector<END_PTS> LabelStrokes(const LABEL_LAYOUT& label) {
+    std::vector<END_PTS> strokes = StrokeLabel(label.text, label.height);
     lRECT extent = kEmptyRect;
     for (const END_PTS& s : strokes) {
         extent.IncludePoint(s.start.x, s.start.y);
         extent.IncludePoint(s.end.x, s.end.y);
     }
     const lPOINT from = extent.Centre();
-    const lPOINT to = box.Centre();
-    const double radians = angleDegrees * kRadiansPerDegree;
+    const double radians = label.angleDegrees * kRadiansPerDegree;
     const auto place = [&](lPOINT p) {
         p = p - from;
-        if (mirror) {
+        if (label.mirror) {
             p.x = -p.x;
         }
         p.RotateRadians(radians);
-        return p + to;
+        return p + label.at;
     };
     for (END_PTS& s : strokes) {
         s.start = place(s.start);
         s.end = place(s.end);
     }
-    return std::make_shared<const std::vector<END_PTS>>(std::move(strokes));
+    return strokes;
 }
 
 } // namespace kv

@@ -27,14 +27,16 @@ struct ComponentInfo;
 // installer: its outline polygons, which of them is the body (-1 none), its
 // two lists of detail outlines, its outline edges and its labels.
 struct COMPONENT_PACKAGE {
+    // The outlines, then the pins.
     const lPOLYGROUP* placedOutline = nullptr;
-    // The pin pads alone, placed, the last pin first.
+    // The pin pads alone: the tail of placedOutline, the first pin first,
+    // pins whose outline does not convert left out; null when none.
     const lPOLYGROUP* placedPins = nullptr;
     std::int32_t bodyIndex = -1;
     std::array<const lPOLYGROUP*, 2> detailOutlines{};
     std::vector<END_PTS> outlineEdges;
-    // Reference designator, first pin, last pin; null when not made.
-    std::array<LABEL_STROKES, 3> labels{};
+    // Reference designator, first pin, last pin; no height when not made.
+    std::array<LABEL_LAYOUT, 3> labels{};
 };
 
 // What the board database asks of the view, which is built above it, and

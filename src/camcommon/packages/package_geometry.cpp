@@ -194,6 +194,12 @@ const CONVERTED_GROUPS& ConvertedGroups(const PackageInfo& package) {
         auto converted = std::make_shared<CONVERTED_GROUPS>();
         converted->outlinesAndPins = ConvertOutlinesAndPins(package);
         converted->pins = GroupsOf(package, PinOutlines(package), true);
+        // Pins that do not convert have an empty group in pins alone.
+        std::int32_t outlines = CountPolyGroups(converted->outlinesAndPins.get());
+        for (const lPOLYGROUP* g = converted->pins.get(); g != nullptr; g = g->next) {
+            outlines -= g->polys != nullptr ? 1 : 0;
+        }
+        converted->outlineCount = static_cast<std::size_t>(outlines);
         converted->box = PolyGroupListBBox(converted->outlinesAndPins.get());
         package.converted = std::move(converted);
     }

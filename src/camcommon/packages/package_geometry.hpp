@@ -35,6 +35,8 @@ lPOLYGROUP PackagePolygonGroup(const PackageInfo& package, const PackagePolygon&
 struct CONVERTED_GROUPS {
     GroupListPtr outlinesAndPins;
     GroupListPtr pins;
+    // The outlines' groups at the head of outlinesAndPins; its pins follow.
+    std::size_t outlineCount = 0;
     // The box of outlinesAndPins.
     lRECT box = kEmptyRect;
 };
