@@ -150,7 +150,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportFromLayerNames, "Import files using layer names", true},
         {kCmdImportApertureFiles, "Import aperture files into the active job file", true},
         {kCmdImportHpgl, "Import HPGL files", true},
-        {kCmdImportDpf, "Import Barco DPF files", false},
+        {kCmdImportDpf, "Import Barco DPF files", true},
         {kCmdImportOdb, "Import Valor ODB++ files", false},
         {kCmdImportBitmap, "Import a bitmap file", false},
         {kCmdImportDxf, "Import AutoCAD DXF files", true},

@@ -93,7 +93,8 @@ DC_SHAPE ZeroWidthShape() {
 constexpr int kThermalArcSteps = 16;
 constexpr std::int32_t kNonPlatedDrillType = 136;
 
-bool IsDrillLayerType(std::int32_t type) {
+// The layer types whose round apertures may become tools.
+bool MapsCirclesToTools(std::int32_t type) {
     return (type >= 2 && type <= 4) || (type >= 135 && type <= 138);
 }
 
@@ -231,7 +232,7 @@ ApertureOutcome APERTURE_READER::DefineRound(std::span<const double> m) {
     if (second >= 1 && y >= 1 && second < x) {
         return DefineWithHole(MakeShape(kShapeRound, x, 0), m.subspan(1));
     }
-    if (y == 0 && format_.mapCShapesToN != 0 && IsDrillLayerType(layerType)) {
+    if (y == 0 && format_.mapCShapesToN != 0 && MapsCirclesToTools(layerType)) {
         const NC_TOOL_DEF tool = ToolForDiameter(x, layerType == kNonPlatedDrillType);
         if (tool.tool != 0) {
             return DefineCurrentAperture(ToolShape(tool));
