@@ -4,6 +4,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/elements/machine_text.hpp"
 #include "board/elements/text_block_geometry.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -27,9 +28,11 @@
 #include "sample_skip.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -305,6 +308,153 @@ TEST_F(DpfImportTest, OnlyTheTranslationFolderIsRemoved) {
     EXPECT_TRUE(std::filesystem::exists(root + "/beside/keep.txt"));
     EXPECT_TRUE(std::filesystem::exists(root + "/board.dpf"));
     EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// The layer's element counts (every copy of every block) and extent.
+struct LAYER_FIGURES {
+    KindCounts counts;
+    lRECT extent;
+};
+
+LAYER_FIGURES Figures() {
+    SET_OF_SMALL_INTS one;
+    one.Set(1, true);
+    return {GetLayerKindCounts(1, false), GetLayerSetExtent(one, true, false)};
+}
+
+// The nets the layer's elements carry, blocks entered once.
+std::multiset<std::string> NetsOfElements() {
+    std::multiset<std::string> nets;
+    SET_OF_SMALL_INTS one;
+    one.Set(1, true);
+    VisitAllRecordsWhile(one, [&nets] {
+        const DBP& dbp = Board().currentDbp;
+        const std::int32_t* word = GetRecordNetWord(dbp.region->kind, dbp.element);
+        if (word != nullptr && HasNet(*word)) {
+            nets.insert(NetOf(*word));
+        }
+        return true;
+    });
+    return nets;
+}
+
+void ExpectNear(const lRECT& a, const lRECT& b, std::int32_t within, const std::string& what) {
+    EXPECT_NEAR(a.minx, b.minx, within) << what;
+    EXPECT_NEAR(a.miny, b.miny, within) << what;
+    EXPECT_NEAR(a.maxx, b.maxx, within) << what;
+    EXPECT_NEAR(a.maxy, b.maxy, within) << what;
+}
+
+std::string ExportLayerOne(const std::string& path, int unit) {
+    EXPORT_RUN run;
+    run.SetOverwriteConfirmed(true);
+    std::vector<std::string> written;
+    DPF_REQUEST request{.layers = {1},
+                        .folder = std::filesystem::path(path).parent_path().string(),
+                        .path = path,
+                        .unit = unit};
+    request.options = kDpfNetlistInfo;
+    EXPECT_TRUE(ExportDPF(run, request, written));
+    return written.empty() ? std::string() : written.front();
+}
+
+// A board of our own written by the DPF writer and read back: complex and
+// turned apertures, nested blocks, a turned text, named and numbered nets.
+TEST_F(DpfImportTest, AWrittenBoardReadsBackAsItWas) {
+    TextBlockServices* const saved = &TextBlockService();
+    InstallTextBlockBuilder();
+    ASSERT_TRUE(
+        Import("%FSLAX25Y25*%\n%MOIN*%\n%ADD10C,0.01*%\n"
+               "%AMTURNED*21,1,0.1,0.05,0,0,30*%\n%ADD11TURNED*%\n%ADD12R,0.02X0.04*%\n"
+               "D10*\n%SRX2Y1I1J0*%\n%SNX1Y2I0J0.5*%\nX100000Y100000D03*\n%SNX0Y0*%\n%SR*%\n"
+               "%TO.N,GND*%\nD11*\nX300000Y0D03*\nX300000Y50000D03*\n%TD*%\n"
+               "D12*\nX400000Y0D03*\n%TO.N,CLK*%\nD10*\nX0Y200000D02*\nX100000Y200000D01*\n"
+               "X100000Y250000D01*\n%TD*%\nG36*\nX0Y300000D02*\nX50000Y300000D01*\n"
+               "X50000Y350000D01*\nX0Y300000D01*\nG37*\nM02*\n"));
+    // A numbered net, which Gerber files do not carry.
+    SET_OF_SMALL_INTS one;
+    one.Set(1, true);
+    VisitAllRecordsWhile(one, [] {
+        const DBP& dbp = Board().currentDbp;
+        if (dbp.region->kind == kFlash && BoardDCodes().Record(dbp.region->dcode).number == 12) {
+            static_cast<FLASH_RECORD*>(dbp.element)->net = WithNetNumber(kNoNet, 57);
+        }
+        return true;
+    });
+    REGION* block =
+        NewTextBlock(*GetTargetSublayer(kUnselectedBank, 1, 1), BoardDCodes().GetDCodeIndex(10));
+    auto& text = static_cast<TEXT_BLOCK_NODE&>(*block->contents);
+    text.text = "17";
+    text.fontName = "5X7";
+    text.origin = {kInch, 3 * kInch};
+    text.form.height = kInch / 10;
+    text.form.angle = 30;
+    ASSERT_TRUE(TextBlockService().BuildTextBlockGeometry(*block));
+    const LAYER_FIGURES before = Figures();
+    const std::multiset<std::string> nets = NetsOfElements();
+    ASSERT_EQ(nets.size(), 5u);
+    const std::string dpf = ExportLayerOne(root + "/board.dpf", kUnitsInch);
+
+    const JobScope job;
+    SetMetricDatabase(false);
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kDpf, {.path = dpf}, false));
+    const LAYER_FIGURES after = Figures();
+    EXPECT_EQ(after.counts, before.counts);
+    ExpectNear(after.extent, before.extent, 10, "extent");
+    EXPECT_EQ(NetsOfElements(), nets);
+    // The inner block's two rows in each of the outer block's two columns.
+    const std::vector<FLASHED> flashes = Content().flashes;
+    for (const lPOINT copy : {lPOINT{kInch, kInch}, lPOINT{kInch, 3 * kInch / 2},
+                              lPOINT{2 * kInch, kInch}, lPOINT{2 * kInch, 3 * kInch / 2}}) {
+        EXPECT_TRUE(std::binary_search(flashes.begin(), flashes.end(), FLASHED{copy, 10, ""}))
+            << copy.x << ", " << copy.y;
+    }
+    const DIX_DESC* turned = FindImportDCode(11);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->shape.kind, kShapeCustom);
+    const TEXT_BLOCK_NODE* read = FirstTextBlock();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text, "17");
+    EXPECT_EQ(read->fontName, "5X7");
+    EXPECT_EQ(read->origin, text.origin);
+    EXPECT_EQ(read->form.angle, 30);
+    EXPECT_NEAR(read->form.height, kInch / 10, 10);
+    SetTextBlockServices(saved);
+}
+
+// Every layer of a real board through DPF and back keeps its counts and,
+// within the unit's rounding, its extent.
+TEST_F(DpfImportTest, TheOlderKicadLayersReadBackThroughDpf) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    SetMessageLevel(0);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(SampleBoardPath("kicad-older"))) {
+        if (entry.path().filename() != "README") {
+            files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        std::string dpf;
+        LAYER_FIGURES before;
+        {
+            const JobScope job;
+            ASSERT_TRUE(OpenAnyFile(CurrentJob(), ImportRequest{.path = file, .quiet = true}))
+                << file;
+            before = Figures();
+            dpf = ExportLayerOne(root + "/" + std::filesystem::path(file).stem().string() + ".dpf",
+                                 kUnitsMm);
+        }
+        const JobScope job;
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kDpf, {.path = dpf}, false)) << file;
+        const LAYER_FIGURES after = Figures();
+        EXPECT_EQ(after.counts, before.counts) << file;
+        // The last decimal of a millimetre number, in whichever unit the job has.
+        const auto within = static_cast<std::int32_t>(
+            UnitsToDatabaseFactor(kUnitsMm) / std::pow(10.0, CoordinateDecimals(kUnitsMm)) + 1);
+        ExpectNear(after.extent, before.extent, within, file);
+    }
 }
 
 } // namespace
