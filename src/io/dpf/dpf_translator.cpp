@@ -1,6 +1,8 @@
 #include "io/dpf/dpf_translator.hpp"
 
 #include "board/tables/text_font_table.hpp"
+#include "foundation/files/regular_files.hpp"
+#include "foundation/files/text_files.hpp"
 #include "foundation/reporting/user_messages.hpp"
 #include "foundation/text/base64.hpp"
 #include "foundation/text/format.hpp"
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -829,25 +830,18 @@ bool DPFToExtendedGerber(DPF_TO_EXTENDED_GERBER_INFO& info, QXT::IErrorMessages*
         }
         return false;
     };
+    const std::optional<FILE_BYTES> dpf = ReadRegularFileBytes(info.input);
+    if (!dpf) {
+        return report(FormatString("Can't read the DPF file %s", info.input));
+    }
     std::string gerber;
-    {
-        std::ifstream file(info.input, std::ios::binary);
-        if (!file) {
-            return report(FormatString("Can't read the DPF file %s", info.input));
-        }
-        const std::string dpf((std::istreambuf_iterator<char>(file)),
-                              std::istreambuf_iterator<char>());
-        try {
-            gerber = TranslateDpfText(dpf);
-        } catch (const DPF_TRANSLATION_ERROR& e) {
-            return report(e.what());
-        }
+    try {
+        gerber = TranslateDpfText(dpf->View());
+    } catch (const DPF_TRANSLATION_ERROR& e) {
+        return report(e.what());
     }
     const std::string output = info.folder + "/translated.gbr";
-    std::ofstream file(output, std::ios::binary | std::ios::trunc);
-    file << gerber;
-    file.close();
-    if (!file) {
+    if (!WriteTextFile(output, gerber)) {
         return report(FormatString("Can't write %s", output));
     }
     info.output = output;
