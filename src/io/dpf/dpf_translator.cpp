@@ -2,14 +2,15 @@
 
 #include "board/tables/text_font_table.hpp"
 #include "foundation/files/regular_files.hpp"
-#include "foundation/files/text_files.hpp"
 #include "foundation/reporting/user_messages.hpp"
 #include "foundation/text/base64.hpp"
 #include "foundation/text/format.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -205,50 +206,53 @@ void DPF_TRANSLATOR::Fail(const std::string& reason) const {
     throw DPF_TRANSLATION_ERROR(recordLine_, reason);
 }
 
+// Every coordinate goes through here: read straight from the text, the
+// digits beyond the scale rounding the last one kept.
 std::int64_t DPF_TRANSLATOR::Length() {
-    const bool negative = Accept('-');
-    if (!negative) {
-        Accept('+');
+    static constexpr std::array<std::int64_t, kOutputDecimals + 1> kPowers{
+        1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
+    const char* p = in_.data() + pos_;
+    const char* const end = in_.data() + in_.size();
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
     }
     std::int64_t whole = 0;
     int digits = 0;
-    while (Peek() >= '0' && Peek() <= '9' && !AtEnd()) {
-        whole = whole * 10 + (Take() - '0');
-        ++digits;
+    for (; p != end && isDigit(*p); ++p, ++digits) {
+        whole = whole * 10 + (*p - '0');
         if (whole > kLargestSteps) {
             Fail("Number out of range");
         }
     }
     std::int64_t fraction = 0;
-    int fractionDigits = 0;
+    int kept = 0;
     bool roundUp = false;
-    if (Accept('.')) {
-        while (Peek() >= '0' && Peek() <= '9' && !AtEnd()) {
-            const int d = Take() - '0';
-            ++digits;
-            if (fractionDigits < scaleDigits_) {
-                fraction = fraction * 10 + d;
-                ++fractionDigits;
-            } else if (fractionDigits == scaleDigits_) {
-                roundUp = d >= 5;
-                ++fractionDigits;
+    if (p != end && *p == '.') {
+        for (++p; p != end && isDigit(*p); ++p, ++digits) {
+            if (kept < scaleDigits_) {
+                fraction = fraction * 10 + (*p - '0');
+                ++kept;
+            } else if (kept == scaleDigits_) {
+                roundUp = *p >= '5';
+                ++kept;
             }
         }
     }
     if (digits == 0) {
         Fail("Number expected");
     }
-    for (int k = std::min(fractionDigits, scaleDigits_); k < scaleDigits_; ++k) {
-        fraction *= 10;
-    }
-    std::int64_t scale = 1;
-    for (int k = 0; k < scaleDigits_; ++k) {
-        scale *= 10;
-    }
+    pos_ = static_cast<std::size_t>(p - in_.data());
+    const std::int64_t scale = kPowers[static_cast<std::size_t>(scaleDigits_)];
     if (whole > kLargestSteps / scale) {
         Fail("Number out of range");
     }
-    const std::int64_t steps = whole * scale + fraction + (roundUp ? 1 : 0);
+    const std::int64_t steps =
+        whole * scale +
+        fraction * kPowers[static_cast<std::size_t>(scaleDigits_ - std::min(kept, scaleDigits_))] +
+        (roundUp ? 1 : 0);
     return negative ? -steps : steps;
 }
 
@@ -289,6 +293,8 @@ STEP_POINT DPF_TRANSLATOR::Point() {
 }
 
 std::string DPF_TRANSLATOR::Translate() {
+    // The Gerber text is about twice the DPF text.
+    out_.reserve(in_.size() * 2 + 1024);
     for (;;) {
         SkipSpace();
         recordLine_ = line_;
@@ -663,8 +669,16 @@ void DPF_TRANSLATOR::Polygons() {
     }
 }
 
+// Every element writes its point: without the formatter, which costs more
+// than the rest of the translation.
 void DPF_TRANSLATOR::Coordinates(STEP_POINT p) {
-    Out() += FormatString("X%lldY%lld", static_cast<long long>(p.x), static_cast<long long>(p.y));
+    std::string& out = Out();
+    for (const auto& [letter, value] : {std::pair{'X', p.x}, std::pair{'Y', p.y}}) {
+        char digits[24];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+        out += letter;
+        out.append(digits, written.ptr);
+    }
 }
 
 void DPF_TRANSLATOR::Arc(STEP_POINT end, STEP_POINT centre, bool clockwise) {
@@ -841,7 +855,10 @@ bool DPFToExtendedGerber(DPF_TO_EXTENDED_GERBER_INFO& info, QXT::IErrorMessages*
         return report(e.what());
     }
     const std::string output = info.folder + "/translated.gbr";
-    if (!WriteTextFile(output, gerber)) {
+    std::ofstream file(output, std::ios::binary | std::ios::trunc);
+    file.write(gerber.data(), static_cast<std::streamsize>(gerber.size()));
+    file.close();
+    if (!file) {
         return report(FormatString("Can't write %s", output));
     }
     info.output = output;
