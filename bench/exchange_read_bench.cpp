@@ -1,9 +1,14 @@
 // The exchange readers on generated files in the page cache: an HPGL plot of
 // about 50 MB of pen-up and pen-down moves, and a GDS-TXT dump of 10^6
-// BOUNDARY records, each read into a fresh job per iteration.
+// BOUNDARY records, each read into a fresh job per iteration. Then the top
+// copper of the LimeSDR-QPCIe board read as Gerber, and as the DPF file the
+// DPF writer makes of it (the goal: within twice the Gerber read).
+#include "bench_samples.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "io/dpf/dpf_writer.hpp"
+#include "io/export/export_file.hpp"
 #include "io/gds/gds_text_reader.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/install_readers.hpp"
@@ -11,12 +16,14 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "lcg.hpp"
+#include "sample_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -114,6 +121,63 @@ void BM_GdsTextBoundaries(benchmark::State& state) {
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_GdsTextBoundaries)->Unit(benchmark::kMillisecond);
+
+const std::string& LimeTopPath() {
+    static const std::string path =
+        SampleBoardPath("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GTL");
+    return path;
+}
+
+// The top copper written once by the DPF writer; empty when it failed.
+const std::string& LimeTopDpfPath() {
+    static const std::string path = [] {
+        const JobScope job;
+        if (!ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = LimeTopPath()}, false)) {
+            return std::string();
+        }
+        const std::string file = BenchFile("kv-exchange-read-bench.dpf");
+        EXPORT_RUN run;
+        run.SetOverwriteConfirmed(true);
+        std::vector<std::string> written;
+        return ExportDPF(run, {.layers = {1}, .folder = {}, .path = file}, written) ? file
+                                                                                    : std::string();
+    }();
+    return path;
+}
+
+void ReadEachIteration(benchmark::State& state, ImportKind kind, const std::string& path) {
+    for (auto _ : state) {
+        const JobScope job;
+        if (!ImportFileAsKind(CurrentJob(), kind, ImportRequest{.path = path}, false)) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+void BM_LimeTopAsGerber(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    InstallOnce();
+    ReadEachIteration(state, ImportKind::kGerber, LimeTopPath());
+}
+BENCHMARK(BM_LimeTopAsGerber)->Unit(benchmark::kMillisecond);
+
+void BM_LimeTopAsDpf(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    InstallOnce();
+    if (LimeTopDpfPath().empty()) {
+        state.SkipWithError("the DPF file could not be written");
+        return;
+    }
+    ReadEachIteration(state, ImportKind::kDpf, LimeTopDpfPath());
+}
+BENCHMARK(BM_LimeTopAsDpf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "board/layers/layer_reorder.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/traversal.hpp"
 #include "document_fixture.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/text/format.hpp"
@@ -218,6 +219,26 @@ TEST_F(LayersListTest, ADroppedHpglPlotIsImportedAndRecorded) {
     EXPECT_TRUE(imported);
     EXPECT_EQ(LayersWithData(), (std::vector<int>{4}));
     EXPECT_EQ(GetLayerName(4), "arcs.hp");
+    ASSERT_EQ(statements.statements.size(), 1u);
+    EXPECT_EQ(statements.statements[0].code, kMacroImportX);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+}
+
+// A dropped DPF file is read through the DPF import into the current layer,
+// and its import recorded as ImportX.
+TEST_F(LayersListTest, ADroppedDpfFileIsImportedAndRecorded) {
+    const std::string dpf = root + "/pads.dpf";
+    std::ofstream(dpf, std::ios::binary)
+        << "U=INCH X0,1Y0,1\r\n;Output by a test\r\n;Fri Dec 18 00:00:00 2026\r\n"
+           "A10=C,0.01\r\n F0,0 F1,1\r\n";
+    RecordedMacroStatements statements;
+    SetFileServices(&statements);
+    SetCurrentLayer(5);
+    const bool imported = ImportDroppedFiles(CurrentJob(), {dpf});
+    SetFileServices(nullptr);
+    EXPECT_TRUE(imported);
+    EXPECT_EQ(LayersWithData(), (std::vector<int>{5}));
+    EXPECT_EQ(GetLayerKindCounts(5, false)[kFlash], 2u);
     ASSERT_EQ(statements.statements.size(), 1u);
     EXPECT_EQ(statements.statements[0].code, kMacroImportX);
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});

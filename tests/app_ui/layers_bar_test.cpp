@@ -489,6 +489,19 @@ TEST_F(LayersBarTest, DroppedFilesLandOnConsecutiveLayers) {
     EXPECT_EQ(LayersWithData(), (std::vector<int>{10, 11, 12}));
 }
 
+// A DPF file dropped on line 6 is read through the DPF import into layer 6.
+TEST_F(LayersBarTest, ADroppedDpfFileIsImported) {
+    const std::string dpf = root + "/pads.dpf";
+    std::ofstream(dpf, std::ios::binary)
+        << "U=INCH X0,1Y0,1\r\n;Output by a test\r\n;Fri Dec 18 00:00:00 2026\r\n"
+           "A10=C,0.01\r\n F0,0 F1,1\r\n";
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dpf))});
+    Drop(data, 6);
+    EXPECT_EQ(LayersWithData(), (std::vector<int>{6}));
+    EXPECT_EQ(Lines(6, 6), (std::vector<std::string>{"pads.dpf:2"}));
+}
+
 // The right button opens the layer menu with the layer's checks and texts;
 // an item of a subsystem not built yet shows disabled; Negative acts.
 TEST_F(LayersBarTest, TheLayerMenuShowsTheLayersStateAndActsOnIt) {

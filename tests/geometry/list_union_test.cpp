@@ -1,5 +1,6 @@
 #include "allocation_hooks.hpp"
 #include "foundation/reporting/progress.hpp"
+#include "geometry/polygon/interacting_clusters.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/strip_partition.hpp"
 #include "geometry/records/poly_lists.hpp"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -468,6 +470,26 @@ TEST(ListUnion, PiecesAlongACutLineKeepTheLineCovered) {
             EXPECT_TRUE(PolyGroupListContainsPoint(list.get(), {x, 16014073})) << first << ' ' << x;
         }
     }
+}
+
+// Groups whose boxes meet, directly or through others, are handed on as
+// one united cluster; clusters come in the order of their first group.
+TEST(InteractingClusters, GroupsWhoseBoxesMeetAreUnitedClusterByCluster) {
+    constexpr std::int32_t k = 1000;
+    GroupListPtr list = BoxGroupList({{0, 0, 10 * k, 10 * k},
+                                      {100 * k, 0, 110 * k, 10 * k},
+                                      {5 * k, 5 * k, 15 * k, 15 * k},
+                                      {14 * k, 14 * k, 30 * k, 20 * k},
+                                      {200 * k, 200 * k, 210 * k, 212 * k}});
+    std::vector<std::pair<int, double>> clusters;
+    ForEachInteractingCluster(std::move(list), [&clusters](const lPOLYGROUP* cluster) {
+        int groups = 0;
+        for (const lPOLYGROUP* g = cluster; g != nullptr; g = g->next) {
+            ++groups;
+        }
+        clusters.emplace_back(groups, std::abs(SignedAreaOfList(cluster)) / (k * k));
+    });
+    EXPECT_EQ(clusters, (std::vector<std::pair<int, double>>{{1, 270}, {1, 100}, {1, 120}}));
 }
 
 } // namespace

@@ -199,7 +199,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportFromLayerNames, "Import files using layer names", true},
         {kCmdImportApertureFiles, "Import aperture files into the active job file", true},
         {kCmdImportHpgl, "Import HPGL files", true},
-        {kCmdImportDpf, "Import Barco DPF files", false},
+        {kCmdImportDpf, "Import Barco DPF files", true},
         {kCmdImportOdb, "Import Valor ODB++ files", false},
         {kCmdImportBitmap, "Import a bitmap file", false},
         {kCmdImportDxf, "Import AutoCAD DXF files", true},
@@ -357,6 +357,21 @@ TEST_F(ImportMenuTest, AnHpglPlotFillsTheNextEmptyLayer) {
     ASSERT_EQ(steps.Run(), "");
     EXPECT_EQ(HighestUsedLayer(), 1);
     EXPECT_EQ(GetLayerName(1), "pic_programmer-F_Cu.plt");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// A DPF file chosen through File > Import > Barco DPF Files... fills the
+// next empty layer, named after the file.
+TEST_F(ImportMenuTest, ADpfFileFillsTheNextEmptyLayer) {
+    std::ofstream(root + "/pads.dpf", std::ios::binary)
+        << "U=INCH X0,1Y0,1\r\n;Output by a test\r\n;Fri Dec 18 00:00:00 2026\r\n"
+           "A10=C,0.01\r\n F0,0 F1,1\r\nA100000=CONTOUR M0,2 D1,2 D1,3 D0,2\r\n";
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportDpf);
+    AddFilesAnswer(steps, root, QStringLiteral("pads.dpf"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(HighestUsedLayer(), 1);
+    EXPECT_EQ(GetLayerName(1), "pads.dpf");
     EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 

@@ -62,6 +62,7 @@ DropOutcome ImportOneDroppedFile(Job& job, const std::string& path) {
     case DroppedFileKind::kNcWessel:
     case DroppedFileKind::kNcSiebMeyer:
     case DroppedFileKind::kHpgl:
+    case DroppedFileKind::kDpf:
         if (!GuessAndImportFile(job, path, layer)) {
             return DropOutcome::kStop;
         }
@@ -77,7 +78,6 @@ DropOutcome ImportOneDroppedFile(Job& job, const std::string& path) {
                                                          : DropOutcome::kStop;
     case DroppedFileKind::kF04:
     case DroppedFileKind::kAperture:
-    case DroppedFileKind::kDpf:
     case DroppedFileKind::kOdb: {
         SkippedFiles skipped;
         skipped.Add(path, DroppedFileKindName(known));

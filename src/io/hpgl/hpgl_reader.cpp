@@ -22,6 +22,7 @@
 #include "io/hpgl/hpgl_units.hpp"
 #include "io/import/import_run.hpp"
 #include "io/import/import_sink.hpp"
+#include "io/import/import_work_bank.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 
@@ -479,38 +480,12 @@ namespace {
 // stays unless the whole read succeeded.
 enum class NativeRead { kRead, kFailed, kUnsupported };
 
-class HPGL_WORK_BANK {
-public:
-    HPGL_WORK_BANK() : bank_(Board().insertBank) { Board().insertBank = kNewUnselectedBank; }
-    ~HPGL_WORK_BANK() {
-        if (!kept_) {
-            ResetImportSink();
-            Board().currentDbp = {nullptr, nullptr};
-            ClearBankNoUndo(kNewUnselectedBank);
-            ClearBankNoUndo(kNewSelectedBank);
-        }
-        Board().insertBank = bank_;
-    }
-    HPGL_WORK_BANK(const HPGL_WORK_BANK&) = delete;
-    HPGL_WORK_BANK& operator=(const HPGL_WORK_BANK&) = delete;
-
-    void Keep() {
-        FlushPendingImportElement();
-        MergeBanks(kUnselectedBank, kNewUnselectedBank, false, false);
-        kept_ = true;
-    }
-
-private:
-    std::uint8_t bank_;
-    bool kept_ = false;
-};
-
 NativeRead ReadNatively(const ImportRequest& request,
                         std::optional<HPGL_UNSUPPORTED>& unsupported) {
     // RO turns the reader's points only; whatever else may set the global
     // rotation meanwhile, the program's transform is as before afterwards.
     const ScopedTransformState transform;
-    HPGL_WORK_BANK bank;
+    IMPORT_WORK_BANK bank;
     bool read = false;
     RunGuarded([&] {
         try {

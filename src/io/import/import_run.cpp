@@ -16,6 +16,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/keywords.hpp"
+#include "io/gerber/read/gerber_reader.hpp"
 #include "io/import/import_context.hpp"
 #include "io/import/import_layers.hpp"
 #include "io/import/import_readers.hpp"
@@ -55,6 +56,9 @@ void ResetSinkForRun(std::int8_t marker) {
     ResetImportAttributes(context.kind == ImportKind::kDpf);
     SetImportComponentName({});
     SetImportComponentPin({});
+    // Comment records are honoured only by the reader that installs their
+    // handler for its own read.
+    SetGerberCommentHandler({});
 }
 
 void MakeCurrentFile(const IMPORT_FILE& entry) {

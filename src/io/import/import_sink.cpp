@@ -98,6 +98,18 @@ void ResetImportSink() {
     ImportTranscoding().flushPendingDraw = FlushPendingImportElement;
 }
 
+void SetImportBlockTarget(LAYER_ENTRY* entry) {
+    FlushPendingImportElement();
+    Board().overrideLayerEntry = entry;
+    Board().currentDbp = {nullptr, nullptr};
+}
+
+void SetImportContentTarget(NODE* contents) {
+    FlushPendingImportElement();
+    Board().overrideSublayer = contents;
+    Board().currentDbp = {nullptr, nullptr};
+}
+
 void ResetImportAttributes(bool oneShot) {
     IMPORT_SINK& sink = ImportSink();
     sink.net = kImportNoNet;

@@ -14,6 +14,8 @@ namespace kv {
 struct DIX_DESC;
 struct IMPORT_COMPONENT_PIN;
 struct IMPORT_ITEM;
+struct LAYER_ENTRY;
+struct NODE;
 
 // The one way the vector readers put elements into the board database. They
 // name the current D-code and hand over elements one at a time (in database
@@ -96,6 +98,13 @@ using ImportCollector =
 void SetImportCollectorMode(ImportCollectorMode mode, ImportCollector collector = {});
 // The component name and pin current when the queued item was made.
 const IMPORT_COMPONENT_PIN& ImportItemComponentPin(const IMPORT_ITEM& item);
+
+// Where flushed elements go instead of the import layer: a block's
+// temporary layer entry (its sub-layers by polarity), or the contents of a
+// composite block, which comes first while both are set. Null: the layer.
+// Pending elements are flushed first; the next element opens a new REGION.
+void SetImportBlockTarget(LAYER_ENTRY* entry);
+void SetImportContentTarget(NODE* contents);
 
 // Later flushes of this file discard their elements.
 void SetImportAbortFlag();

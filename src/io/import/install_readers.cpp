@@ -1,5 +1,6 @@
 #include "io/import/install_readers.hpp"
 
+#include "io/dpf/dpf_import.hpp"
 #include "io/dxf/dxf_import.hpp"
 #include "io/gerber/read/gerber_reader.hpp"
 #include "io/hpgl/hpgl_reader.hpp"
@@ -18,6 +19,7 @@ void InstallImportReaders() {
     RegisterImportReader(ImportKind::kDrillRout, ReadNCFile);
     RegisterImportReader(ImportKind::kDxf, LoadDxfFile);
     RegisterImportReader(ImportKind::kHpgl, ReadHPGLFile);
+    RegisterImportReader(ImportKind::kDpf, ImportDPF);
     InstallOdbPackageReader();
 }
 
