@@ -1,5 +1,6 @@
 #include "checks/ui/dfm_commands.hpp"
 
+#include "app/document/module_engines.hpp"
 #include "app/document/report_engines.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_extensions.hpp"
@@ -7,6 +8,7 @@
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "board/job.hpp"
 #include "board/store/document_services.hpp"
+#include "checks/drc/vector_drc.hpp"
 #include "checks/params/dfm_parameters_file.hpp"
 #include "checks/report/dfm_report_xml.hpp"
 #include "checks/rules/install_dfm_rules.hpp"
@@ -23,6 +25,9 @@
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +81,9 @@ public:
     bool ReplaceNavigatorPoints(std::vector<lPOINT> points) override {
         return view::SetNavigatorPoints(view::TheNavigator(), std::move(points));
     }
+    void OpenInViewer(const std::string& path) override {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
 };
 
 } // namespace
@@ -105,6 +113,9 @@ void InstallDfmCommands() {
     static DfmResultWindows windows;
     SetDfmWindows(&windows);
     AddCommandExtension(AddDfmCommands);
+    ModuleEngines().runVectorDrc = [](VectorDrcMethod method) {
+        return RunVectorDRC(CurrentJob(), static_cast<DrcRunMode>(method));
+    };
     ReportEngines().dfmResultPresent = [] {
         return !DfmViolationsByCategory(CurrentJob()).categories.empty();
     };
