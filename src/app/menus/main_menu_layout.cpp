@@ -660,13 +660,24 @@ MenuModel HelpMenu() {
 // The first popups of the menu resources the frame copies in at run time;
 // the commands of later subsystems come with those subsystems.
 MenuModel DesignRulesResource() {
-    return {};
+    MenuModel menu = MenuOf(
+        {{"Run &Vector DRC...", kCmdDrcRunVector}, {"&Display Errors...", kCmdDrcDisplayErrors}});
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(CommandItem("&Save Errors To File...", kCmdDrcSaveErrors));
+    menu.items.push_back(CommandItem("&Load Errors From File...", kCmdDrcLoadErrors));
+    menu.items.push_back(CommandItem("&Add Errors From File...", kCmdDrcAddErrors));
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(
+        PopupItem("Legacy Methods", MenuOf({{"Run &Vector DRC...", kCmdDrcRunVector},
+                                            {"Generate &Histogram...", kCmdDrcHistogram}})));
+    return menu;
 }
 
 MenuModel NetlistResource() {
     MenuModel menu = MenuOf({{"&Extract Netlist", 33002},
                              {"E&xtract...", kCmdExtractNetlistContour},
-                             {"&Import Copper Polygons", kCmdImportCopperPolygons}});
+                             {"&Import Copper Polygons", kCmdImportCopperPolygons},
+                             {"&Show Short Circuits...", kCmdShowShortCircuits}});
     menu.items.push_back(PopupItem("Convert Netlist &File",
                                    MenuOf({{"To &IPC...", kCmdConvertNetlistToIpc},
                                            {"To &Consultek...", kCmdConvertIpcToConsultek}})));

@@ -18,12 +18,15 @@
 #include "checks/script/drc_members.hpp"
 #include "checks/ui/all_violations_sheet.hpp"
 #include "checks/ui/dfm_rule_commands.hpp"
+#include "checks/ui/drc_commands.hpp"
+#include "checks/ui/drc_errors_display.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "view/navigate/navigator_state.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/ui/navigator_windows.hpp"
 
 #include <QDesktopServices>
 #include <QString>
@@ -78,6 +81,16 @@ public:
     void ShowPoint(lPOINT point) override {
         view::ShowPointInView(view::TheView(), point.x, point.y, true);
     }
+    void EnableDrcSteps(bool previous, bool next) override {
+        if (auto* browser = qobject_cast<CDRCErrorsDisplay*>(view::CurrentNavigatorWindow())) {
+            browser->EnableSteps(previous, next);
+        }
+    }
+    void SetDrcBrowserTitle(const std::string& title) override {
+        if (auto* browser = qobject_cast<CDRCErrorsDisplay*>(view::CurrentNavigatorWindow())) {
+            browser->setWindowTitle(QString::fromStdString(title));
+        }
+    }
     bool ReplaceNavigatorPoints(std::vector<lPOINT> points) override {
         return view::SetNavigatorPoints(view::TheNavigator(), std::move(points));
     }
@@ -110,9 +123,11 @@ void InstallDfmCommands() {
     RegisterDfmRulePages();
     BindDfmMembers(ScriptServerTable());
     BindDrcMembers(ScriptServerTable());
+    InstallDrcErrorsDisplay();
     static DfmResultWindows windows;
     SetDfmWindows(&windows);
     AddCommandExtension(AddDfmCommands);
+    AddCommandExtension(AddDrcCommands);
     ModuleEngines().runVectorDrc = [](VectorDrcMethod method) {
         return RunVectorDRC(CurrentJob(), static_cast<DrcRunMode>(method));
     };
