@@ -30,6 +30,12 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
                                         "Fill F-Polygonal Outlines", "Venting",
                                         "Generate Polygon Outlines", "Soldermask/paste",
                                         "Stencil Apertures", "Validate Ratios"}));
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Design Rules Check"})),
+              (std::vector<std::string>{"Run Vector DRC", "Display Errors", "-",
+                                        "Save Errors To File", "Load Errors From File",
+                                        "Add Errors From File", "-", "Legacy Methods"}));
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Design Rules Check", "Legacy Methods"})),
+              (std::vector<std::string>{"Run Vector DRC", "Generate Histogram"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
     EXPECT_EQ(
         Texts(*FindSubMenu(bar, {"Tools", "Drill"})),

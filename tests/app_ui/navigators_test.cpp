@@ -2,6 +2,7 @@
 #include "app/menus/command_ids.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -40,7 +41,7 @@ protected:
         Frame().resize(900, 700);
     }
     ~NavigatorsTest() override {
-        view::ClearMarkers(view::TheNavigator(), Markers());
+        view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
         RunQueuedEvents();
         view::TheNavigator() = view::NAVIGATOR_STATE{};
     }

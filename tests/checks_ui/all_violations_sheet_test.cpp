@@ -295,7 +295,7 @@ TEST_F(AllViolationsSheetTest, SpacingViolationsFindTheMinimumSpacingAndNextGoes
     RunQueuedEvents();
     ASSERT_NE(CurrentMarker(Markers()), nullptr);
     EXPECT_EQ(view::TheView().centre, MarkerCentre(*CurrentMarker(Markers())));
-    view::ClearMarkers(view::TheNavigator(), Markers());
+    view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
     RunQueuedEvents();
 }
 
@@ -404,7 +404,7 @@ TEST_F(DrillCommandsTest, DrillViolationsMarkTheHitsBelowATypedMinimumDrillSize)
         EXPECT_TRUE(marker.text.starts_with("Drill size violation (-")) << marker.text;
     }
     ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
-    view::ClearMarkers(view::TheNavigator(), Markers());
+    view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
     RunQueuedEvents();
 }
 
@@ -429,7 +429,7 @@ TEST_F(DrillCommandsTest, FindSmallestDrillHolesMarksEveryHitOfTheSmallestTool) 
         EXPECT_EQ(marker.kind, kMarkerError);
     }
     ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
-    view::ClearMarkers(view::TheNavigator(), Markers());
+    view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
     RunQueuedEvents();
 }
 
@@ -501,7 +501,7 @@ TEST_F(FindMinimumTest, FindMinimumShowsItsReportAndTheMarkers) {
         }
         EXPECT_GE(onTop, 1u);
         ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
-        view::ClearMarkers(view::TheNavigator(), Markers());
+        view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
         RunQueuedEvents();
     }
 }

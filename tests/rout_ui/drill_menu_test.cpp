@@ -4,6 +4,7 @@
 #include "../app_ui/user_input.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/dialogs/drill_layer_picker.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/markers.hpp"
@@ -186,7 +187,7 @@ TEST_F(DrillMenuTest, ProximitySortLowerLeftShortensThePathAndShowPathShowsItsLe
     EXPECT_EQ(Pane(1), "Path length = " + FormatLengthDouble(newLength));
     EXPECT_EQ(boxes.size(), 1U);
     EXPECT_EQ(view::TheNavigator().kind, view::kNavigatorDrillPath);
-    view::ClearMarkers(view::TheNavigator(), Markers());
+    view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
 }
 
 // A script replays the command as the user ended it, so the statement is

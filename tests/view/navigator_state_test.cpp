@@ -196,11 +196,17 @@ TEST_F(NavigatorTest, WindowsOpenFocusAndReopen) {
 
 TEST_F(NavigatorTest, ClearMarkersForgetsEverything) {
     Markers().items = {PointMarker({1, 1})};
+    DRC_VIOLATION_ARRAY& violations = CurrentJob().violations;
+    violations.records.resize(3);
+    violations.shownCount = 3;
+    violations.position = 3;
     ShowMarkersNavigator(state, true, kNavigatorLayerCompare, "Compare", nullptr);
     CloseFloatingNavigator(state);
     ASSERT_TRUE(SetNavigatorPoints(state, {{1, 2}}));
-    ClearMarkers(state, Markers());
+    ClearMarkers(state, Markers(), violations);
     EXPECT_TRUE(Markers().items.empty());
+    EXPECT_TRUE(violations.records.empty());
+    EXPECT_EQ(violations.position, 1);
     EXPECT_TRUE(state.points.empty());
     EXPECT_EQ(state.current, -1);
     EXPECT_EQ(state.listKind, kNoPointList);

@@ -49,7 +49,9 @@ public:
             DocumentShellHooks().netsAdded();
         }
     }
-    void ClearMarkers() override { view::ClearMarkers(view::TheNavigator(), Markers()); }
+    void ClearMarkers() override {
+        view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
+    }
     void OfferZeroWidthConversion() override { OfferDxfContourConversion(); }
 };
 

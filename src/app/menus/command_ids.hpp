@@ -48,6 +48,15 @@ enum CommandId : int {
     kCmdDfmDisplayResults = 33649,
     kCmdDfmSaveParameters = 33869,
     kCmdDfmRestoreParameters = 33868,
+    // The design-rule check: the vector runs, the errors browser and the DRC
+    // errors file; the short-circuit points of the netlist runs.
+    kCmdDrcRunVector = 33000,
+    kCmdDrcHistogram = 33091,
+    kCmdDrcDisplayErrors = 33111,
+    kCmdDrcSaveErrors = 33283,
+    kCmdDrcLoadErrors = 33284,
+    kCmdDrcAddErrors = 33599,
+    kCmdShowShortCircuits = 33558,
     // The DFM menu's one-rule commands.
     kCmdDfmSpacingViolations = 33647,
     kCmdDfmFeatureSizeViolations = 33648,

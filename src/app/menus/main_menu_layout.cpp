@@ -660,7 +660,17 @@ MenuModel HelpMenu() {
 // The first popups of the menu resources the frame copies in at run time;
 // the commands of later subsystems come with those subsystems.
 MenuModel DesignRulesResource() {
-    return {};
+    MenuModel menu = MenuOf(
+        {{"Run &Vector DRC...", kCmdDrcRunVector}, {"&Display Errors...", kCmdDrcDisplayErrors}});
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(CommandItem("&Save Errors To File...", kCmdDrcSaveErrors));
+    menu.items.push_back(CommandItem("&Load Errors From File...", kCmdDrcLoadErrors));
+    menu.items.push_back(CommandItem("&Add Errors From File...", kCmdDrcAddErrors));
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(
+        PopupItem("Legacy Methods", MenuOf({{"Run &Vector DRC...", kCmdDrcRunVector},
+                                            {"Generate &Histogram...", kCmdDrcHistogram}})));
+    return menu;
 }
 
 MenuModel NetlistResource() {
@@ -669,7 +679,8 @@ MenuModel NetlistResource() {
                 {"E&xtract...", kCmdExtractNetlistContour},
                 {"&Import Copper Polygons", kCmdImportCopperPolygons},
                 {"Select &Electrically Connected Elements", kCmdSelectConnectedElements},
-                {"Find Path Connecting Two &Holes", kCmdFindHolePath}});
+                {"Find Path Connecting Two &Holes", kCmdFindHolePath},
+                {"&Show Short Circuits...", kCmdShowShortCircuits}});
     menu.items.push_back(PopupItem("Convert Netlist &File",
                                    MenuOf({{"To &IPC...", kCmdConvertNetlistToIpc},
                                            {"To &Consultek...", kCmdConvertIpcToConsultek}})));

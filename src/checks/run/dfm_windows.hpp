@@ -29,6 +29,8 @@ public:
     // The points become the point navigator's list in its order, none
     // current; none empties the list, closes the navigator and answers false.
     virtual bool ReplaceNavigatorPoints(std::vector<lPOINT> points) { return !points.empty(); }
+    // Opens the file in the program the desktop has for its kind.
+    virtual void OpenInViewer(const std::string& /*path*/) {}
 };
 
 DfmWindows& DfmWindowsService();

@@ -1,5 +1,6 @@
 #include "checks/ui/dfm_commands.hpp"
 
+#include "app/document/module_engines.hpp"
 #include "app/document/report_engines.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_extensions.hpp"
@@ -7,6 +8,7 @@
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "board/job.hpp"
 #include "board/store/document_services.hpp"
+#include "checks/drc/vector_drc.hpp"
 #include "checks/params/dfm_parameters_file.hpp"
 #include "checks/report/dfm_report_xml.hpp"
 #include "checks/rules/install_dfm_rules.hpp"
@@ -16,13 +18,19 @@
 #include "checks/script/drc_members.hpp"
 #include "checks/ui/all_violations_sheet.hpp"
 #include "checks/ui/dfm_rule_commands.hpp"
+#include "checks/ui/drc_commands.hpp"
+#include "checks/ui/drc_errors_display.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "view/navigate/navigator_state.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/ui/navigator_windows.hpp"
 
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,8 +81,21 @@ public:
     void ShowPoint(lPOINT point) override {
         view::ShowPointInView(view::TheView(), point.x, point.y, true);
     }
+    void EnableDrcSteps(bool previous, bool next) override {
+        if (auto* browser = qobject_cast<CDRCErrorsDisplay*>(view::CurrentNavigatorWindow())) {
+            browser->EnableSteps(previous, next);
+        }
+    }
+    void SetDrcBrowserTitle(const std::string& title) override {
+        if (auto* browser = qobject_cast<CDRCErrorsDisplay*>(view::CurrentNavigatorWindow())) {
+            browser->setWindowTitle(QString::fromStdString(title));
+        }
+    }
     bool ReplaceNavigatorPoints(std::vector<lPOINT> points) override {
         return view::SetNavigatorPoints(view::TheNavigator(), std::move(points));
+    }
+    void OpenInViewer(const std::string& path) override {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
     }
 };
 
@@ -102,9 +123,14 @@ void InstallDfmCommands() {
     RegisterDfmRulePages();
     BindDfmMembers(ScriptServerTable());
     BindDrcMembers(ScriptServerTable());
+    InstallDrcErrorsDisplay();
     static DfmResultWindows windows;
     SetDfmWindows(&windows);
     AddCommandExtension(AddDfmCommands);
+    AddCommandExtension(AddDrcCommands);
+    ModuleEngines().runVectorDrc = [](VectorDrcMethod method) {
+        return RunVectorDRC(CurrentJob(), static_cast<DrcRunMode>(method));
+    };
     ReportEngines().dfmResultPresent = [] {
         return !DfmViolationsByCategory(CurrentJob()).categories.empty();
     };

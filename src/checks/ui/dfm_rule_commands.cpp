@@ -78,7 +78,7 @@ void OnDFMFindSmallestDrillHoles(QWidget* parent) {
         return;
     }
     Job& job = CurrentJob();
-    view::ClearMarkers(view::TheNavigator(), job.markers);
+    view::ClearMarkers(view::TheNavigator(), job.markers, job.violations);
     DFM_RUN run(job, DFM_RULES{}, layers);
     {
         const WaitCursorScope wait;

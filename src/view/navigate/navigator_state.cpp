@@ -140,11 +140,15 @@ void ReopenLastNavigator(NAVIGATOR_STATE& state) {
     ShowMarkersNavigator(state, true, state.lastKind, title.c_str(), subtitle.c_str());
 }
 
-void ClearMarkers(NAVIGATOR_STATE& state, MARKER_LIST& markers) {
+void ClearMarkers(NAVIGATOR_STATE& state, MARKER_LIST& markers, DRC_VIOLATION_ARRAY& violations) {
     CloseFloatingNavigator(state);
     FreePoints(state);
     state.lastKind = kNavigatorNone;
     ClearMarkerList(markers);
+    ClearDrcViolations(violations);
+    if (violations.shownCount >= 1) {
+        violations.position = 1;
+    }
 }
 
 bool SetNavigatorPoints(NAVIGATOR_STATE& state, std::vector<lPOINT> points) {

@@ -92,9 +92,9 @@ void ShowMarkersNavigator(NAVIGATOR_STATE& state, bool show, int kind, const cha
 // point navigator's, whose list is freed).
 void CloseFloatingNavigator(NAVIGATOR_STATE& state);
 void ReopenLastNavigator(NAVIGATOR_STATE& state);
-// Closes the navigator and forgets the points, the kind closed last and the
-// job's markers.
-void ClearMarkers(NAVIGATOR_STATE& state, MARKER_LIST& markers);
+// Closes the navigator and forgets the points, the kind closed last, the
+// job's markers and its DRC violations (the position back at the first).
+void ClearMarkers(NAVIGATOR_STATE& state, MARKER_LIST& markers, DRC_VIOLATION_ARRAY& violations);
 // The given points sorted by their distance from the origin (list kind 2);
 // an empty list closes the navigator and answers false.
 bool SetNavigatorPoints(NAVIGATOR_STATE& state, std::vector<lPOINT> points);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <map>
 #include <utility>
 
 namespace kv::view {
@@ -26,6 +27,11 @@ namespace kv::view {
 namespace {
 
 constexpr const char* kFocusHint = "Ctrl+PgUp to toggle focus to/from main window";
+
+std::map<int, NavigatorWindowMaker>& WindowMakers() {
+    static std::map<int, NavigatorWindowMaker> makers;
+    return makers;
+}
 
 // Builds the windows the navigator state asks for and keeps the open one.
 class NAVIGATOR_WINDOW_FACTORY final : public NavigatorWindows {
@@ -35,7 +41,9 @@ public:
 
     bool Open(int kind) override {
         CFloatingDialog* window = nullptr;
-        if (kind == kNavigatorLoadedPoints || kind == kNavigatorGivenPoints) {
+        if (const auto maker = WindowMakers().find(kind); maker != WindowMakers().end()) {
+            window = maker->second(view_, postCommand_);
+        } else if (kind == kNavigatorLoadedPoints || kind == kNavigatorGivenPoints) {
             window = new CNavigatePointsDlg(view_, postCommand_);
         } else if (kind != kNavigatorDrcErrors) {
             const bool zoom = kind == kNavigatorDfmResults || kind == kNavigatorStencilCheck;
@@ -226,6 +234,14 @@ void CNavigateMarkersDlg::OnUserClose() {
     SetFlagBitsFromLayerSet(kLayerVisible, layers);
     DocumentService().NotifyJobChanged(true, true);
     CFloatingDialog::OnUserClose();
+}
+
+void SetNavigatorWindowMaker(int kind, NavigatorWindowMaker maker) {
+    if (maker) {
+        WindowMakers()[kind] = std::move(maker);
+    } else {
+        WindowMakers().erase(kind);
+    }
 }
 
 void InstallNavigatorWindows(QWidget& view, std::function<void(int)> postCommand) {

@@ -84,8 +84,15 @@ private:
     QPushButton* correctAll_ = nullptr;
 };
 
+// Makes the window of a navigator kind that another library owns.
+using NavigatorWindowMaker =
+    std::function<CFloatingDialog*(QWidget& view, std::function<void(int)> postCommand)>;
+// The maker of the kind; an empty one leaves the kind without a window.
+void SetNavigatorWindowMaker(int kind, NavigatorWindowMaker maker);
+
 // Installs the navigator windows over the view: the navigator state opens
-// them through NavigatorWindows. Kind 1 opens no window yet.
+// them through NavigatorWindows. A kind with a registered maker gets its
+// window; kind 1 has none until one is registered.
 void InstallNavigatorWindows(QWidget& view, std::function<void(int)> postCommand);
 void RemoveNavigatorWindows();
 // The open navigator window, or null.
