@@ -15,6 +15,7 @@
 #include "foundation/ui/text_dialogs.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
+#include "view/navigation/view_position.hpp"
 
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -238,6 +239,34 @@ TEST_F(ComponentFilesWindowTest, ViewPackagesListsThePackagesAndClosesWithEscape
     EXPECT_EQ(used, (std::vector<std::string>{"Yes", "Yes", ""}));
     EXPECT_EQ(QXT::JobPackages().Count(), 3);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The components of layer 1 in the selected bank, by designator.
+std::vector<std::string> SelectedComponents() {
+    std::vector<std::string> selected;
+    const LAYER_ENTRY& entry = Board().banks[kSelectedBank].entries[1];
+    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                EXPECT_EQ(region->kind, kComponent);
+                selected.push_back(
+                    static_cast<const COMPONENT_RECORD*>(r)->component->refDesignator);
+            }
+        }
+    }
+    return selected;
+}
+
+// A double click on a component in the view selects that component alone.
+// The 3 mm packages overlap at the fixture's spacing: each point lies in
+// the outline of one component only.
+TEST_F(ComponentFilesWindowTest, ADoubleClickOnAComponentInTheViewSelectsIt) {
+    view::ZoomToRect(view::TheView(), {-60000, -60000, 140000, 80000}, 0, false);
+    Frame().View().viewport()->repaint();
+    for (const auto& [name, x] : {std::pair{"R1", -30000}, {"U1", 110000}}) {
+        DoubleClickViewAt({x, 10000});
+        EXPECT_EQ(SelectedComponents(), std::vector<std::string>{name});
+    }
 }
 
 TEST_F(ComponentFilesWindowTest, TheBrowsersDeleteUnusedRemovesThePackagesNoComponentUses) {

@@ -140,13 +140,26 @@ protected:
 
     void Choose(int id) { ASSERT_EQ(ChooseCommand(id), "") << id; }
 
-    // A left click on the view at the board point, the mouse moved there
-    // first as a hand would.
-    void ClickViewAt(lPOINT at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    // The mouse moved over the view to the board point, as a hand would;
+    // where that is in the frame.
+    QPoint MouseToView(lPOINT at) {
         const lPOINT pixel = view::UnitsToPixel(view::TheView(), at.x, at.y);
         const QPoint inFrame = Frame().View().viewport()->mapTo(&Frame(), QPoint(pixel.x, pixel.y));
         QTest::mouseMove(Frame().windowHandle(), inFrame);
+        return inFrame;
+    }
+
+    // A left click on the view at the board point.
+    void ClickViewAt(lPOINT at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        const QPoint inFrame = MouseToView(at);
         QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, keys, inFrame);
+        RunQueuedEvents();
+    }
+
+    // With no tool in use a double click selects the closest element.
+    void DoubleClickViewAt(lPOINT at) {
+        const QPoint inFrame = MouseToView(at);
+        QTest::mouseDClick(Frame().windowHandle(), Qt::LeftButton, Qt::NoModifier, inFrame);
         RunQueuedEvents();
     }
 
