@@ -286,7 +286,7 @@ TEST_F(ModuleDispatchTest, EachOptionFlipsWhatItsUsersRead) {
     };
     const Option options[] = {
         {kCmdImportSetsCurrentFolder, importBit(kImportSetsCurrentFolderBit)},
-        {kCmdTreatAsScratch, importBit(kBlankoutsScratchBit)},
+        {kCmdTreatAsScratch, importBit(settings::kBlankoutsScratchBit)},
         {kCmdConfirmDelete, [] { return SelectionCommandValues().confirmDelete; }},
         {kCmdConfirmLayerDrag, [] { return LayersListOption(kLayersListAskBeforeInsertBit); }},
     };

@@ -3,14 +3,18 @@
 // keyboard, and the error browser stepped with the mouse.
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
+#include "../board/board_dump.hpp"
 #include "app/document/job_change.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/bars/bar_ids.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/run_dcode_marks.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/net_names.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_walks.hpp"
 #include "board/walks/dbp_visitors.hpp"
 #include "board/walks/region_visitors.hpp"
@@ -35,6 +39,7 @@
 #include "view/navigation/view_state.hpp"
 #include "view/ui/view_window.hpp"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -42,11 +47,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -281,6 +289,61 @@ TEST_F(NetlistWindowTest, ExtractTellsTheNetCount) {
         return Pane(1).find("Netlist finished") != std::string::npos;
     })) << Pane(1);
     EXPECT_TRUE(Frame().Commands().Find(kCmdImportCopperPolygons)->isEnabled());
+}
+
+// Escape pressed while Extract... tells its progress ends the run with the
+// D-codes and layer attributes as they were before and no element holding a
+// number. (The custom pads replaced before the run stay replaced: their
+// round pads' D-codes are new ones.)
+TEST_F(NetlistWindowTest, EscapeDuringExtractLeavesTheJobAsItWas) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_TRUE(ImportAllegroStack());
+    SetMessageLevel(1);
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    const auto kept = [] {
+        std::map<std::string, std::string> lines;
+        BoardDCodes().ForEachDCode([&lines](DIX_DESC& record) {
+            lines[FormatString("D%u", record.number)] = FormatString(
+                "kind %u data %u turn %g blanked %u", record.shape.kind, record.shape.data,
+                record.shape.rotation, record.marks & kDCodeBlankedForRunMark);
+        });
+        for (int layer = 1; layer <= 255; ++layer) {
+            const LAYER_CFG& cfg = LayerDesc(layer).cfg;
+            lines[FormatString("L%d", layer)] =
+                FormatString("type %u board %u state %u", cfg.type, cfg.bnum, cfg.state);
+        }
+        return lines;
+    };
+    const std::map<std::string, std::string> before = kept();
+
+    // The user accepts the options, then presses Escape once the progress
+    // of the board layers shows.
+    bool pressed = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* options = dynamic_cast<CContourOptionsDlg*>(QApplication::activeModalWidget());
+        if (options != nullptr && options->isVisible()) {
+            QTest::keyClick(options->windowHandle(), Qt::Key_Return);
+        } else if (!pressed && Pane(1).find("Computing net numbers") != std::string::npos) {
+            pressed = true;
+            QTest::keyClick(Frame().windowHandle(), Qt::Key_Escape);
+        }
+    });
+    user.start(0);
+    ASSERT_EQ(ChooseCommand(kCmdExtractNetlistContour), "");
+    user.stop();
+    ASSERT_TRUE(pressed);
+    EXPECT_NE(Pane(1).find("Aborted"), std::string::npos) << Pane(1);
+    const std::map<std::string, std::string> after = kept();
+    for (const auto& [what, was] : before) {
+        const auto now = after.find(what);
+        EXPECT_TRUE(now != after.end() && now->second == was) << what << ": " << was;
+    }
+    for (const std::string& element : DumpBoard()) {
+        EXPECT_NE(element.find(" n-64 "), std::string::npos) << element;
+    }
+    EXPECT_TRUE(NetlistCopper(CurrentJob()).savedPolygonsFile.empty());
 }
 
 // The nets of the elements in a bank of the shown layers, one entry per

@@ -1,8 +1,11 @@
 #include "../board/board_fixture.hpp"
 #include "board/dcodes/aperture_shapes.hpp"
+#include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/layers/blankouts.hpp"
 #include "board/outlines/layer_outline_sets.hpp"
 #include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -10,13 +13,20 @@
 #include "board/walks/board_walks.hpp"
 #include "board/walks/dbp_visitors.hpp"
 #include "board/walks/region_visitors.hpp"
+#include "checks/drc/short_circuits_file.hpp"
+#include "checks/run/dfm_windows.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/files/report_file.hpp"
+#include "foundation/files/text_files.hpp"
+#include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "netlist/compare/net_compare_command.hpp"
 #include "netlist/extract/contour_extraction.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
+#include "recorded_statements.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 
@@ -40,6 +50,7 @@ constexpr std::int32_t kPadDCode = 11;
 constexpr std::int32_t kZeroDCode = 12;
 constexpr std::int32_t kPlatedDCode = 13;
 constexpr std::int32_t kNonPlatedDCode = 14;
+constexpr std::int32_t kCustomDCode = 15;
 
 // The worked case of the engine's note: two traces on CPU and CPL joined by
 // a plated via, a trace through a non-plated hole, an isolated pad and a
@@ -89,6 +100,38 @@ protected:
     static void Flash(int layer, std::int32_t dcode, lPOINT at) {
         OpenRegion({kUnselectedBank, layer, 1}, kFlash, BoardDCodes().GetDCodeIndex(dcode));
         AddFlashElement(at);
+    }
+
+    // The flash at the point carries the net name.
+    static void NameFlash(int layer, lPOINT at, const char* name) {
+        VisitLayerEntryRegions(
+            BankLayerEntry(kUnselectedBank, layer), true, false, false, [&](REGION* region) {
+                ForEachRecordData(region, [&](ELEMENT_RECORD& record) {
+                    auto& flash = static_cast<FLASH_RECORD&>(record);
+                    if (region->kind == kFlash && flash.point == at) {
+                        flash.net = WithNetNumber(kNoNet, NetNames().FindOrAdd(name));
+                    }
+                });
+                return true;
+            });
+    }
+
+    // Each element of the layer: its kind, its D-code's shape kind and its
+    // word; the last added first.
+    static std::vector<std::tuple<std::uint8_t, std::uint8_t, std::int32_t>> Elements(int layer) {
+        std::vector<std::tuple<std::uint8_t, std::uint8_t, std::int32_t>> elements;
+        VisitLayerEntryRegions(
+            BankLayerEntry(kUnselectedBank, layer), true, false, false, [&](REGION* region) {
+                const DC_SHAPE* shape = region->dcode == kNoDCode
+                                            ? nullptr
+                                            : &BoardDCodes().Record(region->dcode).shape;
+                ForEachRecordData(region, [&](ELEMENT_RECORD& record) {
+                    elements.emplace_back(region->kind, shape ? shape->kind : 0,
+                                          *GetRecordNetWord(region->kind, &record));
+                });
+                return true;
+            });
+        return elements;
     }
 
     // The words of the layer's elements, the last added first.
@@ -208,14 +251,161 @@ TEST_F(ContourExtractionTest, AStoppedRunLeavesNoNumbers) {
     EXPECT_EQ(Kept(), before);
 
     ASSERT_TRUE(ExtractContourNets(scope.job(), false, ""));
+    // Cancelled in a quick run, whose extraction is the first work to read
+    // the key (a full run replaces custom pads first).
     platform.pump.abortKeysDuringWork = 1;
-    EXPECT_THROW(ExtractContourNets(scope.job(), false, ""), USER_CANCEL_EXCEPTION);
+    EXPECT_THROW(ExtractContourNets(scope.job(), false, "Combine=False"), USER_CANCEL_EXCEPTION);
     for (const int layer : {1, 2, 3}) {
         for (const std::int32_t word : Words(layer)) {
             EXPECT_EQ(word, kNoNet) << "cancelled, layer " << layer;
         }
     }
     EXPECT_EQ(Kept(), before);
+}
+
+// Unless the run is quick, a custom pad of the outer copper is replaced by
+// its outline as a polygon and a round pad before the run, both on the net
+// of the copper under them, and the run is recorded as its statement.
+TEST_F(ContourExtractionTest, CustomPadsAreReplacedBeforeAFullRun) {
+    Shape(kCustomDCode, [] {
+        DC_SHAPE shape = MakeShape(kShapeCustom, 0, 0);
+        shape.custom = std::make_unique<CUSTOM_SHAPE_DATA>();
+        shape.custom->primitives = RectPrimitive(2000, 1000, {0, 0});
+        shape.custom->primitiveCount = 1;
+        UpdateCustomShapeExtent(shape);
+        return shape;
+    }());
+    Flash(1, kCustomDCode, {30000, 0});
+    RecountBankTopLayers(kAllBanks);
+    RecordedMacroStatements recorded;
+    SetFileServices(&recorded);
+    const struct {
+        const char* options;
+        bool replaced;
+    } cases[] = {{"Combine=False, NetCount=True", false}, {"Combine=True, NetCount=True", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        recorded.statements.clear();
+        ASSERT_TRUE(ExtractContourNets(scope.job(), false, c.options)) << platform.StatusText();
+        int customPads = 0;
+        int polygons = 0;
+        int withoutNet = 0;
+        std::set<std::int32_t> padNets;
+        for (const auto& [kind, shape, word] : Elements(1)) {
+            customPads += kind == kFlash && shape == kShapeCustom ? 1 : 0;
+            polygons += kind == kRegionKind ? 1 : 0;
+            if (kind != kStraight) {
+                withoutNet += word == kNoNet ? 1 : 0;
+                if (word != kNoNet) {
+                    padNets.insert(NetNumberOfWord(word));
+                }
+            }
+        }
+        EXPECT_EQ(customPads, c.replaced ? 0 : 1);
+        EXPECT_EQ(polygons, c.replaced ? 1 : 0);
+        // Only the zero-size flash lies on no net; the custom pad, or what
+        // replaced it, lies on trace C's, the isolated pad on its own.
+        EXPECT_EQ(withoutNet, 1);
+        EXPECT_EQ(padNets.size(), 2U);
+        ASSERT_EQ(recorded.statements.size(), 1U);
+        EXPECT_EQ(recorded.statements[0].code, kMacroExtractNetlist);
+        EXPECT_EQ(std::get<std::string>(recorded.statements[0].arguments.at(0)), "Contour");
+    }
+    SetFileServices(nullptr);
+}
+
+// A Lloyd Doyle run (the frame question answered Yes) lets the blankouts
+// scratch the copper only when the settings say so; a plain run always
+// does. A blankout over trace C takes its net away.
+TEST_F(ContourExtractionTest, BlankoutsScratchALloydDoyleRunOnlyWhenAsked) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / FormatString("kv-blankouts-%d", ::getpid()))
+            .string();
+    std::filesystem::create_directories(folder);
+    InstallBlankoutMask();
+    AddBlankout({15000, -1000, 35000, 1000});
+    SetBlankoutsShown(true);
+    const std::string options =
+        FormatString("Combine=True, NetCount=True, BaseFilename=%s/board", folder);
+    const struct {
+        bool lloydDoyle;
+        bool scratchBit;
+        const char* told;
+    } cases[] = {
+        {true, false, "3 nets found"},
+        {true, true, "2 nets found"},
+        {false, false, "2 nets found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FormatString("Lloyd Doyle %d, bit %d", c.lloydDoyle, c.scratchBit));
+        const std::uint8_t bits = CamSettings().Get(settings::kImportOptions);
+        CamSettings().Set(settings::kImportOptions,
+                          static_cast<std::uint8_t>(c.scratchBit
+                                                        ? bits | settings::kBlankoutsScratchBit
+                                                        : bits & ~settings::kBlankoutsScratchBit));
+        platform.boxes.answers.push_back(kv::platform::BoxAnswer::Yes);
+        ASSERT_TRUE(ExtractContourNets(scope.job(), c.lloydDoyle, options.c_str()))
+            << platform.StatusText();
+        platform.boxes.answers.clear();
+        EXPECT_NE(platform.StatusText().find(c.told), std::string::npos) << platform.StatusText();
+    }
+    DeleteAllBlankouts();
+    SetBlankOutMaskSource(nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+// The navigator's points as the short-circuit file gives them.
+class ShortCircuitPoints : public DfmWindows {
+public:
+    bool ReplaceNavigatorPoints(std::vector<lPOINT> given) override {
+        points = std::move(given);
+        return !points.empty();
+    }
+    std::vector<lPOINT> points;
+};
+
+// A net that joins pads named differently before the run is a short
+// circuit: the export writes the first pad of each name into the ".sct"
+// beside the net file, in the database's unit, and the navigator shows
+// them; a run without such a net removes the earlier file.
+TEST_F(ContourExtractionTest, PadsOfTwoNamesOnOneNetAreShortCircuits) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / FormatString("kv-shorts-%d", ::getpid()))
+            .string();
+    std::filesystem::create_directories(folder);
+    ShortCircuitPoints navigator;
+    SetDfmWindows(&navigator);
+    Flash(1, kPadDCode, {0, 0});
+    Flash(2, kPadDCode, {10000, 10000});
+    Flash(1, kPadDCode, {20000, 0});
+    RecountBankTopLayers(kAllBanks);
+    const std::string options =
+        FormatString("Combine=True, Export=True, NetCount=True, BaseFilename=%s/board", folder);
+    const std::string shorts = folder + "/board.sct";
+    const std::vector<lPOINT> named{{0, 0}, {10000, 10000}};
+    for (const bool metric : {false, true}) {
+        SCOPED_TRACE(metric ? "metric" : "inch");
+        SetMetricDatabase(metric);
+        NameFlash(1, {0, 0}, "GND");
+        NameFlash(2, {10000, 10000}, "VCC");
+        NameFlash(1, {20000, 0}, "SIG");
+        navigator.points.clear();
+        ASSERT_TRUE(ExtractContourNets(scope.job(), false, options.c_str()))
+            << platform.StatusText();
+        std::string text;
+        ASSERT_TRUE(ReadSmallTextFile(shorts, text, 1 << 20));
+        EXPECT_TRUE(text.starts_with(metric ? "Units: mm\n" : "Units: inch\n")) << text;
+        EXPECT_EQ(ParseShortCircuitsFile(text), named) << text;
+        EXPECT_EQ(navigator.points, named);
+
+        // The names are gone with the last run: no short, no file.
+        ASSERT_TRUE(ExtractContourNets(scope.job(), false, options.c_str()));
+        EXPECT_FALSE(std::filesystem::exists(shorts));
+        EXPECT_TRUE(std::filesystem::exists(folder + "/board.ipc"));
+    }
+    SetMetricDatabase(false);
+    SetDfmWindows(nullptr);
+    std::filesystem::remove_all(folder);
 }
 
 // The allegro board's own IPC-D-356 netlist.

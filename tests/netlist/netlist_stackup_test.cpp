@@ -5,10 +5,12 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "netlist/extract/contour_extraction.hpp"
 #include "netlist/extract/netlist_stackup.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kv {
@@ -48,7 +50,9 @@ protected:
     }
 };
 
-// Each case's answer and message; "" where the check passes silently.
+// Each case's answer and message; "" where the check passes silently. The
+// extraction stops at the same message with the layers and the D-code as
+// they were.
 TEST_F(NetlistStackupTest, CasesGiveTheirMessages) {
     const struct {
         const char* what;
@@ -104,7 +108,7 @@ TEST_F(NetlistStackupTest, CasesGiveTheirMessages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const JobScope job;
+        JobScope job;
         MakeLayers(c.layers);
         const int boxes = static_cast<int>(platform.BoxTexts().size());
         const NETLIST_STACKUP found = CheckNetlistStackup(c.quick);
@@ -116,6 +120,21 @@ TEST_F(NetlistStackupTest, CasesGiveTheirMessages) {
         } else {
             ASSERT_EQ(static_cast<int>(texts.size()), boxes + 1);
             EXPECT_NE(texts.back().find(c.message), std::string::npos) << texts.back();
+        }
+        if (!c.ok) {
+            const auto kept = [&c] {
+                std::vector<LAYER_CFG> layers;
+                for (std::size_t layer = 1; layer <= c.layers.size(); ++layer) {
+                    layers.push_back(LayerDesc(static_cast<int>(layer)).cfg);
+                }
+                const DC_SHAPE& shape = *BoardDCodes().GetDCodeShape(10);
+                return std::tuple(layers, shape.kind, shape.x);
+            };
+            const auto before = kept();
+            EXPECT_FALSE(
+                ExtractContourNets(job.job(), false, c.quick ? "Combine=False" : "Combine=True"));
+            EXPECT_EQ(platform.BoxTexts().back(), texts.back());
+            EXPECT_EQ(kept(), before);
         }
     }
 }

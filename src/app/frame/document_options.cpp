@@ -26,7 +26,7 @@ std::uint8_t ImportOptionBit(int id) {
     case kCmdImportSetsCurrentFolder:
         return kImportSetsCurrentFolderBit;
     case kCmdTreatAsScratch:
-        return kBlankoutsScratchBit;
+        return settings::kBlankoutsScratchBit;
     default:
         return 0;
     }

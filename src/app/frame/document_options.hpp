@@ -12,7 +12,6 @@ inline constexpr auto kMacroImportDiscardPaths = static_cast<MacroStatementCode>
 // Bits of the settings' import options byte (settings::kImportOptions).
 inline constexpr std::uint8_t kImportDiscardPathsBit = 0x08;
 inline constexpr std::uint8_t kImportSetsCurrentFolderBit = 0x20;
-inline constexpr std::uint8_t kBlankoutsScratchBit = 0x04;
 
 // The document's on/off options, each shown as its command's check mark:
 // the import's path and folder options, blankouts scratching during netlist

@@ -112,6 +112,8 @@ enum MacroStatementCode : int {
     kMacroNcExportOptions = 132,
     kMacroGenerateOutlines = 133,
     kMacroOutlinesSettings = 134,
+    // The method and the options text.
+    kMacroExtractNetlist = 135,
     kMacroExportNetlist = 136,
     // True for the drill import format, false for the export format.
     kMacroDrillFormat = 137,
@@ -124,6 +126,8 @@ enum MacroStatementCode : int {
     kMacroImportZip = 146,
     kMacroSaveEnvironment = 147,
     kMacroFourCornersMode = 148,
+    // The method and the options text of a Lloyd Doyle extraction.
+    kMacroLloydDoyle = 149,
     kMacroSaveByLayer = 150,
     kMacroPlotterResolution = 151,
     kMacroReplaceSelectionWithOutlines = 158,

@@ -191,10 +191,12 @@ inline constexpr SETTINGS_FIELD<lRECT> kFrameCornersBox{0x1BC};
 inline constexpr SETTINGS_FIELD<std::int8_t> kMessageLevel{0x1CC};
 // Gerber export number format: mode bits, integer digits, decimal digits.
 inline constexpr SETTINGS_BLOCK kGerberExportFormat{0x1CD, 3};
-// Bit 0x08 the path part of a file name is not stored in the layers table,
+// Bit 0x04 blankouts scratch the copper of a Lloyd Doyle extraction too,
+// bit 0x08 the path part of a file name is not stored in the layers table,
 // bit 0x20 the current folder follows each imported file, bit 0x80 frame
 // selection takes the elements crossing the frame.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kImportOptions{0x22D};
+inline constexpr std::uint8_t kBlankoutsScratchBit = 0x04;
 inline constexpr std::uint8_t kSelectionCrossingBit = 0x80;
 // Set while Show All leaves the origin out: the option is on by default, so
 // its bit is stored inverted in a bit no other option of the byte uses.

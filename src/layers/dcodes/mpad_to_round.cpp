@@ -189,6 +189,19 @@ std::int32_t ConvertMPadsToC(DCODE_TABLE& table) {
     return static_cast<std::int32_t>(run.Pending().size());
 }
 
+std::int32_t ReplaceMPadsSelected(DCODE_TABLE& table) {
+    std::int32_t converted = 0;
+    EditCommandScope command;
+    const bool done = command.Run([&] {
+        converted = ConvertMPadsToC(table);
+        if (converted > 0) {
+            CommitNewElementsRedraw(true, true, false);
+        }
+        return converted >= 0;
+    });
+    return done ? converted : -1;
+}
+
 std::int32_t MToCSelected(DCODE_TABLE& table) {
     FileService().RecordMacroStatementCode(kMacroMToCSelected, {});
     if (!CheckSelectionStepRepeat()) {
@@ -196,19 +209,10 @@ std::int32_t MToCSelected(DCODE_TABLE& table) {
     }
     const WaitCursorScope wait;
     const CBusyScope busy(1);
-    std::int32_t converted = 0;
-    EditCommandScope command;
-    command.Run([&] {
-        converted = ConvertMPadsToC(table);
-        if (converted < 0) {
-            return false;
-        }
-        if (converted > 0) {
-            CommitNewElementsRedraw(true, true, false);
-        }
+    const std::int32_t converted = ReplaceMPadsSelected(table);
+    if (converted >= 0) {
         ShowCountMessage(converted, "pad", "converted from M to C", false);
-        return true;
-    });
+    }
     return converted;
 }
 

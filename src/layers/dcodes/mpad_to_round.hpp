@@ -27,6 +27,10 @@ ROUND_PAD RoundPadOfOutline(const lPOLYGROUP& outline, lPOINT q);
 // polygon and a round pad; the number converted, -1 after error 94.
 std::int32_t ConvertMPadsToC(DCODE_TABLE& table);
 
+// The conversion as one edit step, the new elements committed: the number
+// converted, -1 when it failed or was cancelled (the step taken back).
+std::int32_t ReplaceMPadsSelected(DCODE_TABLE& table);
+
 // Command 33587 and the automation method: records the statement, converts
 // and shows the count; -1 when refused or failed, the edit step then taken
 // back.

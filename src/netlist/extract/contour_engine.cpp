@@ -9,10 +9,12 @@
 #include "foundation/text/format.hpp"
 #include "netlist/extract/contour_export.hpp"
 #include "netlist/extract/contour_options.hpp"
+#include "netlist/extract/extraction_shorts.hpp"
 #include "netlist/extract/netlist_layer_types.hpp"
 #include "netlist/extract/netlist_stackup.hpp"
 
 #include <filesystem>
+#include <system_error>
 
 namespace kv {
 
@@ -67,7 +69,7 @@ int CONTOUR_NET_ENGINE::cnl_init(CEX_APP_PARAMS& cex, CNL_PARAMS& params) {
     params_ = params;
     baseName_ = base.empty() ? DefaultBaseName(cex.jobName) : base;
     cex.macroText = ContourOptionsText(params);
-    if ((params.options & kCnlExport) != 0) {
+    if ((params.options & kCnlExport) != 0 || cex.lloydDoyle) {
         cex.macroText += ", BaseFilename=" + baseName_;
     }
     return kCnlDone;
@@ -82,6 +84,11 @@ int CONTOUR_NET_ENGINE::cnl_start(CEX_APP_PARAMS& cex, CNL_PARAMS& params) {
         return kCnlFailed;
     }
     drillLayer_ = drill.drillLayer;
+    if (cex.runKind != kExportRun) {
+        // The words still hold the names of the last net information.
+        namedPads_.Collect();
+        shorts_.clear();
+    }
     nets_ = std::make_unique<CONTOUR_NETS>();
     return kCnlDone;
 }
@@ -170,6 +177,8 @@ int CONTOUR_NET_ENGINE::cnl_extract_nets(CEX_APP_PARAMS* cex, CNL_PARAMS* params
     }
     nets_->MarkEndPoints([this](int boardLayer, lPOINT at) { return IsEndPoint(boardLayer, at); });
     netCount_ = nets_->Settle();
+    shorts_ = namedPads_.Shorts();
+    namedPads_.Clear();
     if ((params_.options & kCnlNoNetCount) == 0) {
         cex->resultText = FormatString("%d nets found", netCount_);
     }
@@ -181,6 +190,14 @@ int CONTOUR_NET_ENGINE::cnl_export_net_list(CEX_APP_PARAMS& cex, CNL_PARAMS& par
     if (!WriteContourNetFile(path, cex, (params.exportOptions & kCnlExportNetNumbers) != 0,
                              drillLayer_)) {
         cex.resultText = FormatString("The net file %s could not be written", path);
+        return kCnlFailed;
+    }
+    const std::string shorts = ShortsFileOfBase(baseName_);
+    if (shorts_.empty()) {
+        std::error_code error;
+        std::filesystem::remove(shorts, error);
+    } else if (!WriteShortCircuitsFile(shorts, shorts_)) {
+        cex.resultText = FormatString("The short-circuit file %s could not be written", shorts);
         return kCnlFailed;
     }
     return kCnlDone;

@@ -4,6 +4,7 @@
 #include "geometry/polygon/polygon_set.hpp"
 #include "job/settings/net_extract_params.hpp"
 #include "netlist/extract/contour_nets.hpp"
+#include "netlist/extract/contour_shorts.hpp"
 #include "netlist/extract/handoff_records.hpp"
 
 #include <memory>
@@ -53,7 +54,9 @@ public:
     // run's data.
     int cnl_extract_nets(CEX_APP_PARAMS* cex, CNL_PARAMS* params);
     // The IPC-D-356 file of the nets (see WriteContourNetFile), named after
-    // BaseFilename or the job.
+    // BaseFilename or the job, and beside it the short-circuit file when a
+    // net joined pads of different names (an earlier one removed when none
+    // did).
     int cnl_export_net_list(CEX_APP_PARAMS& cex, CNL_PARAMS& params);
 
 private:
@@ -70,6 +73,10 @@ private:
     std::unique_ptr<GRP_QT> upperMask_;
     std::unique_ptr<GRP_QT> lowerMask_;
     int netCount_ = 0;
+    // Taken when an extraction starts, told when its nets are settled; both
+    // outlive the release so that the export that follows writes them.
+    NAMED_PADS namedPads_;
+    std::vector<lPOINT> shorts_;
 };
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/run_dcode_marks.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/outlines/layer_outline_sets.hpp"
 #include "board/outlines/outline_marks.hpp"
 #include "board/store/board_database.hpp"
@@ -11,6 +12,7 @@
 #include "board/walks/board_extents.hpp"
 #include "board/walks/board_layer_order.hpp"
 #include "board/walks/net_words.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
@@ -20,6 +22,7 @@
 #include "geometry/polygon/pairwise_intersections.hpp"
 #include "io/import/import_services.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "layers/dcodes/mpad_to_round.hpp"
 #include "netlist/extract/contour_options.hpp"
 #include "netlist/extract/extraction_shorts.hpp"
 #include "netlist/extract/group_stamping.hpp"
@@ -144,6 +147,24 @@ bool FrameAccepted() {
         text += "\n" + warnings[i];
     }
     return AskContinue(kAskYesDefault, false, text.c_str());
+}
+
+// The custom pads of the shown outer copper become a polygon and a round
+// pad each, as the job keeps them; false when the user stopped it.
+bool ReplaceOuterCustomPads() {
+    const SET_OF_SMALL_INTS outer(
+        [](int layer) {
+            const int type = LayerTypeOf(layer);
+            return IsLayerShown(layer) && (type == kUpperCopperType || type == kLowerCopperType);
+        },
+        0);
+    if (!outer.HasAny()) {
+        return true;
+    }
+    SelectLayerSet(outer, false);
+    const std::int32_t replaced = ReplaceMPadsSelected(BoardDCodes());
+    DeselectAll();
+    return replaced >= 0;
 }
 
 } // namespace
@@ -303,7 +324,9 @@ bool ExtractContourNets(Job& job, bool lloydDoyle, const char* options) {
     if (lloydDoyle && !FrameAccepted()) {
         return false;
     }
-    const bool useBlankouts = AreBlankoutsActive() && !lloydDoyle;
+    const bool useBlankouts =
+        AreBlankoutsActive() && (!lloydDoyle || (CamSettings().Get(settings::kImportOptions) &
+                                                 settings::kBlankoutsScratchBit) != 0);
     CEX_APP_PARAMS cex;
     FillCexAppParams(cex, options, lloydDoyle, useBlankouts);
     NET_EXTRACT_STATE state(useBlankouts, lloydDoyle);
@@ -323,6 +346,16 @@ bool ExtractContourNets(Job& job, bool lloydDoyle, const char* options) {
     bool ok = false;
     {
         const CBusyScope busy(ShownElementCount(kBusyElementCount) >= kBusyElementCount ? 3 : 2);
+        const std::string method = "Contour";
+        if (lloydDoyle) {
+            FileService().RecordMacroStatementCode(kMacroLloydDoyle, {method, cex.macroText});
+        } else {
+            FileService().RecordMacroStatementCode(kMacroExtractNetlist, {method, cex.macroText});
+        }
+        if (!quick && !ReplaceOuterCustomPads()) {
+            state.engine.cnl_extract_nets(nullptr, nullptr);
+            return false;
+        }
         MarkUsedDCodes(BoardDCodes());
         ok = RunContourExtraction(job, state, cex, *params);
         if (ok) {

@@ -1,11 +1,10 @@
 #include "netlist/extract/extraction_shorts.hpp"
 
-#include "foundation/reporting/messages.hpp"
+#include "checks/drc/short_circuits_file.hpp"
+#include "foundation/files/paths.hpp"
 #include "foundation/text/key_value_fields.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace kv {
 
@@ -22,16 +21,19 @@ std::string MacroTextValue(std::string_view text, std::string_view key) {
     return {};
 }
 
+std::string ShortsFileOfBase(std::string_view base) {
+    return ChangeFileExtension(base, "sct");
+}
+
 std::string ExtractionShortsFile(std::string_view macroText) {
     const std::string base = MacroTextValue(macroText, "BaseFilename");
-    return base.empty() ? std::string() : base + ".sct";
+    return base.empty() ? std::string() : ShortsFileOfBase(base);
 }
 
 void ShowExtractionShorts(std::string_view macroText) {
     const std::string file = ExtractionShortsFile(macroText);
-    std::error_code error;
-    if (!file.empty() && std::filesystem::is_regular_file(file, error)) {
-        SetStatusBarText(file);
+    if (!file.empty()) {
+        LoadShortCircuitsFile(file, true);
     }
 }
 

@@ -49,8 +49,9 @@ bool IsConductiveBoardLayer(int boardLayer) {
 }
 
 // One polygon record, its coordinates scaled; null for a record without
-// words or one whose words do not make a polygon.
-std::unique_ptr<lPOLY> ReadPolygon(JOB_STREAM& in, double scale) {
+// words or one whose words do not make a polygon. The words are read into
+// the caller's buffer, kept from record to record.
+std::unique_ptr<lPOLY> ReadPolygon(JOB_STREAM& in, double scale, std::vector<std::int32_t>& words) {
     const std::uint32_t wordCount = in.ReadU32();
     in.ReadU32();
     const std::uint32_t flags = in.ReadU32();
@@ -60,11 +61,10 @@ std::unique_ptr<lPOLY> ReadPolygon(JOB_STREAM& in, double scale) {
     }
     // One read for the whole record: a call per word cost more than the
     // words themselves.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(wordCount) * 4);
-    in.ReadBytes(bytes.data(), bytes.size());
-    std::vector<std::int32_t> words(wordCount);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        words[i] = LoadLeI32(&bytes[i * 4]);
+    words.resize(wordCount);
+    in.ReadBytes(words.data(), words.size() * 4);
+    for (std::int32_t& word : words) {
+        word = LoadLeI32(reinterpret_cast<const std::uint8_t*>(&word));
     }
     const auto scaled = [scale](std::int32_t& value) {
         const double moved = std::round(value * scale);
@@ -99,12 +99,12 @@ std::unique_ptr<lPOLY> ReadPolygon(JOB_STREAM& in, double scale) {
 }
 
 // One group record; null when it makes no group.
-GroupListPtr ReadGroup(JOB_STREAM& in, double scale) {
+GroupListPtr ReadGroup(JOB_STREAM& in, double scale, std::vector<std::int32_t>& words) {
     const std::uint32_t polygons = in.ReadU32();
     in.CheckLength(static_cast<std::uint64_t>(polygons) * kPolygonHeaderBytes);
     GroupListPtr group(new lPOLYGROUP);
     for (std::uint32_t i = 0; i < polygons; ++i) {
-        if (std::unique_ptr<lPOLY> poly = ReadPolygon(in, scale)) {
+        if (std::unique_ptr<lPOLY> poly = ReadPolygon(in, scale, words)) {
             group->AddHole(poly.release());
         }
     }
@@ -114,6 +114,7 @@ GroupListPtr ReadGroup(JOB_STREAM& in, double scale) {
 
 // The layer blocks up to the end mark; false on a bad block.
 bool ReadLayerBlocks(JOB_STREAM& in, BOARD_LAYER_GROUPS& groups, double scale) {
+    std::vector<std::int32_t> words;
     while (true) {
         const std::int32_t boardLayer = in.ReadI32();
         if (boardLayer < 0) {
@@ -127,7 +128,7 @@ bool ReadLayerBlocks(JOB_STREAM& in, BOARD_LAYER_GROUPS& groups, double scale) {
         BOARD_LAYER_GROUP_ENTRY& entry = groups[static_cast<std::size_t>(boardLayer)];
         lPOLYGROUP* last = nullptr;
         for (std::uint32_t i = 0; i < count; ++i) {
-            GroupListPtr group = ReadGroup(in, scale);
+            GroupListPtr group = ReadGroup(in, scale, words);
             if (!group) {
                 return false;
             }
