@@ -84,6 +84,11 @@ private:
 };
 
 void WMAT_COMPUTATION::StoreWmatInput(WMAT::IInput& input) {
+    StoreWmatEdges(input);
+    kit_.ComputeVD();
+}
+
+void WMAT_COMPUTATION::StoreWmatEdges(WMAT::IInput& input) {
     WMAT_INPUT_EDGE e;
     while (input.NextInput(e)) {
         if (e.direction == 0) {
@@ -95,7 +100,6 @@ void WMAT_COMPUTATION::StoreWmatInput(WMAT::IInput& input) {
     const lRECT box = input.OutlineBox();
     centre_ = box.IsInverted() ? ORIGIN : MidPoint({box.minx, box.miny}, {box.maxx, box.maxy});
     scale_ = box.IsInverted() ? 0.5 : WmatScaleForBox(box);
-    kit_.ComputeVD();
 }
 
 void WMAT_COMPUTATION::UnscaleWmatPoint(double* x, double* y) const {
@@ -117,8 +121,8 @@ void WMAT_COMPUTATION::ComputeWMAT(WMAT::IInput& input, double firstThreshold,
 void WMAT_COMPUTATION::ComputeInscribedCircle(WMAT::IInput& input, double* x, double* y,
                                               double* radius) {
     const DATA_GUARD guard(kit_);
-    StoreWmatInput(input);
-    kit_.ComputeMIC(*x, *y, *radius);
+    StoreWmatEdges(input);
+    kit_.ComputeMICNearWidest(*x, *y, *radius);
 }
 
 INSCRIBED_CIRCLE InscribedCircleOfPolyGroup(const lPOLYGROUP& group) {

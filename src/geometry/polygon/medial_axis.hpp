@@ -69,6 +69,8 @@ public:
     void ComputeInscribedCircle(WMAT::IInput& input, double* x, double* y, double* radius);
     // Stores every edge, sets the frame and builds the diagram.
     void StoreWmatInput(WMAT::IInput& input);
+    // Stores every edge and sets the frame, without the diagram.
+    void StoreWmatEdges(WMAT::IInput& input);
     void UnscaleWmatPoint(double* x, double* y) const;
 
     lPOINT WmatCentre() const { return centre_; }
