@@ -189,14 +189,7 @@ KIT_CIRCLE KitCircle(const lPOLYGROUP& group, bool wholeDiagram) {
     OrientPolyGroup(&copy, 1);
     WMAT::PolygonToWMAT input(copy);
     VORONOI_KIT kit;
-    WMAT_INPUT_EDGE e;
-    while (input.NextInput(e)) {
-        if (e.direction == 0) {
-            kit.StoreSegment(e.x1, e.y1, e.x2, e.y2);
-        } else {
-            kit.StoreArc(e.x1, e.y1, e.x2, e.y2, e.cx, e.cy, e.direction);
-        }
-    }
+    StoreWmatInputInKit(input, kit);
     KIT_CIRCLE circle;
     if (wholeDiagram) {
         kit.ComputeVD();
@@ -209,15 +202,7 @@ KIT_CIRCLE KitCircle(const lPOLYGROUP& group, bool wholeDiagram) {
 
 // The points as they are, collinear ones kept.
 lPOLY PointsPoly(const std::vector<lPOINT>& points) {
-    std::vector<std::int32_t> words;
-    for (const lPOINT p : points) {
-        words.push_back(p.x);
-        words.push_back(p.y);
-    }
-    lPOLY poly;
-    poly.SetVertexWords(words, 0);
-    poly.RecomputeBBox();
-    return poly;
+    return SHAPE_MAKER{}.Polygon(points);
 }
 
 // Radii at even turns from the +x axis; mirrored, the lower half repeats

@@ -121,14 +121,14 @@ double KIT_SEGMENT_TREE::Distance(DPOINT p) const {
     return best;
 }
 
-bool KIT_SEGMENT_TREE::Inside(DPOINT p) const {
-    bool inside = false;
+template <typename Enter, typename Leaf>
+void KIT_SEGMENT_TREE::Walk(const Enter& enter, const Leaf& leaf) const {
     std::vector<std::int32_t> stack{0};
     while (!stack.empty()) {
         const std::int32_t at = stack.back();
         const NODE& node = nodes_[static_cast<std::size_t>(at)];
         stack.pop_back();
-        if (node.box.maxX < p.x || node.box.minY > p.y || node.box.maxY < p.y) {
+        if (!enter(node.box)) {
             continue;
         }
         if (node.count == 0) {
@@ -137,39 +137,33 @@ bool KIT_SEGMENT_TREE::Inside(DPOINT p) const {
             continue;
         }
         for (std::int32_t k = node.first; k < node.first + node.count; ++k) {
-            const KIT_SEGMENT& s =
-                segments_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])];
-            const DPOINT a = Low(s);
-            const DPOINT b = High(s);
-            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
-                inside = !inside;
-            }
+            leaf(order_[static_cast<std::size_t>(k)]);
         }
     }
+}
+
+bool KIT_SEGMENT_TREE::Inside(DPOINT p) const {
+    bool inside = false;
+    Walk([&](const KIT_BOX& box) { return box.maxX >= p.x && box.minY <= p.y && box.maxY >= p.y; },
+         [&](std::int32_t segment) {
+             const KIT_SEGMENT& s = segments_[static_cast<std::size_t>(segment)];
+             const DPOINT a = Low(s);
+             const DPOINT b = High(s);
+             if ((a.y > p.y) != (b.y > p.y) &&
+                 p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+                 inside = !inside;
+             }
+         });
     return inside;
 }
 
 void KIT_SEGMENT_TREE::MarkWithin(DPOINT p, double reach, std::vector<char>& marks) const {
-    std::vector<std::int32_t> stack{0};
-    while (!stack.empty()) {
-        const std::int32_t at = stack.back();
-        const NODE& node = nodes_[static_cast<std::size_t>(at)];
-        stack.pop_back();
-        if (BoxDistance(node.box, p) > reach) {
-            continue;
-        }
-        if (node.count == 0) {
-            stack.push_back(at + 1);
-            stack.push_back(node.right);
-            continue;
-        }
-        for (std::int32_t k = node.first; k < node.first + node.count; ++k) {
-            const std::int32_t segment = order_[static_cast<std::size_t>(k)];
-            if (SegmentDistance(segment, p) <= reach) {
-                marks[static_cast<std::size_t>(segment)] = 1;
-            }
-        }
-    }
+    Walk([&](const KIT_BOX& box) { return BoxDistance(box, p) <= reach; },
+         [&](std::int32_t segment) {
+             if (SegmentDistance(segment, p) <= reach) {
+                 marks[static_cast<std::size_t>(segment)] = 1;
+             }
+         });
 }
 
 } // namespace kv

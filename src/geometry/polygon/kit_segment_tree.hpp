@@ -40,6 +40,10 @@ private:
     };
 
     std::int32_t Build(std::int32_t first, std::int32_t count);
+    // Depth first through the nodes whose box `enter` takes; `leaf` gets
+    // each segment of the leaves reached.
+    template <typename Enter, typename Leaf>
+    void Walk(const Enter& enter, const Leaf& leaf) const;
     double SegmentDistance(std::int32_t segment, DPOINT p) const;
 
     const std::vector<KIT_SEGMENT>& segments_;

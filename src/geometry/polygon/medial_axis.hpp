@@ -57,6 +57,9 @@ private:
 
 } // namespace WMAT
 
+// Every edge of the input into the kit, segments and arcs as they are.
+void StoreWmatInputInKit(WMAT::IInput& input, VORONOI_KIT& kit);
+
 // One medial-axis or inscribed-circle computation: the kit and the frame of
 // its input (frame = (board - centre) x scale).
 class WMAT_COMPUTATION {
