@@ -77,20 +77,22 @@ std::vector<DBP> DrawsOf(SUBLAYER& sublayer, const TracedRegionTest& test) {
     return draws;
 }
 
-void AppendAsGroups(GroupListPtr& results, std::vector<lPOLY>& contours) {
-    for (lPOLY& contour : contours) {
-        auto* group = new lPOLYGROUP(std::move(contour));
+void AppendAsGroups(GroupListPtr& results, std::vector<TRACED_CONTOUR>& contours) {
+    for (TRACED_CONTOUR& contour : contours) {
+        auto* group = new lPOLYGROUP(std::move(contour.poly));
         group->next = results.release();
         results.reset(group);
     }
 }
 
 // The contours, each split where it crosses itself, grouped into outlines
-// with their holes.
-void NestContours(F_TO_POLYGONS& options, std::vector<lPOLY>& contours) {
-    for (lPOLY& contour : contours) {
-        const lPOLYGROUP whole(std::move(contour));
-        GroupListPtr pieces = SplitGroupAtSelfCrossings(whole);
+// with their holes. A plain contour has no crossing to split at: the walk's
+// test is the one the split starts with.
+void NestContours(F_TO_POLYGONS& options, std::vector<TRACED_CONTOUR>& contours) {
+    for (TRACED_CONTOUR& contour : contours) {
+        const lPOLYGROUP whole(std::move(contour.poly));
+        GroupListPtr pieces =
+            contour.plain ? GroupListPtr(new lPOLYGROUP(whole)) : SplitGroupAtSelfCrossings(whole);
         while (lPOLYGROUP* piece = pieces.release()) {
             pieces.reset(piece->next);
             piece->next = options.results.release();
@@ -165,9 +167,9 @@ void SplitSelectedDrawsAtOverlaps() {
 }
 
 // The closed contours of the listed draws (see TraceContoursInLayer).
-std::vector<lPOLY> TraceContoursOfDraws(F_TO_POLYGONS& options, SUBLAYER& sublayer,
-                                        std::vector<DBP> listed) {
-    std::vector<lPOLY> contours;
+std::vector<TRACED_CONTOUR> TraceContoursOfDraws(F_TO_POLYGONS& options, SUBLAYER& sublayer,
+                                                 std::vector<DBP> listed) {
+    std::vector<TRACED_CONTOUR> contours;
     std::vector<DBP> draws;
     std::vector<lPOLY_EDGE> edges;
     draws.reserve(listed.size());
@@ -180,7 +182,7 @@ std::vector<lPOLY> TraceContoursOfDraws(F_TO_POLYGONS& options, SUBLAYER& sublay
     for (const DBP& draw : listed) {
         const lPOLY_EDGE edge = MakeElementEdge(draw).edge;
         if (edge.IsArc() && edge.IsFullCircle()) {
-            contours.push_back(CirclePolygon(edge.centre, edge.radius));
+            contours.push_back({CirclePolygon(edge.centre, edge.radius)});
             options.removals.push_back(draw);
         } else {
             draws.push_back(draw);
@@ -263,13 +265,18 @@ std::int32_t CountSelectedFTraces() {
 
 std::vector<lPOLY> TraceContoursInLayer(F_TO_POLYGONS& options, SUBLAYER& sublayer,
                                         const TracedRegionTest& test) {
-    return TraceContoursOfDraws(options, sublayer, DrawsOf(sublayer, test));
+    std::vector<lPOLY> contours;
+    for (TRACED_CONTOUR& contour :
+         TraceContoursOfDraws(options, sublayer, DrawsOf(sublayer, test))) {
+        contours.push_back(std::move(contour.poly));
+    }
+    return contours;
 }
 
 void ConvertSublayerFTraces(F_TO_POLYGONS& options, SUBLAYER& sublayer) {
-    std::vector<lPOLY> contours;
+    std::vector<TRACED_CONTOUR> contours;
     auto append = [&](std::vector<DBP> draws) {
-        for (lPOLY& contour : TraceContoursOfDraws(options, sublayer, std::move(draws))) {
+        for (TRACED_CONTOUR& contour : TraceContoursOfDraws(options, sublayer, std::move(draws))) {
             contours.push_back(std::move(contour));
         }
     };

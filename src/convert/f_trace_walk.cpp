@@ -275,7 +275,7 @@ bool CONNECTED_DBP_TREE::BackOut() {
     return !path_.empty();
 }
 
-void CONNECTED_DBP_TREE::Close(std::vector<lPOLY>& out) {
+void CONNECTED_DBP_TREE::Close(std::vector<TRACED_CONTOUR>& out) {
     lPOLY_COLLECTOR builder;
     std::vector<DBP> walked;
     for (const PATH_NODE& node : path_) {
@@ -300,18 +300,23 @@ void CONNECTED_DBP_TREE::Close(std::vector<lPOLY>& out) {
         return;
     }
     GroupListPtr groups(new lPOLYGROUP(std::move(contour)));
+    bool plain = false;
     if (normalise) {
-        NormalizePolyGroupList(groups, {.distance = kNormaliseDistance});
+        GroupListPtr pieces = NormalizeGroup(*groups, {.distance = kNormaliseDistance}, &plain);
+        if (pieces != nullptr) {
+            RemoveDegenerateGroups(pieces);
+            groups = std::move(pieces);
+        }
     }
     for (const lPOLYGROUP* group = groups.get(); group != nullptr; group = group->next) {
         for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
-            out.emplace_back(*poly);
+            out.push_back({*poly, plain});
         }
     }
 }
 
 bool CONNECTED_DBP_TREE::NextContour(std::int32_t& smallestGap, lPOINT& openPoint,
-                                     std::vector<lPOLY>& out) {
+                                     std::vector<TRACED_CONTOUR>& out) {
     while (nextStart_ < draws_.size() && states_[nextStart_] != STATE::kFree) {
         ++nextStart_;
     }

@@ -14,6 +14,13 @@
 
 namespace kv {
 
+// A traced contour; plain when the walk's normalising found it meeting
+// itself nowhere (the strict test), so that nesting need not look again.
+struct TRACED_CONTOUR {
+    lPOLY poly;
+    bool plain = false;
+};
+
 // The draws of one trace run, each filed at both of its ends, walked end to
 // end into closed contours. A walk turns at a junction onto the sharpest
 // clockwise continuation, bridges gaps up to the tolerance and backs out of
@@ -35,7 +42,8 @@ public:
     // open sets aside its draws for good; its smallest gap, when smaller
     // than smallestGap (-1: none yet), becomes smallestGap and openPoint the
     // dead end it was measured from. False once no draw is left.
-    bool NextContour(std::int32_t& smallestGap, lPOINT& openPoint, std::vector<lPOLY>& out);
+    bool NextContour(std::int32_t& smallestGap, lPOINT& openPoint,
+                     std::vector<TRACED_CONTOUR>& out);
 
     // Each contour is oriented and split where it meets itself.
     bool normalise = true;
@@ -78,7 +86,7 @@ private:
     bool AnyFreeEndAt(lPOINT at) const;
     void ReverseWalk();
     bool BackOut();
-    void Close(std::vector<lPOLY>& out);
+    void Close(std::vector<TRACED_CONTOUR>& out);
 
     std::vector<DBP> draws_;
     std::vector<lPOLY_EDGE> edges_;

@@ -8,6 +8,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/ui/dcode_list_view.hpp"
 #include "convert/ui/convert_commands.hpp"
 #include "convert/ui/round_chamfers_dialog.hpp"
 #include "convert/ui/skeleton_dialog.hpp"
@@ -19,11 +20,13 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/run_options.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "layers/ui/dcode_choosers.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/overlays/view_frame.hpp"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -320,6 +323,50 @@ TEST_F(ArcDrawCommandsTest, SkeletonDialogChecksItsDCode) {
     EXPECT_EQ(CamSettings().Get(settings::kToolsNewDCode), 600);
     EXPECT_EQ(SkeletonOptions().method, 1);
     EXPECT_DOUBLE_EQ(SkeletonOptions().brushWidth.value, 5);
+}
+
+// Browse opens the D-code list on the field's number; the row chosen there
+// fills the field, and the dialog's OK takes it.
+TEST_F(ArcDrawCommandsTest, SkeletonDialogBrowsesForItsDCode) {
+    SelectedSquare();
+    DCODE_TABLE& table = *CurrentJob().board.dcodes;
+    table.SetDCodeShape(600, MakeShape(kShapeRound, 200, 0));
+    table.SetDCodeShape(601, MakeShape(kShapeRound, 300, 0));
+    CamSettings().Set(settings::kToolsNewDCode, 600);
+    const auto number = [] {
+        return Modal<CSkeletonDlg>().findChild<QLineEdit*>("dcode")->text().toStdString();
+    };
+    std::string browsedFrom;
+    std::string chosen;
+    ASSERT_EQ(ChooseCommand(kCmdPolygonsToSkeletons,
+                            [&](UserSteps& steps) {
+                                steps
+                                    .Then(
+                                        "the skeleton dialog",
+                                        [] { return Active<CSkeletonDlg>() != nullptr; },
+                                        [] { PressKey(Qt::Key_B, Qt::AltModifier); })
+                                    .Then(
+                                        "the D-code list",
+                                        [] { return Active<CBrowseDCode>() != nullptr; },
+                                        [&] {
+                                            const DC_LIST& list = Modal<CBrowseDCode>().List();
+                                            browsedFrom =
+                                                std::to_string(list.GetItemData(list.GetCaret()));
+                                            PressKey(Qt::Key_Down);
+                                            PressKey(Qt::Key_Return);
+                                        })
+                                    .Then(
+                                        "the skeleton dialog again",
+                                        [] { return Active<CSkeletonDlg>() != nullptr; },
+                                        [&] {
+                                            chosen = number();
+                                            PressKey(Qt::Key_Return);
+                                        });
+                            }),
+              "");
+    EXPECT_EQ(browsedFrom, "600");
+    EXPECT_EQ(chosen, "601");
+    EXPECT_EQ(CamSettings().Get(settings::kToolsNewDCode), 601);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "geometry/polygon/medial_axis.hpp"
+#include "geometry/polygon/voronoi_adapter.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/search/group_trees.hpp"
 #include "poly_test_shapes.hpp"
@@ -6,6 +7,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,109 @@ TEST(InscribedCircle, MatchesABruteForceSearchOnRandomShapes) {
         EXPECT_TRUE(record.ContainsPoint(circle.centre.x, circle.centre.y));
         EXPECT_NEAR(DistanceToGroupBoundary(record, circle.centre.x, circle.centre.y),
                     circle.radius, 1.5);
+    }
+}
+
+struct KIT_CIRCLE {
+    double x = 0.0;
+    double y = 0.0;
+    double radius = 0.0;
+    bool operator==(const KIT_CIRCLE&) const = default;
+};
+
+// The circle of the whole diagram, or by the search near the widest places.
+KIT_CIRCLE KitCircle(const lPOLYGROUP& group, bool wholeDiagram) {
+    lPOLYGROUP copy(group);
+    OrientPolyGroup(&copy, 1);
+    WMAT::PolygonToWMAT input(copy);
+    VORONOI_KIT kit;
+    StoreWmatInputInKit(input, kit);
+    KIT_CIRCLE circle;
+    if (wholeDiagram) {
+        kit.ComputeVD();
+        kit.ComputeMIC(circle.x, circle.y, circle.radius);
+    } else {
+        kit.ComputeMICNearWidest(circle.x, circle.y, circle.radius);
+    }
+    return circle;
+}
+
+// The points as they are, collinear ones kept.
+lPOLY PointsPoly(const std::vector<lPOINT>& points) {
+    return SHAPE_MAKER{}.Polygon(points);
+}
+
+// Radii at even turns from the +x axis; mirrored, the lower half repeats
+// the upper one across the x axis.
+lPOLY PolarPoly(const std::vector<double>& radii, double phase, bool mirrored) {
+    std::vector<lPOINT> points;
+    for (std::size_t i = 0; i < radii.size(); ++i) {
+        const double a = phase + 2.0 * std::numbers::pi * static_cast<double>(i) /
+                                     static_cast<double>(radii.size());
+        points.push_back({static_cast<std::int32_t>(std::lround(radii[i] * std::cos(a))),
+                          static_cast<std::int32_t>(std::lround(radii[i] * std::sin(a)))});
+    }
+    if (mirrored) {
+        const std::size_t half = points.size() / 2;
+        points.resize(half + 1);
+        points.front().y = 0;
+        points.back().y = 0;
+        for (std::size_t i = half - 1; i > 0; --i) {
+            points.push_back({points[i].x, -points[i].y});
+        }
+    }
+    return PointsPoly(points);
+}
+
+// A box whose sides are cut into `pieces` collinear edges each.
+lPOLY CutBox(std::int32_t width, std::int32_t height, std::int32_t pieces) {
+    std::vector<lPOINT> points;
+    const lPOINT corners[] = {{0, 0}, {width, 0}, {width, height}, {0, height}, {0, 0}};
+    for (int side = 0; side < 4; ++side) {
+        const lPOINT a = corners[side];
+        const lPOINT b = corners[side + 1];
+        for (std::int32_t k = 0; k < pieces; ++k) {
+            points.push_back({a.x + (b.x - a.x) * k / pieces, a.y + (b.y - a.y) * k / pieces});
+        }
+    }
+    return PointsPoly(points);
+}
+
+// The search near the widest places builds the diagram of part of a long
+// boundary only: it must find the very vertex the whole diagram gives, the
+// first of equals included, on shapes where most of the boundary is far
+// from the circle, where equals come in pairs or run along a line, and
+// where the search gives up.
+TEST(InscribedCircle, TheSearchNearTheWidestPlacesGivesTheWholeDiagramsVertex) {
+    std::vector<std::pair<std::string, lPOLYGROUP>> shapes;
+    std::mt19937 rng(20261218);
+    std::uniform_real_distribution<double> jitter(0.0, 1.0);
+    for (int n = 0; n < 10; ++n) {
+        // A ragged outline around a circle, holes of arcs off its centre;
+        // mirrored ones have their widest places in pairs across the x axis.
+        const bool mirrored = n >= 6;
+        std::vector<double> radii(300 + 40 * static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < radii.size(); ++i) {
+            radii[i] = n % 3 == 0 ? (i % 2 == 0 ? 100000.0 : 99000.0)
+                                  : 100000.0 * (0.6 + 0.4 * jitter(rng));
+        }
+        lPOLYGROUP group(PolarPoly(radii, mirrored ? 0.0 : jitter(rng), mirrored));
+        for (int h = 0; h < n % 4; ++h) {
+            const lPOINT centre = mirrored ? lPOINT{-30000 + 25000 * h, 0}
+                                           : lPOINT{-30000 + 25000 * h, 5000 * h - 10000};
+            group.AddHole(new lPOLY(CirclePolygon(centre, 9000)));
+        }
+        shapes.emplace_back("ragged " + std::to_string(n), std::move(group));
+    }
+    shapes.emplace_back("cut 1000 x 600 box", lPOLYGROUP(CutBox(1000, 600, 100)));
+    shapes.emplace_back("cut 100000 x 60 strip", lPOLYGROUP(CutBox(100000, 60, 100)));
+    shapes.emplace_back("circle of arcs", lPOLYGROUP(lPOLY(500, 700, 2000000)));
+    for (const auto& [name, group] : shapes) {
+        SCOPED_TRACE(name);
+        const KIT_CIRCLE whole = KitCircle(group, true);
+        const KIT_CIRCLE near = KitCircle(group, false);
+        EXPECT_EQ(near, whole) << near.x << " " << near.y << " " << near.radius << " against "
+                               << whole.x << " " << whole.y << " " << whole.radius;
     }
 }
 

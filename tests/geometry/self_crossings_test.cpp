@@ -1,10 +1,13 @@
+#include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/self_crossings.hpp"
 #include "poly_test_shapes.hpp"
+#include "shape_maker.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,35 @@ TEST(SplitGroupAtSelfCrossings, SimpleGroupComesBackAsACopy) {
     EXPECT_EQ(out->next, nullptr);
     EXPECT_TRUE(*out == annulus);
     EXPECT_NE(out->polys, annulus.polys);
+}
+
+// The F-trace nesting takes a contour that normalising found plain as it
+// is, without splitting it: random loops of a few grid points, crossing,
+// touching or simple, are split as they were.
+TEST(SplitGroupAtSelfCrossings, AContourNormalisingFindsPlainIsKeptWhole) {
+    SHAPE_MAKER maker{std::mt19937(20261218), 100, 0, 0};
+    int plain = 0;
+    int meeting = 0;
+    for (int n = 0; n < 200; ++n) {
+        std::vector<lPOINT> points;
+        for (int k = maker.Pick(3, 7); k > 0; --k) {
+            points.push_back(maker.At(maker.Pick(0, 6), maker.Pick(0, 6)));
+        }
+        lPOLYGROUP group(maker.Polygon(points));
+        bool found = false;
+        if (NormalizeGroup(group, {.distance = 10}, &found) != nullptr || !found) {
+            ++meeting;
+            continue;
+        }
+        ++plain;
+        SCOPED_TRACE(n);
+        const GroupListPtr pieces = SplitGroupAtSelfCrossings(group);
+        ASSERT_NE(pieces, nullptr);
+        EXPECT_EQ(pieces->next, nullptr);
+        EXPECT_TRUE(*pieces == group);
+    }
+    EXPECT_GT(plain, 20);
+    EXPECT_GT(meeting, 20);
 }
 
 TEST(SplitRecursively, StopsWhenTheDepthRunsOut) {

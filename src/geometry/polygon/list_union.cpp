@@ -378,7 +378,10 @@ void UnionPolygonListWithProgress(GroupListPtr& list) {
     UnionPolygonList(list, true);
 }
 
-GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options) {
+GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options, bool* plain) {
+    if (plain != nullptr) {
+        *plain = false;
+    }
     ReorientPolyGroup(group, 1);
     TidyPolyGroup(group);
     if (lPOLYGROUP::IsDegenerate(&group)) {
@@ -387,6 +390,8 @@ GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options)
     if (!GroupSelfIntersects(group, static_cast<std::uint8_t>(options.test))) {
         if (options.clean && CleanPolyGroupEdges(group, kCleanMode, kCleanTolerance)) {
             ReorientPolyGroup(group, 1);
+        } else if (plain != nullptr) {
+            *plain = true;
         }
         return nullptr;
     }

@@ -38,8 +38,10 @@ struct NORMALIZE_OPTIONS {
 // repaired pieces; degenerate groups are left alone. The order is reversed.
 void NormalizePolyGroupList(GroupListPtr& list, const NORMALIZE_OPTIONS& options);
 // Null to keep the group (tidied and oriented, maybe cleaned), else the
-// groups that replace it.
-GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options);
+// groups that replace it. `plain`, when given, is set where the group kept
+// is the very one found meeting itself nowhere (by the options' test).
+GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options,
+                            bool* plain = nullptr);
 // False when no group of the list meets itself; else repairs the list. Unless
 // keep, groups are first split at their self-crossings (even-odd reading).
 // Pieces emptied on the way are dropped.

@@ -84,18 +84,26 @@ private:
 };
 
 void WMAT_COMPUTATION::StoreWmatInput(WMAT::IInput& input) {
+    StoreWmatEdges(input);
+    kit_.ComputeVD();
+}
+
+void StoreWmatInputInKit(WMAT::IInput& input, VORONOI_KIT& kit) {
     WMAT_INPUT_EDGE e;
     while (input.NextInput(e)) {
         if (e.direction == 0) {
-            kit_.StoreSegment(e.x1, e.y1, e.x2, e.y2);
+            kit.StoreSegment(e.x1, e.y1, e.x2, e.y2);
         } else {
-            kit_.StoreArc(e.x1, e.y1, e.x2, e.y2, e.cx, e.cy, e.direction);
+            kit.StoreArc(e.x1, e.y1, e.x2, e.y2, e.cx, e.cy, e.direction);
         }
     }
+}
+
+void WMAT_COMPUTATION::StoreWmatEdges(WMAT::IInput& input) {
+    StoreWmatInputInKit(input, kit_);
     const lRECT box = input.OutlineBox();
     centre_ = box.IsInverted() ? ORIGIN : MidPoint({box.minx, box.miny}, {box.maxx, box.maxy});
     scale_ = box.IsInverted() ? 0.5 : WmatScaleForBox(box);
-    kit_.ComputeVD();
 }
 
 void WMAT_COMPUTATION::UnscaleWmatPoint(double* x, double* y) const {
@@ -117,8 +125,8 @@ void WMAT_COMPUTATION::ComputeWMAT(WMAT::IInput& input, double firstThreshold,
 void WMAT_COMPUTATION::ComputeInscribedCircle(WMAT::IInput& input, double* x, double* y,
                                               double* radius) {
     const DATA_GUARD guard(kit_);
-    StoreWmatInput(input);
-    kit_.ComputeMIC(*x, *y, *radius);
+    StoreWmatEdges(input);
+    kit_.ComputeMICNearWidest(*x, *y, *radius);
 }
 
 INSCRIBED_CIRCLE InscribedCircleOfPolyGroup(const lPOLYGROUP& group) {

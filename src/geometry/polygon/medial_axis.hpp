@@ -57,6 +57,9 @@ private:
 
 } // namespace WMAT
 
+// Every edge of the input into the kit, segments and arcs as they are.
+void StoreWmatInputInKit(WMAT::IInput& input, VORONOI_KIT& kit);
+
 // One medial-axis or inscribed-circle computation: the kit and the frame of
 // its input (frame = (board - centre) x scale).
 class WMAT_COMPUTATION {
@@ -69,6 +72,8 @@ public:
     void ComputeInscribedCircle(WMAT::IInput& input, double* x, double* y, double* radius);
     // Stores every edge, sets the frame and builds the diagram.
     void StoreWmatInput(WMAT::IInput& input);
+    // Stores every edge and sets the frame, without the diagram.
+    void StoreWmatEdges(WMAT::IInput& input);
     void UnscaleWmatPoint(double* x, double* y) const;
 
     lPOINT WmatCentre() const { return centre_; }

@@ -5,6 +5,7 @@
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 #include "geometry/primitives/segment_records.hpp"
+#include "geometry/records/vertex_index.hpp"
 #include "geometry/search/edge_distance.hpp"
 #include "geometry/search/point_location.hpp"
 
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 namespace kv {
 
@@ -209,9 +211,51 @@ bool AnyListGroupTouchesItself(const lPOLYGROUP* head) {
     return false;
 }
 
+namespace {
+
+// Up to this many edges every pair is tried before any tree is built.
+constexpr std::size_t kPairwiseEdges = 64;
+
+// True when the group is small and no two of its edges whose boxes meet are
+// in contact, tried both ways round: every pair the tree's descent would try
+// and more, so that the tree would find nothing either.
+bool MeetsNowherePairwise(const lPOLYGROUP& group, std::uint8_t mode) {
+    std::vector<EDGE_TREE_NODE> leaves;
+    for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        if (poly->words == nullptr || poly->count < 1) {
+            continue;
+        }
+        const std::int32_t edges = poly->IsOpen() ? poly->count - 1 : poly->count;
+        if (leaves.size() + static_cast<std::size_t>(std::max(edges, 0)) > kPairwiseEdges) {
+            return false;
+        }
+        const VERTEX_INDEX index(*poly);
+        for (std::int32_t i = 0; i < edges; ++i) {
+            EDGE_TREE_NODE& leaf = leaves.emplace_back();
+            leaf.edge = {poly, index.idx[static_cast<std::size_t>(i)]};
+            leaf.box = lRECT::FromCorners(
+                {poly->PointOf(leaf.edge.index), poly->PointOf(poly->NextVertex(leaf.edge.index))});
+        }
+    }
+    for (const EDGE_TREE_NODE& a : leaves) {
+        for (const EDGE_TREE_NODE& b : leaves) {
+            if (!a.box.IsDisjoint(b.box) && HasPoint(SelfContact(a, b, mode))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool GroupSelfIntersects(const lPOLYGROUP& group, std::uint8_t mode) {
-    const EDGE_TREE tree(group);
     PairState().selfMode = mode;
+    if (MeetsNowherePairwise(group, mode)) {
+        PairState().found = kNoPoint;
+        return false;
+    }
+    const EDGE_TREE tree(group);
     return FindSelfIntersection(tree.Root(), tree.Root());
 }
 

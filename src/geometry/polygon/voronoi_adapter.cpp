@@ -144,6 +144,12 @@ void CheckSegmentsMeetAtEnds(const std::vector<KIT_SEGMENT>& segments) {
 
 } // namespace
 
+void PrepareKitSegments(VORONOI_KIT::DATA& data) {
+    ScaleIntoKitFrame(data);
+    LinkLoops(data);
+    CheckSegmentsMeetAtEnds(data.segments);
+}
+
 VORONOI_KIT_ERROR::VORONOI_KIT_ERROR(const std::string& what)
     : std::runtime_error("Voronoi kit error: " + what) {}
 
@@ -201,15 +207,12 @@ void VORONOI_KIT::ComputeVD() {
     data.hasDiagram = false;
     data.offsets.clear();
     try {
-        ScaleIntoKitFrame(data);
-        LinkLoops(data);
-        CheckSegmentsMeetAtEnds(data.segments);
-        boost::polygon::construct_voronoi(data.segments.begin(), data.segments.end(),
-                                          &data.diagram);
+        PrepareKitSegments(data);
     } catch (const VORONOI_KIT_ERROR&) {
         FreeData();
         throw;
     }
+    boost::polygon::construct_voronoi(data.segments.begin(), data.segments.end(), &data.diagram);
     data.hasDiagram = true;
 }
 

@@ -43,8 +43,12 @@ public:
     void ComputeWMAT(double firstThreshold, double secondThreshold);
     // The medial axis in board units; WMAT_COMPUTATION hands it on in its frame.
     void WalkWMAT(const WMAT_SEGMENT_CALLBACK& callback) const;
-    // The inside point of largest clearance, in board units.
+    // The inside point of largest clearance of the diagram, in board units.
     void ComputeMIC(double& x, double& y, double& radius) const;
+    // The same point straight from the stored input, in place of ComputeVD and
+    // ComputeMIC: a long boundary's diagram is built only of the pieces within
+    // reach of its widest places.
+    void ComputeMICNearWidest(double& x, double& y, double& radius);
     void FreeData();
 
     struct DATA;

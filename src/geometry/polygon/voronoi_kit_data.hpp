@@ -9,6 +9,7 @@
 #include <boost/polygon/segment_data.hpp>
 #include <boost/polygon/voronoi.hpp>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -106,5 +107,19 @@ struct VORONOI_KIT::DATA {
         return {static_cast<double>(p.x()), static_cast<double>(p.y())};
     }
 };
+
+// The stored input into the kit frame (segments, source, previous, next);
+// throws VORONOI_KIT_ERROR for input without extent or whose segments cross,
+// touch or overlap other than at shared ends.
+void PrepareKitSegments(VORONOI_KIT::DATA& data);
+
+// The point of the cell's site nearest to p (kit frame).
+DPOINT NearestOnSite(const VORONOI_KIT::DATA& data, const KIT_CELL& cell, DPOINT p);
+// Whether p lies on the material side of the cell's site: the left of a
+// segment; for a point site, where the boundary turns right at it.
+bool InsideOfCell(const VORONOI_KIT::DATA& data, const KIT_CELL& cell, DPOINT p);
+// The data, or VORONOI_KIT_ERROR naming what was `asked` without a diagram.
+const VORONOI_KIT::DATA& DiagramOf(const std::unique_ptr<VORONOI_KIT::DATA>& data,
+                                   const char* asked);
 
 } // namespace kv

@@ -37,11 +37,6 @@ DPOINT NearestOnSegmentSite(const KIT_SEGMENT& s, DPOINT p) {
     return {a.x + t * dx, a.y + t * dy};
 }
 
-DPOINT NearestOnSite(const VORONOI_KIT::DATA& data, const KIT_CELL& cell, DPOINT p) {
-    return cell.contains_point() ? data.PointOf(cell)
-                                 : NearestOnSegmentSite(data.SegmentOf(cell), p);
-}
-
 // A point site's cell lies inside where the boundary turns right at it (the
 // material is on the left of every input segment), outside where it turns
 // left.
@@ -62,15 +57,6 @@ bool PointCellInside(const VORONOI_KIT::DATA& data, const KIT_CELL& cell) {
     const double bx = static_cast<double>(b.high().x()) - b.low().x();
     const double by = static_cast<double>(b.high().y()) - b.low().y();
     return ax * by - ay * bx < 0.0;
-}
-
-// Inside when p lies on the material side of the cell's site.
-bool InsideOfCell(const VORONOI_KIT::DATA& data, const KIT_CELL& cell, DPOINT p) {
-    if (cell.contains_point()) {
-        return PointCellInside(data, cell);
-    }
-    const KIT_SEGMENT& s = data.SegmentOf(cell);
-    return CrossOf(KitPointOf(s.low()), KitPointOf(s.high()), p) > 0.0;
 }
 
 DPOINT AxisVertexPoint(const KIT_VERTEX& v) {
@@ -143,6 +129,21 @@ std::vector<DPOINT> CurvePoints(const VORONOI_KIT::DATA& data, const KIT_EDGE& e
     return points;
 }
 
+} // namespace
+
+DPOINT NearestOnSite(const VORONOI_KIT::DATA& data, const KIT_CELL& cell, DPOINT p) {
+    return cell.contains_point() ? data.PointOf(cell)
+                                 : NearestOnSegmentSite(data.SegmentOf(cell), p);
+}
+
+bool InsideOfCell(const VORONOI_KIT::DATA& data, const KIT_CELL& cell, DPOINT p) {
+    if (cell.contains_point()) {
+        return PointCellInside(data, cell);
+    }
+    const KIT_SEGMENT& s = data.SegmentOf(cell);
+    return CrossOf(KitPointOf(s.low()), KitPointOf(s.high()), p) > 0.0;
+}
+
 const VORONOI_KIT::DATA& DiagramOf(const std::unique_ptr<VORONOI_KIT::DATA>& data,
                                    const char* asked) {
     if (!data || !data->hasDiagram) {
@@ -150,8 +151,6 @@ const VORONOI_KIT::DATA& DiagramOf(const std::unique_ptr<VORONOI_KIT::DATA>& dat
     }
     return *data;
 }
-
-} // namespace
 
 void VORONOI_KIT::ComputeWMAT(double firstThreshold, double /*secondThreshold*/) {
     const DATA& data = DiagramOf(data_, "medial axis");
@@ -184,32 +183,6 @@ void VORONOI_KIT::WalkWMAT(const WMAT_SEGMENT_CALLBACK& callback) const {
         const DPOINT q = data.ToBoard(b.x, b.y);
         callback(p.x, p.y, q.x, q.y);
     }
-}
-
-void VORONOI_KIT::ComputeMIC(double& x, double& y, double& radius) const {
-    const DATA& data = DiagramOf(data_, "inscribed circle");
-    std::optional<DPOINT> best;
-    double clearance = 0.0;
-    for (const KIT_VERTEX& vertex : data.diagram.vertices()) {
-        const DPOINT p = AxisVertexPoint(vertex);
-        const KIT_CELL& cell = *vertex.incident_edge()->cell();
-        if (!InsideOfCell(data, cell, p)) {
-            continue;
-        }
-        const DPOINT q = NearestOnSite(data, cell, p);
-        const double d = std::hypot(q.x - p.x, q.y - p.y);
-        if (!best || d > clearance) {
-            best = p;
-            clearance = d;
-        }
-    }
-    if (!best) {
-        throw VORONOI_KIT_ERROR("the boundary encloses no inside point");
-    }
-    const DPOINT centre = data.ToBoard(best->x, best->y);
-    x = centre.x;
-    y = centre.y;
-    radius = clearance / data.scale;
 }
 
 } // namespace kv
