@@ -40,15 +40,19 @@ constexpr std::size_t kExcerptLength = 30;
 // A number token this long is refused.
 constexpr std::size_t kTokenLimit = 80;
 
-bool IsSignificant(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) != 0 || c == ':' || c == ';' || c == '+' || c == '-' || c == '.' ||
-           c == kHpglEscape;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+bool IsSignificant(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ':' || c == ';' ||
+           c == '+' || c == '-' || c == '.' || c == kHpglEscape;
+}
+
+// A sign and this many digits read as an integer are exact as a double and
+// within an int.
+constexpr std::size_t kShortRealDigits = 15;
+constexpr std::size_t kShortIntegerDigits = 9;
 
 } // namespace
 
@@ -85,18 +89,9 @@ char HPGL_READER::ReadChar() {
     const char c = text_[at_++];
     if (c == '\n') {
         previousLine_ = line_;
-        previousColumn_ = column_;
+        previousColumn_ = static_cast<std::uint32_t>(at_ - 1 - lineStart_);
         ++line_;
-        column_ = 0;
-        excerpt_.clear();
-        return c;
-    }
-    ++column_;
-    if (c >= 32 && c <= 126) {
-        if (excerpt_.size() >= kExcerptLength) {
-            excerpt_.clear();
-        }
-        excerpt_ += c;
+        lineStart_ = at_;
     }
     return c;
 }
@@ -141,6 +136,42 @@ void HPGL_READER::SkipParameters() {
 
 // Numbers.
 
+// Nearly every number of a plot is a sign and a few digits ended by a
+// separator: read straight from the text. False, having read nothing, for
+// anything else (a fraction, a line break, an exponent-like run of signs,
+// too many digits, the end of the text), which ReadToken takes.
+bool HPGL_READER::ReadShortToken(bool real, bool& negative, std::int64_t& magnitude) {
+    const char first = Look();
+    negative = first == '-';
+    magnitude = 0;
+    std::size_t digits = 0;
+    if (IsDigit(first)) {
+        magnitude = first - '0';
+        digits = 1;
+    } else if (first != '+' && !negative) {
+        return false;
+    }
+    const std::size_t limit = real ? kShortRealDigits : kShortIntegerDigits;
+    std::size_t i = at_;
+    for (; i < text_.size() && IsDigit(text_[i]); ++i) {
+        if (++digits > limit) {
+            return false;
+        }
+        magnitude = magnitude * 10 + (text_[i] - '0');
+    }
+    if (digits == 0 || i >= text_.size()) {
+        return false;
+    }
+    const char next = text_[i];
+    if (next == '+' || next == '-' || (real && (next == '.' || next == '\r' || next == '\n'))) {
+        return false;
+    }
+    at_ = i;
+    const char c = ReadChar();
+    look_ = (c == '\n' || c == '\r' || c == ' ' || c == ',') ? NextSignificantChar() : HpglUpper(c);
+    return true;
+}
+
 bool HPGL_READER::ReadToken(std::string& token, bool real) {
     token.clear();
     char c = Look();
@@ -163,6 +194,13 @@ bool HPGL_READER::ReadToken(std::string& token, bool real) {
 }
 
 bool HPGL_READER::ReadReal(double& value, bool optional) {
+    bool negative = false;
+    std::int64_t magnitude = 0;
+    if (ReadShortToken(true, negative, magnitude)) {
+        const auto exact = static_cast<double>(magnitude);
+        value = negative ? -exact : exact;
+        return true;
+    }
     std::string token;
     if (!ReadToken(token, true)) {
         if (!optional) {
@@ -175,6 +213,12 @@ bool HPGL_READER::ReadReal(double& value, bool optional) {
 }
 
 bool HPGL_READER::ReadIntegerToken(std::int32_t& value, bool optional) {
+    bool negative = false;
+    std::int64_t magnitude = 0;
+    if (ReadShortToken(false, negative, magnitude)) {
+        value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+        return true;
+    }
     std::string token;
     if (!ReadToken(token, false)) {
         if (!optional) {
@@ -232,18 +276,35 @@ int HPGL_READER::ReadCorners(std::array<std::int32_t, 4>& corners) {
 // Errors.
 
 void HPGL_READER::Unsupported() {
-    throw HPGL_UNSUPPORTED{command_, line_};
+    throw HPGL_UNSUPPORTED{
+        commandRead_ ? std::string(command_.data(), command_.size()) : std::string(), line_};
+}
+
+// The printable characters read of the current line, in pieces of the
+// excerpt's length: the last piece.
+std::string HPGL_READER::LineExcerpt() const {
+    std::string excerpt;
+    for (std::size_t i = lineStart_; i < at_; ++i) {
+        const char c = text_[i];
+        if (c >= 32 && c <= 126) {
+            if (excerpt.size() >= kExcerptLength) {
+                excerpt.clear();
+            }
+            excerpt += c;
+        }
+    }
+    return excerpt;
 }
 
 void HPGL_READER::Error(std::string_view text) {
     std::uint32_t line = line_;
-    std::uint32_t column = column_;
+    auto column = static_cast<std::uint32_t>(at_ - lineStart_);
     std::string excerpt;
-    if (column_ == 0) {
+    if (column == 0) {
         line = previousLine_;
         column = previousColumn_;
     } else {
-        excerpt = excerpt_;
+        excerpt = LineExcerpt();
         // The rest of the line, so that the excerpt shows where the fault is.
         while (excerpt.size() < kExcerptLength && at_ < text_.size()) {
             const char c = text_[at_];
