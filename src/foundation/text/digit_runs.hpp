@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/text/strings.hpp"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -41,6 +43,35 @@ inline int ReadEightDigits(const char* at, std::int64_t& value) {
              32;
     value = static_cast<std::int64_t>(digits);
     return count;
+}
+
+// 1 to max digits (at most 18) from at: the end of the digits, and their
+// value; null for none, when a further digit follows or when the digits
+// reach end.
+inline const char* ReadDigitRun(const char* at, const char* end, int max, std::int64_t& value) {
+    const char* const first = at;
+    std::int64_t read = 0;
+    if (EightBytesReadable(at, end)) {
+        const int count = ReadEightDigits(at, read);
+        // Fewer than eight: the byte after them is no digit and lies before end.
+        if (count < 8) {
+            if (count == 0 || count > max) {
+                return nullptr;
+            }
+            value = read;
+            return at + count;
+        }
+        at += count;
+    }
+    const char* const limit = end - first > max ? first + max : end;
+    for (; at < limit && IsAsciiDigit(*at); ++at) {
+        read = read * 10 + (*at - '0');
+    }
+    if (at == first || at - first > max || at == end || IsAsciiDigit(*at)) {
+        return nullptr;
+    }
+    value = read;
+    return at;
 }
 
 } // namespace kv

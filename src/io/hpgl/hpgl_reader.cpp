@@ -14,6 +14,7 @@
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/text/digit_runs.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/arcs/arc_fit.hpp"
 #include "geometry/primitives/range_checks.hpp"
@@ -141,32 +142,39 @@ void HPGL_READER::SkipParameters() {
 // anything else (a fraction, a line break, an exponent-like run of signs,
 // too many digits, the end of the text), which ReadToken takes.
 bool HPGL_READER::ReadShortToken(bool real, bool& negative, std::int64_t& magnitude) {
+    static constexpr auto kPowers = [] {
+        std::array<std::int64_t, kShortRealDigits + 1> powers{1};
+        for (std::size_t k = 1; k < powers.size(); ++k) {
+            powers[k] = powers[k - 1] * 10;
+        }
+        return powers;
+    }();
     const char first = Look();
     negative = first == '-';
-    magnitude = 0;
-    std::size_t digits = 0;
-    if (IsDigit(first)) {
-        magnitude = first - '0';
-        digits = 1;
-    } else if (first != '+' && !negative) {
+    const bool leadingDigit = IsDigit(first);
+    if (!leadingDigit && first != '+' && !negative) {
         return false;
     }
     const std::size_t limit = real ? kShortRealDigits : kShortIntegerDigits;
-    std::size_t i = at_;
-    for (; i < text_.size() && IsDigit(text_[i]); ++i) {
-        if (++digits > limit) {
+    const char* const begin = text_.data() + at_;
+    const char* const end = text_.data() + text_.size();
+    const char* after = begin;
+    std::int64_t run = 0;
+    if (begin != end && IsDigit(*begin)) {
+        after = ReadDigitRun(begin, end, static_cast<int>(limit - (leadingDigit ? 1 : 0)), run);
+        if (after == nullptr) {
             return false;
         }
-        magnitude = magnitude * 10 + (text_[i] - '0');
-    }
-    if (digits == 0 || i >= text_.size()) {
+    } else if (!leadingDigit || begin == end) {
         return false;
     }
-    const char next = text_[i];
+    const char next = *after;
     if (next == '+' || next == '-' || (real && (next == '.' || next == '\r' || next == '\n'))) {
         return false;
     }
-    at_ = i;
+    const auto count = static_cast<std::size_t>(after - begin);
+    magnitude = (leadingDigit ? (first - '0') * kPowers[count] : 0) + run;
+    at_ += count;
     const char c = ReadChar();
     look_ = (c == '\n' || c == '\r' || c == ' ' || c == ',') ? NextSignificantChar() : HpglUpper(c);
     return true;

@@ -34,34 +34,6 @@ struct PLAIN_FIELDS {
     }
 };
 
-// 1 to max digits from at: the end of the digits, and their value; null
-// for none or when a further digit follows.
-const char* ReadPlainDigits(const char* at, const char* end, int max, std::int64_t& value) {
-    const char* const first = at;
-    std::int64_t read = 0;
-    if (EightBytesReadable(at, end)) {
-        const int count = ReadEightDigits(at, read);
-        // Fewer than eight: the byte after them is no digit and lies before end.
-        if (count < 8) {
-            if (count == 0 || count > max) {
-                return nullptr;
-            }
-            value = read;
-            return at + count;
-        }
-        at += count;
-    }
-    const char* const limit = end - first > max ? first + max : end;
-    for (; at < limit && IsAsciiDigit(*at); ++at) {
-        read = read * 10 + (*at - '0');
-    }
-    if (at == first || at - first > max || at == end || IsAsciiDigit(*at)) {
-        return nullptr;
-    }
-    value = read;
-    return at;
-}
-
 // A G or D code of 1 to max digits: short, so read a byte at a time.
 const char* ReadPlainCode(const char* at, const char* end, int max, std::int64_t& value) {
     const char* const first = at;
@@ -86,7 +58,7 @@ const char* ReadPlainCoordinate(const char* at, const char* end, const COORD_REA
     if (at != end && (*at == '-' || *at == '+')) {
         ++at;
     }
-    const char* const number = ReadPlainDigits(at, end, numbers.totalDigits, value);
+    const char* const number = ReadDigitRun(at, end, numbers.totalDigits, value);
     if (number == nullptr || *number == '.') {
         return nullptr;
     }
