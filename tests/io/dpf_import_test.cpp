@@ -300,6 +300,8 @@ TEST_F(DpfImportTest, RefusedRecordsEndTheFileWithError15) {
         {"a copy without a block", "G04 :---QXT:BL:F:X0Y0*\n"},
         {"a copy without its numbers", "G04 :---QXT:BL:S*\nG04 :---QXT:BL:F:X1*\n"},
         {"the end of no block", "G04 :---QXT:BL:E*\n"},
+        {"the end of a block while a text block is open",
+         "G04 :---QXT:BL:S*\nG04 :---QXT:VS:0,0,100000,0,,0,*\nG04 :---QXT:BL:E*\n"},
         {"an unknown block record", "G04 :---QXT:BL:Q*\n"},
         {"an unknown record", "G04 :---QXT:Z*\n"},
     };
