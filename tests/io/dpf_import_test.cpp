@@ -186,6 +186,44 @@ TEST_F(DpfImportTest, RefusedTextsNameTheirLine) {
     EXPECT_THROW(TranslateDpfText(deep), DPF_TRANSLATION_ERROR);
 }
 
+// Lengths become whole steps of the unit's scale, the first digit beyond it
+// rounding; short and long digit runs, at the end of the text or not.
+TEST_F(DpfImportTest, LengthsBecomeStepsOfTheScale) {
+    struct CASE {
+        const char* unit;
+        const char* length;
+        const char* steps;
+    };
+    const CASE cases[] = {
+        {"INCH", "1.889764", "1889764"},
+        {"INCH", "1.5", "1500000"},
+        {"INCH", "0.1234567", "123457"},
+        {"INCH", "0.1234564", "123456"},
+        {"INCH", "-0.000001", "-1"},
+        {"INCH", "+2", "2000000"},
+        {"INCH", ".5", "500000"},
+        {"INCH", "5.", "5000000"},
+        {"INCH", "123.123456789012", "123123457"},
+        {"INCH", "0.99999951", "1000000"},
+        {"MM", "25.4", "25400000"},
+        {"MIL", "1.2345", "1235"},
+        {"MIL", "1.23", "1230"},
+        {"MIL", "250", "250000"},
+    };
+    for (const CASE& c : cases) {
+        const std::string head = std::string("U=") + c.unit + "\r\nA10=C,0.01\r\n F";
+        const std::string flash = std::string("X") + c.steps + "Y" + c.steps + "D03*\n";
+        // Inside the text and at its very end, where fewer than eight bytes follow.
+        for (const std::string& dpf : {head + c.length + "," + c.length + "\r\n A10\r\n",
+                                       head + c.length + "," + c.length}) {
+            EXPECT_NE(TranslateDpfText(dpf).find("\n" + flash), std::string::npos) << dpf;
+        }
+    }
+    EXPECT_THROW(TranslateDpfText("U=INCH\r\nA10=C,0.01\r\n F.,0\r\n"), DPF_TRANSLATION_ERROR);
+    EXPECT_THROW(TranslateDpfText("U=INCH\r\nA10=C,0.01\r\n F1000001,0\r\n"),
+                 DPF_TRANSLATION_ERROR);
+}
+
 TEST_F(DpfImportTest, AFailedTranslationFailsTheImportAndLeavesNothing) {
     EXPECT_FALSE(ImportDpf(std::string(kHead) + "A10=C,0.01\r\n F0,0\r\n Z\r\n"));
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Error:\nDPF line 6: Unknown record"});
@@ -262,6 +300,8 @@ TEST_F(DpfImportTest, RefusedRecordsEndTheFileWithError15) {
         {"a copy without a block", "G04 :---QXT:BL:F:X0Y0*\n"},
         {"a copy without its numbers", "G04 :---QXT:BL:S*\nG04 :---QXT:BL:F:X1*\n"},
         {"the end of no block", "G04 :---QXT:BL:E*\n"},
+        {"the end of a block while a text block is open",
+         "G04 :---QXT:BL:S*\nG04 :---QXT:VS:0,0,100000,0,,0,*\nG04 :---QXT:BL:E*\n"},
         {"an unknown block record", "G04 :---QXT:BL:Q*\n"},
         {"an unknown record", "G04 :---QXT:Z*\n"},
     };

@@ -175,6 +175,13 @@ TEST_F(HpglReaderTest, PointsMapThroughSeparatorsRotationAndScaling) {
         {"commas", "IN;PA100,200PD300,200;", {P(100, 200), P(300, 200)}},
         {"blanks", "IN;PA100 200PD300 200;", {P(100, 200), P(300, 200)}},
         {"a line break inside a number", "IN;PU0,0;PD12\n34,0;", {P(0, 0), P(1234, 0)}},
+        {"signs", "IN;PU+10,-0;PD-20,+30;", {P(10, 0), P(-20, 30)}},
+        {"fractions", "IN;PU10.5,0;PD20.25,0;", {{26250, 0}, {50625, 0}}},
+        {"more digits than a double holds exactly",
+         "IN;PU0,0;PD00000000000000000030,40;",
+         {P(0, 0), P(30, 40)}},
+        {"the file's last number", "IN;PU0,0;PD30,40", {P(0, 0), P(30, 40)}},
+        {"lower case", "in;pu0,0;pd30,40;", {P(0, 0), P(30, 40)}},
         {"relative", "IN;PU10,10;PR;PD5,-5;", {P(10, 10), P(15, 5)}},
         {"RO90 turns a quarter", "IN;RO90;PU0,0;PD100,0;", {P(0, 0), P(0, 100)}},
         {"RO45 turns nothing", "IN;RO45;PU0,0;PD100,0;", {P(0, 0), P(100, 0)}},
@@ -287,6 +294,9 @@ TEST_F(HpglReaderTest, FailuresKeepNothingOfTheFile) {
         {"IN;PU0,0;PD10,0;\nPD500000000,0;",
          "Error in line 2 col 14:\nPD500000000,0;\nLargest possible coordinate=400000"},
         {"IN;PU0,0;PM0;PD10,0;PM3;", "Error in line 1 col 23:\nIN;PU0,0;PM0;PD10,0;PM3"},
+        // The excerpt shows the line in pieces of 30 characters: the last one read.
+        {"IN;PU0,0;PU0,0;PU0,0;PU0,0;PM0;PD10,0;PM3;", "Error in line 1 col 41:\n;PD10,0;PM3"},
+        {"IN;\r\nPU0,0;PM0;PD10,0;PM3;", "Error in line 2 col 20:\nPU0,0;PM0;PD10,0;PM3"},
     };
     for (const CASE& c : cases) {
         JobScope job;

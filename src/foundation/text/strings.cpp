@@ -129,10 +129,6 @@ std::string_view TrimSpace(std::string_view text) {
     return text;
 }
 
-char ToUpperByte(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 char ToLowerByte(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }

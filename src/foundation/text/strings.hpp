@@ -31,7 +31,9 @@ std::string_view TrimSpace(std::string_view text);
 inline bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
-char ToUpperByte(char c);
+inline char ToUpperByte(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 char ToLowerByte(char c);
 std::string ToUpperBytes(std::string_view text);
 std::string ToLowerBytes(std::string_view text);

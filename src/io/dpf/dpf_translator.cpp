@@ -4,7 +4,9 @@
 #include "foundation/files/regular_files.hpp"
 #include "foundation/reporting/user_messages.hpp"
 #include "foundation/text/base64.hpp"
+#include "foundation/text/digit_runs.hpp"
 #include "foundation/text/format.hpp"
+#include "foundation/text/strings.hpp"
 
 #include <algorithm>
 #include <array>
@@ -65,6 +67,12 @@ std::string CommentSafe(std::string text) {
     return text;
 }
 
+// Writes the letter and the number at the cursor, which has room for both.
+char* PutField(char* at, char letter, std::int64_t value) {
+    *at++ = letter;
+    return std::to_chars(at, at + 20, value).ptr;
+}
+
 struct STEP_POINT {
     std::int64_t x = 0;
     std::int64_t y = 0;
@@ -121,7 +129,7 @@ private:
     std::string& Out() { return text_ ? text_->elements : out_; }
     void Comment(const std::string& text) { Out() += "G04 " + text + "*\n"; }
     void Record(const std::string& text) { Comment(":---QXT:" + text); }
-    void Coordinates(STEP_POINT p);
+    void PointBlock(std::string_view prefix, STEP_POINT p, std::string_view suffix);
     void Polarity(bool clear);
     void ElementNet(const std::optional<std::string>& net);
     void Arc(STEP_POINT end, STEP_POINT centre, bool clockwise);
@@ -211,48 +219,62 @@ void DPF_TRANSLATOR::Fail(const std::string& reason) const {
 std::int64_t DPF_TRANSLATOR::Length() {
     static constexpr std::array<std::int64_t, kOutputDecimals + 1> kPowers{
         1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
+    static constexpr std::array<std::int64_t, kOutputDecimals + 1> kLargestWhole{
+        kLargestSteps / 1,        kLargestSteps / 10,     kLargestSteps / 100,
+        kLargestSteps / 1'000,    kLargestSteps / 10'000, kLargestSteps / 100'000,
+        kLargestSteps / 1'000'000};
     const char* p = in_.data() + pos_;
     const char* const end = in_.data() + in_.size();
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     bool negative = false;
     if (p != end && (*p == '-' || *p == '+')) {
         negative = *p == '-';
         ++p;
     }
+    const char* const wholeStart = p;
     std::int64_t whole = 0;
-    int digits = 0;
-    for (; p != end && isDigit(*p); ++p, ++digits) {
+    for (; p != end && IsAsciiDigit(*p); ++p) {
         whole = whole * 10 + (*p - '0');
         if (whole > kLargestSteps) {
             Fail("Number out of range");
         }
     }
+    bool anyDigit = p != wholeStart;
     std::int64_t fraction = 0;
     int kept = 0;
     bool roundUp = false;
     if (p != end && *p == '.') {
-        for (++p; p != end && isDigit(*p); ++p, ++digits) {
-            if (kept < scaleDigits_) {
+        const char* const fractionStart = ++p;
+        // Mostly the scale's digits or fewer, and nothing after them: at once.
+        std::int64_t run = 0;
+        const int count = EightBytesReadable(p, end) ? ReadEightDigits(p, run) : scaleDigits_ + 1;
+        if (count <= scaleDigits_) {
+            fraction = run;
+            kept = count;
+            p += count;
+        } else {
+            for (; kept < scaleDigits_ && p != end && IsAsciiDigit(*p); ++p, ++kept) {
                 fraction = fraction * 10 + (*p - '0');
-                ++kept;
-            } else if (kept == scaleDigits_) {
+            }
+            if (p != end && IsAsciiDigit(*p)) {
                 roundUp = *p >= '5';
-                ++kept;
+            }
+            while (p != end && IsAsciiDigit(*p)) {
+                ++p;
             }
         }
+        anyDigit = anyDigit || p != fractionStart;
     }
-    if (digits == 0) {
+    if (!anyDigit) {
         Fail("Number expected");
     }
     pos_ = static_cast<std::size_t>(p - in_.data());
-    const std::int64_t scale = kPowers[static_cast<std::size_t>(scaleDigits_)];
-    if (whole > kLargestSteps / scale) {
+    const auto scale = static_cast<std::size_t>(scaleDigits_);
+    if (whole > kLargestWhole[scale]) {
         Fail("Number out of range");
     }
-    const std::int64_t steps =
-        whole * scale +
-        fraction * kPowers[static_cast<std::size_t>(scaleDigits_ - std::min(kept, scaleDigits_))] +
-        (roundUp ? 1 : 0);
+    const std::int64_t steps = whole * kPowers[scale] +
+                               fraction * kPowers[scale - static_cast<std::size_t>(kept)] +
+                               (roundUp ? 1 : 0);
     return negative ? -steps : steps;
 }
 
@@ -638,8 +660,7 @@ void DPF_TRANSLATOR::Polygons() {
                 Out() += "G37*\n";
             }
             Out() += "G36*\n";
-            Coordinates(p);
-            Out() += "D02*\n";
+            PointBlock("", p, "D02*\n");
             point_ = p;
             hasPoint_ = true;
             open = true;
@@ -649,9 +670,7 @@ void DPF_TRANSLATOR::Polygons() {
             Fail("Unknown record");
         }
         if (c == 'D') {
-            Out() += "G01";
-            Coordinates(p);
-            Out() += "D01*\n";
+            PointBlock("G01", p, "D01*\n");
             point_ = p;
             continue;
         }
@@ -669,23 +688,28 @@ void DPF_TRANSLATOR::Polygons() {
     }
 }
 
-// Every element writes its point: without the formatter, which costs more
-// than the rest of the translation.
-void DPF_TRANSLATOR::Coordinates(STEP_POINT p) {
-    std::string& out = Out();
-    for (const auto& [letter, value] : {std::pair{'X', p.x}, std::pair{'Y', p.y}}) {
-        char digits[24];
-        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-        out += letter;
-        out.append(digits, written.ptr);
-    }
+// Every element writes its point: in one piece and without the formatter,
+// which cost more than the rest of the translation.
+void DPF_TRANSLATOR::PointBlock(std::string_view prefix, STEP_POINT p, std::string_view suffix) {
+    char block[64];
+    char* at = std::copy(prefix.begin(), prefix.end(), block);
+    at = PutField(at, 'X', p.x);
+    at = PutField(at, 'Y', p.y);
+    at = std::copy(suffix.begin(), suffix.end(), at);
+    Out().append(block, static_cast<std::size_t>(at - block));
 }
 
 void DPF_TRANSLATOR::Arc(STEP_POINT end, STEP_POINT centre, bool clockwise) {
-    Out() += clockwise ? "G02" : "G03";
-    Coordinates(end);
-    Out() += FormatString("I%lldJ%lldD01*\n", static_cast<long long>(centre.x - point_.x),
-                          static_cast<long long>(centre.y - point_.y));
+    char block[96];
+    const std::string_view code = clockwise ? "G02" : "G03";
+    char* at = std::copy(code.begin(), code.end(), block);
+    at = PutField(at, 'X', end.x);
+    at = PutField(at, 'Y', end.y);
+    at = PutField(at, 'I', centre.x - point_.x);
+    at = PutField(at, 'J', centre.y - point_.y);
+    constexpr std::string_view kDraw = "D01*\n";
+    at = std::copy(kDraw.begin(), kDraw.end(), at);
+    Out().append(block, static_cast<std::size_t>(at - block));
     point_ = end;
 }
 
@@ -717,14 +741,12 @@ void DPF_TRANSLATOR::Command(char letter) {
     switch (letter) {
     case 'F':
         ElementNet(std::exchange(nextNet_, std::nullopt));
-        Coordinates(absolute(p));
-        Out() += "D03*\n";
+        PointBlock("", absolute(p), "D03*\n");
         hasPoint_ = false;
         return;
     case 'M':
         chainNet_ = std::exchange(nextNet_, std::nullopt);
-        Coordinates(absolute(p));
-        Out() += "D02*\n";
+        PointBlock("", absolute(p), "D02*\n");
         point_ = absolute(p);
         hasPoint_ = true;
         return;
@@ -733,9 +755,7 @@ void DPF_TRANSLATOR::Command(char letter) {
             Fail("Unknown record");
         }
         ElementNet(chainNet_);
-        Out() += "G01";
-        Coordinates(absolute(p));
-        Out() += "D01*\n";
+        PointBlock("G01", absolute(p), "D01*\n");
         point_ = absolute(p);
         return;
     default: {

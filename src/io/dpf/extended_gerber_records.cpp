@@ -269,8 +269,9 @@ void EXTENDED_GERBER_RECORDS::PlaceBlockCopy(std::string_view record) {
     MoveLayerEntryElements(block);
 }
 
+// A text block still open may lie in the block, which goes with its end.
 void EXTENDED_GERBER_RECORDS::EndBlock(std::string_view record) {
-    if (blocks_.empty()) {
+    if (blocks_.empty() || textBlock_ != nullptr) {
         RejectRecord(record);
     }
     const std::unique_ptr<LAYER_ENTRY> block = std::move(blocks_.back());

@@ -85,6 +85,7 @@ void HPGL_READER::Dispatch() {
     DropLookahead();
     const char second = NextSignificantChar();
     command_ = {first, second};
+    commandRead_ = true;
     switch (first) {
     case 'A':
         return DispatchA(second);

@@ -69,6 +69,7 @@ void HPGL_READER::PolygonMode() {
         }
         const char second = HpglUpper(ReadChar());
         command_ = {first, second};
+        commandRead_ = true;
         if (first == 'P' && (second == 'A' || second == 'D' || second == 'R' || second == 'U')) {
             Plot(second);
         } else if (first == 'P' && second == 'M') {

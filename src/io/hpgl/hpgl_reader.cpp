@@ -14,6 +14,7 @@
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/text/digit_runs.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/arcs/arc_fit.hpp"
 #include "geometry/primitives/range_checks.hpp"
@@ -40,15 +41,19 @@ constexpr std::size_t kExcerptLength = 30;
 // A number token this long is refused.
 constexpr std::size_t kTokenLimit = 80;
 
-bool IsSignificant(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) != 0 || c == ':' || c == ';' || c == '+' || c == '-' || c == '.' ||
-           c == kHpglEscape;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+bool IsSignificant(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ':' || c == ';' ||
+           c == '+' || c == '-' || c == '.' || c == kHpglEscape;
+}
+
+// A sign and this many digits read as an integer are exact as a double and
+// within an int.
+constexpr std::size_t kShortRealDigits = 15;
+constexpr std::size_t kShortIntegerDigits = 9;
 
 } // namespace
 
@@ -85,18 +90,9 @@ char HPGL_READER::ReadChar() {
     const char c = text_[at_++];
     if (c == '\n') {
         previousLine_ = line_;
-        previousColumn_ = column_;
+        previousColumn_ = static_cast<std::uint32_t>(at_ - 1 - lineStart_);
         ++line_;
-        column_ = 0;
-        excerpt_.clear();
-        return c;
-    }
-    ++column_;
-    if (c >= 32 && c <= 126) {
-        if (excerpt_.size() >= kExcerptLength) {
-            excerpt_.clear();
-        }
-        excerpt_ += c;
+        lineStart_ = at_;
     }
     return c;
 }
@@ -141,6 +137,49 @@ void HPGL_READER::SkipParameters() {
 
 // Numbers.
 
+// Nearly every number of a plot is a sign and a few digits ended by a
+// separator: read straight from the text. False, having read nothing, for
+// anything else (a fraction, a line break, an exponent-like run of signs,
+// too many digits, the end of the text), which ReadToken takes.
+bool HPGL_READER::ReadShortToken(bool real, bool& negative, std::int64_t& magnitude) {
+    static constexpr auto kPowers = [] {
+        std::array<std::int64_t, kShortRealDigits + 1> powers{1};
+        for (std::size_t k = 1; k < powers.size(); ++k) {
+            powers[k] = powers[k - 1] * 10;
+        }
+        return powers;
+    }();
+    const char first = Look();
+    negative = first == '-';
+    const bool leadingDigit = IsDigit(first);
+    if (!leadingDigit && first != '+' && !negative) {
+        return false;
+    }
+    const std::size_t limit = real ? kShortRealDigits : kShortIntegerDigits;
+    const char* const begin = text_.data() + at_;
+    const char* const end = text_.data() + text_.size();
+    const char* after = begin;
+    std::int64_t run = 0;
+    if (begin != end && IsDigit(*begin)) {
+        after = ReadDigitRun(begin, end, static_cast<int>(limit - (leadingDigit ? 1 : 0)), run);
+        if (after == nullptr) {
+            return false;
+        }
+    } else if (!leadingDigit || begin == end) {
+        return false;
+    }
+    const char next = *after;
+    if (next == '+' || next == '-' || (real && (next == '.' || next == '\r' || next == '\n'))) {
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(after - begin);
+    magnitude = (leadingDigit ? (first - '0') * kPowers[count] : 0) + run;
+    at_ += count;
+    const char c = ReadChar();
+    look_ = (c == '\n' || c == '\r' || c == ' ' || c == ',') ? NextSignificantChar() : HpglUpper(c);
+    return true;
+}
+
 bool HPGL_READER::ReadToken(std::string& token, bool real) {
     token.clear();
     char c = Look();
@@ -163,6 +202,13 @@ bool HPGL_READER::ReadToken(std::string& token, bool real) {
 }
 
 bool HPGL_READER::ReadReal(double& value, bool optional) {
+    bool negative = false;
+    std::int64_t magnitude = 0;
+    if (ReadShortToken(true, negative, magnitude)) {
+        const auto exact = static_cast<double>(magnitude);
+        value = negative ? -exact : exact;
+        return true;
+    }
     std::string token;
     if (!ReadToken(token, true)) {
         if (!optional) {
@@ -175,6 +221,12 @@ bool HPGL_READER::ReadReal(double& value, bool optional) {
 }
 
 bool HPGL_READER::ReadIntegerToken(std::int32_t& value, bool optional) {
+    bool negative = false;
+    std::int64_t magnitude = 0;
+    if (ReadShortToken(false, negative, magnitude)) {
+        value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+        return true;
+    }
     std::string token;
     if (!ReadToken(token, false)) {
         if (!optional) {
@@ -232,18 +284,35 @@ int HPGL_READER::ReadCorners(std::array<std::int32_t, 4>& corners) {
 // Errors.
 
 void HPGL_READER::Unsupported() {
-    throw HPGL_UNSUPPORTED{command_, line_};
+    throw HPGL_UNSUPPORTED{
+        commandRead_ ? std::string(command_.data(), command_.size()) : std::string(), line_};
+}
+
+// The printable characters read of the current line, in pieces of the
+// excerpt's length: the last piece.
+std::string HPGL_READER::LineExcerpt() const {
+    std::string excerpt;
+    for (std::size_t i = lineStart_; i < at_; ++i) {
+        const char c = text_[i];
+        if (c >= 32 && c <= 126) {
+            if (excerpt.size() >= kExcerptLength) {
+                excerpt.clear();
+            }
+            excerpt += c;
+        }
+    }
+    return excerpt;
 }
 
 void HPGL_READER::Error(std::string_view text) {
     std::uint32_t line = line_;
-    std::uint32_t column = column_;
+    auto column = static_cast<std::uint32_t>(at_ - lineStart_);
     std::string excerpt;
-    if (column_ == 0) {
+    if (column == 0) {
         line = previousLine_;
         column = previousColumn_;
     } else {
-        excerpt = excerpt_;
+        excerpt = LineExcerpt();
         // The rest of the line, so that the excerpt shows where the fault is.
         while (excerpt.size() < kExcerptLength && at_ < text_.size()) {
             const char c = text_[at_];

@@ -85,6 +85,7 @@ private:
     bool AtParameterEnd();
     void SkipParameters();
     // Numbers.
+    bool ReadShortToken(bool real, bool& negative, std::int64_t& magnitude);
     bool ReadToken(std::string& token, bool real);
     bool ReadReal(double& value, bool optional);
     bool ReadIntegerToken(std::int32_t& value, bool optional);
@@ -93,6 +94,7 @@ private:
     int ReadCorners(std::array<std::int32_t, 4>& corners);
     // Errors.
     [[noreturn]] void Unsupported();
+    std::string LineExcerpt() const;
     [[noreturn]] void Error(std::string_view text);
 
     // Coordinates.
@@ -166,11 +168,14 @@ private:
     char look_ = 0;
     bool end_ = false;
     std::uint32_t line_ = 1;
-    std::uint32_t column_ = 0;
+    // Where the current line starts; its column and excerpt are worked out
+    // from the text only when an error is reported.
+    std::size_t lineStart_ = 0;
     std::uint32_t previousLine_ = 1;
     std::uint32_t previousColumn_ = 1;
-    std::string excerpt_;
-    std::string command_;
+    // The two letters of the current command, once one was read.
+    std::array<char, 2> command_{};
+    bool commandRead_ = false;
 
     double unitsPerMm_ = 0;
     double unitsPerPlotterUnit_ = 0;

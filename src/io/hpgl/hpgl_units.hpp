@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/numbers/numeric.hpp"
+#include "foundation/text/strings.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 namespace kv {
@@ -20,8 +20,9 @@ inline std::int32_t HeldCoordinate(double v) {
     return RoundToInt(std::clamp(v, -kHeldCoordinate, kHeldCoordinate));
 }
 
+// ASCII only: the program's locale must not change what a plot means.
 inline char HpglUpper(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ToUpperByte(c);
 }
 
 } // namespace kv

@@ -90,7 +90,10 @@ void AddRegionItem(IMPORT_ITEM& item) {
     }
 }
 
-void AddItem(IMPORT_ITEM& item, std::uint32_t dcode, GROUP_LIST_TAIL& converted) {
+// drawShape is the shape of the queue's D-code for draws, looked up once per
+// queue rather than per draw.
+void AddItem(IMPORT_ITEM& item, std::uint32_t dcode, const DC_SHAPE* drawShape,
+             GROUP_LIST_TAIL& converted) {
     switch (item.kind) {
     case kImportFlash:
         AddFlashElement(item.point);
@@ -98,9 +101,7 @@ void AddItem(IMPORT_ITEM& item, std::uint32_t dcode, GROUP_LIST_TAIL& converted)
         SetCurrentElementNet(item.net);
         break;
     case kImportStraight: {
-        const DCODE_TABLE& table = BoardDCodes();
-        GroupListPtr polygon =
-            ConvertRectDrawToPolygon(item.segment, table.Record(table.currentIndex).shape, dcode);
+        GroupListPtr polygon = ConvertRectDrawToPolygon(item.segment, *drawShape, dcode);
         if (polygon) {
             polygon->tag = item.net;
             converted.Append(std::move(polygon));
@@ -198,9 +199,12 @@ void EmitImportQueue(IMPORT_QUEUE& queue, std::uint32_t mask) {
             SetImportDCodeIndexOrAbort(static_cast<std::int32_t>(queue.dcode));
         }
         OpenImportRegion(kind, queue.polarity);
+        const DCODE_TABLE& table = BoardDCodes();
+        const DC_SHAPE* drawShape =
+            kind == kImportStraight ? &table.Record(table.currentIndex).shape : nullptr;
         for (IMPORT_ITEM& item : queue.items) {
             if (item.kind == kind) {
-                AddItem(item, queue.dcode, converted);
+                AddItem(item, queue.dcode, drawShape, converted);
             }
         }
         DiscardCurrentRegionIfEmpty();

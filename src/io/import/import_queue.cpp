@@ -9,6 +9,13 @@ void IMPORT_QUEUE::Append(IMPORT_ITEM item) {
     items.push_back(std::move(item));
 }
 
+IMPORT_ITEM& IMPORT_QUEUE::Add(std::uint8_t kind) {
+    kindsMask |= 1U << kind;
+    IMPORT_ITEM& item = items.emplace_back();
+    item.kind = kind;
+    return item;
+}
+
 void IMPORT_QUEUE::Reset(std::uint32_t number, std::int32_t polarityRequest) {
     items.clear();
     dcode = number;

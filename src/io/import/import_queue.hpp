@@ -55,6 +55,8 @@ struct IMPORT_QUEUE {
 
     bool Empty() const { return items.empty(); }
     void Append(IMPORT_ITEM item);
+    // A default item of the kind at the tail.
+    IMPORT_ITEM& Add(std::uint8_t kind);
     // Drops every item and keys the queue anew.
     void Reset(std::uint32_t number, std::int32_t polarityRequest);
     // Moves the items of the kinds in the mask to the tail of the other queue.

@@ -51,9 +51,7 @@ void FinishOpenContour() {
     while (list) {
         GroupListPtr group(list.release());
         list.reset(std::exchange(group->next, nullptr));
-        IMPORT_ITEM item = MakeImportItem(kImportRegion);
-        item.regions = std::move(group);
-        sink.main.Append(std::move(item));
+        QueueImportItem(sink.main, kImportRegion).regions = std::move(group);
     }
 }
 
@@ -71,10 +69,9 @@ IMPORT_SINK& ImportSink() {
     return g_sink;
 }
 
-IMPORT_ITEM MakeImportItem(std::uint8_t kind) {
+IMPORT_ITEM& QueueImportItem(IMPORT_QUEUE& queue, std::uint8_t kind) {
     IMPORT_SINK& sink = ImportSink();
-    IMPORT_ITEM item;
-    item.kind = kind;
+    IMPORT_ITEM& item = queue.Add(kind);
     item.net = TakeImportNetTag();
     if (sink.componentEntry == 0 && !(sink.componentName.empty() && sink.componentPin.empty())) {
         sink.componentPins.push_back({sink.componentName, sink.componentPin});
@@ -217,9 +214,7 @@ bool ImportLayerHasData() {
 
 void AddImportFlash(lPOINT point) {
     FlushOnDCodeChange();
-    IMPORT_ITEM item = MakeImportItem(kImportFlash);
-    item.point = point;
-    ImportSink().main.Append(std::move(item));
+    QueueImportItem(ImportSink().main, kImportFlash).point = point;
 }
 
 bool AddImportStraight(lPOINT start, lPOINT end) {
@@ -232,9 +227,7 @@ bool AddImportStraight(lPOINT start, lPOINT end) {
         return true;
     }
     FlushOnDCodeChange();
-    IMPORT_ITEM item = MakeImportItem(kImportStraight);
-    item.segment = {start, end};
-    sink.main.Append(std::move(item));
+    QueueImportItem(sink.main, kImportStraight).segment = {start, end};
     return true;
 }
 
@@ -245,15 +238,11 @@ void AddImportArc(const lARC& arc) {
         return;
     }
     FlushOnDCodeChange();
-    IMPORT_ITEM item = MakeImportItem(kImportArc);
-    item.arc = arc;
-    sink.main.Append(std::move(item));
+    QueueImportItem(sink.main, kImportArc).arc = arc;
 }
 
 void AddImportRegion(GroupListPtr list) {
-    IMPORT_ITEM item = MakeImportItem(kImportRegion);
-    item.regions = std::move(list);
-    ImportSink().main.Append(std::move(item));
+    QueueImportItem(ImportSink().main, kImportRegion).regions = std::move(list);
 }
 
 void SetImportContourMode(bool begin, bool finish) {

@@ -47,8 +47,9 @@ struct IMPORT_SINK {
 
 IMPORT_SINK& ImportSink();
 
-// An item of the kind with the current attributes (the net tag taken).
-IMPORT_ITEM MakeImportItem(std::uint8_t kind);
+// A new item of the kind at the tail of the queue, with the current
+// attributes (the net tag taken); made in place, as readers queue millions.
+IMPORT_ITEM& QueueImportItem(IMPORT_QUEUE& queue, std::uint8_t kind);
 // Files the queue's kinds of the mask (0x3F all) by the collector mode.
 void EmitImportQueue(IMPORT_QUEUE& queue, std::uint32_t mask);
 // Checks a finished region list for self-intersections when the format asks,

@@ -1,10 +1,8 @@
 #include "io/gerber/read/plain_blocks.hpp"
 
+#include "foundation/text/digit_runs.hpp"
 #include "foundation/text/strings.hpp"
 #include "io/gerber/read/gerber_codes.hpp"
-
-#include <bit>
-#include <cstring>
 
 namespace kv {
 
@@ -36,61 +34,6 @@ struct PLAIN_FIELDS {
     }
 };
 
-// The digits that start the eight bytes at `at`, read at once: how many and,
-// for any, their value.
-int ReadEightDigits(const char* at, std::int64_t& value) {
-    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0U;
-    constexpr std::uint64_t kZeros = 0x3030303030303030U;
-    constexpr std::uint64_t kSixes = 0x0606060606060606U;
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, at, sizeof bytes);
-    // A byte is a digit when both it and it plus six have the high nibble 3;
-    // a carry out of a byte only changes bytes after it.
-    const std::uint64_t others =
-        ((bytes & kHighNibbles) ^ kZeros) | (((bytes + kSixes) & kHighNibbles) ^ kZeros);
-    const int count = others == 0 ? 8 : std::countr_zero(others) / 8;
-    if (count == 0) {
-        return 0;
-    }
-    // The digits moved up so that the bytes below them read as leading zeros,
-    // then joined in pairs, fours and eights.
-    std::uint64_t digits = (bytes - kZeros) << (8 * (8 - count));
-    digits = digits * 10 + (digits >> 8);
-    digits = ((digits & 0x000000FF000000FFU) * 0x000F424000000064U +
-              ((digits >> 16) & 0x000000FF000000FFU) * 0x0000271000000001U) >>
-             32;
-    value = static_cast<std::int64_t>(digits);
-    return count;
-}
-
-// 1 to max digits from at: the end of the digits, and their value; null
-// for none or when a further digit follows.
-const char* ReadPlainDigits(const char* at, const char* end, int max, std::int64_t& value) {
-    const char* const first = at;
-    std::int64_t read = 0;
-    if (std::endian::native == std::endian::little && end - at >= 8) {
-        const int count = ReadEightDigits(at, read);
-        // Fewer than eight: the byte after them is no digit and lies before end.
-        if (count < 8) {
-            if (count == 0 || count > max) {
-                return nullptr;
-            }
-            value = read;
-            return at + count;
-        }
-        at += count;
-    }
-    const char* const limit = end - first > max ? first + max : end;
-    for (; at < limit && IsAsciiDigit(*at); ++at) {
-        read = read * 10 + (*at - '0');
-    }
-    if (at == first || at - first > max || at == end || IsAsciiDigit(*at)) {
-        return nullptr;
-    }
-    value = read;
-    return at;
-}
-
 // A G or D code of 1 to max digits: short, so read a byte at a time.
 const char* ReadPlainCode(const char* at, const char* end, int max, std::int64_t& value) {
     const char* const first = at;
@@ -115,7 +58,7 @@ const char* ReadPlainCoordinate(const char* at, const char* end, const COORD_REA
     if (at != end && (*at == '-' || *at == '+')) {
         ++at;
     }
-    const char* const number = ReadPlainDigits(at, end, numbers.totalDigits, value);
+    const char* const number = ReadDigitRun(at, end, numbers.totalDigits, value);
     if (number == nullptr || *number == '.') {
         return nullptr;
     }
