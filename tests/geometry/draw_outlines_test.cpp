@@ -3,15 +3,18 @@
 #include "geometry/polygon/arc_draw_outlines.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/polygon/edge_list.hpp"
+#include "geometry/polygon/trace_outline_memo.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "polygon_checks.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <new>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -140,6 +143,42 @@ TEST(DrawOutlines, RoundEndsRestoreTheTransformOnEveryExit) {
         }
     }
     EXPECT_TRUE(failedOnce);
+}
+
+// A round draw whose shape a memo scope has seen is copied into place: it
+// must be the outline made afresh word for word, wherever it lies, whichever
+// end comes first and however its middle rounds.
+TEST(DrawOutlines, RememberedRoundDrawsEqualFreshOnes) {
+    std::mt19937 rng(91);
+    std::uniform_int_distribution<std::int32_t> coord(-2'000'000, 2'000'000);
+    std::uniform_int_distribution<std::int32_t> run(-3000, 3000);
+    std::uniform_int_distribution<std::uint32_t> width(2, 301);
+    std::vector<std::pair<lPOINT, std::uint32_t>> shapes = {{{1000, 0}, 254}, {{1000, 0}, 101},
+                                                            {{0, 1000}, 254}, {{-777, 777}, 101},
+                                                            {{3, 1}, 40},     {{0, 0}, 60}};
+    for (int i = 0; i < 40; ++i) {
+        shapes.push_back({{run(rng), run(rng)}, width(rng)});
+    }
+    const TRACE_OUTLINE_MEMO_SCOPE memo;
+    for (int i = 0; i < 2000; ++i) {
+        const auto& [along, w] = shapes[static_cast<std::size_t>(i) % shapes.size()];
+        lPOINT a{coord(rng), coord(rng)};
+        lPOINT b = a + along;
+        if (i % 3 == 0) {
+            std::swap(a, b);
+        }
+        const lPOLY remembered = Trace(a, b, w, kRoundEnds);
+        lPOLY fresh;
+        {
+            const TRACE_OUTLINE_MEMO_SCOPE empty;
+            fresh = Trace(a, b, w, kRoundEnds);
+        }
+        ASSERT_EQ(remembered.used, fresh.used) << i;
+        EXPECT_TRUE(std::equal(fresh.words, fresh.words + fresh.used, remembered.words)) << i;
+        EXPECT_EQ(remembered.count, fresh.count) << i;
+        EXPECT_EQ(remembered.flags, fresh.flags) << i;
+        EXPECT_EQ(remembered.box, fresh.box) << i;
+    }
 }
 
 TEST(DrawOutlines, BoxSweepsJoinTheRectanglesAtBothEnds) {

@@ -2,6 +2,7 @@
 
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/store/board_storage.hpp"
+#include "geometry/polygon/trace_outline_memo.hpp"
 #include "geometry/records/poly_group.hpp"
 
 #include <cstdint>
@@ -37,13 +38,17 @@ void FreeShapePolyCache();
 const lPOLYGROUP* GetFlashShapePolygons(const DBP& pair);
 
 // Frees the shape cache when a pass starts and again however it ends, so no
-// pass sees another's aperture.
+// pass sees another's aperture; the pass's round draws of one shape share its
+// outline (TRACE_OUTLINE_MEMO_SCOPE).
 class ShapeCachePassScope {
 public:
     ShapeCachePassScope() { FreeShapePolyCache(); }
     ~ShapeCachePassScope() { FreeShapePolyCache(); }
     ShapeCachePassScope(const ShapeCachePassScope&) = delete;
     ShapeCachePassScope& operator=(const ShapeCachePassScope&) = delete;
+
+private:
+    TRACE_OUTLINE_MEMO_SCOPE traces_;
 };
 
 // Whether the element meets the clip group: boxes first, then its polygons;

@@ -3,6 +3,7 @@
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/polygon/arc_draw_outlines.hpp"
 #include "geometry/polygon/path_offset.hpp"
+#include "geometry/polygon/trace_outline_memo.hpp"
 #include "geometry/primitives/range_checks.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
@@ -50,21 +51,33 @@ lPOINT FloorMidPoint(const END_PTS& s) {
             static_cast<std::int32_t>((std::int64_t{s.start.y} + s.end.y) >> 1)};
 }
 
-void MakeRoundEndedTrace(lPOLY& out, END_PTS s, std::uint32_t width) {
+// The stadium about the middle of the draw: a function of the key alone.
+bool MakeCentredStadium(lPOLY& out, const ROUND_TRACE_KEY& key) {
     const ScopedTransformState saved;
-    OrderSegmentEnds(s);
-    const std::int32_t length =
-        GLOBAL_ROTATION.SetDirectionAndApply(SaturateToInt32(std::int64_t{s.end.x} - s.start.x),
-                                             SaturateToInt32(std::int64_t{s.end.y} - s.start.y));
+    const std::int32_t length = GLOBAL_ROTATION.SetDirectionAndApply(key.dx, key.dy);
     POLY_BUILDER builder(nullptr);
-    builder.AddHorizontalObround(length, static_cast<std::int32_t>(width));
+    builder.AddHorizontalObround(length, static_cast<std::int32_t>(key.width));
     if (!FinishKeepingSmallArcs(builder, out)) {
-        return;
+        return false;
     }
     out.Transform(true);
     out.flags &= ~PF_NORMALISED;
     out.Normalize(4, 3);
     PolyArcCentreFixUp(out);
+    return true;
+}
+
+void MakeRoundEndedTrace(lPOLY& out, END_PTS s, std::uint32_t width) {
+    OrderSegmentEnds(s);
+    const ROUND_TRACE_KEY key{SaturateToInt32(std::int64_t{s.end.x} - s.start.x),
+                              SaturateToInt32(std::int64_t{s.end.y} - s.start.y), width};
+    if (const lPOLY* remembered = RememberedRoundTrace(key)) {
+        out = *remembered;
+    } else if (MakeCentredStadium(out, key)) {
+        RememberRoundTrace(key, out);
+    } else {
+        return;
+    }
     out.Translate(FloorMidPoint(s));
 }
 
