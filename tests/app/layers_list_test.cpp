@@ -204,13 +204,12 @@ TEST_F(LayersListTest, DroppedFilesLandOnConsecutiveLayersUntilOneFails) {
 }
 
 // A dropped HPGL plot is read as HPGL into the current layer, and its import
-// recorded as ImportX. (ci.hp opens with a comment, which the guess does not
-// take for HPGL.)
+// recorded as ImportX; this plot opens with a comment and draws circles only.
 TEST_F(LayersListTest, ADroppedHpglPlotIsImportedAndRecorded) {
     KV_SKIP_WITHOUT_SAMPLES();
     CamSettings().Set(settings::kHpglPenScale, 101);
     CamSettings().Set(settings::kHpglImportFlags, std::uint8_t{0x1A});
-    const std::string plot = SamplesFolder() + "/formats/hpgl/arcs.hp";
+    const std::string plot = SamplesFolder() + "/formats/hpgl/ci.hp";
     RecordedMacroStatements statements;
     SetFileServices(&statements);
     SetCurrentLayer(4);
@@ -218,7 +217,7 @@ TEST_F(LayersListTest, ADroppedHpglPlotIsImportedAndRecorded) {
     SetFileServices(nullptr);
     EXPECT_TRUE(imported);
     EXPECT_EQ(LayersWithData(), (std::vector<int>{4}));
-    EXPECT_EQ(GetLayerName(4), "arcs.hp");
+    EXPECT_EQ(GetLayerName(4), "ci.hp");
     ASSERT_EQ(statements.statements.size(), 1u);
     EXPECT_EQ(statements.statements[0].code, kMacroImportX);
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});

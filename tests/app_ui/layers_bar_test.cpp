@@ -502,6 +502,18 @@ TEST_F(LayersBarTest, ADroppedDpfFileIsImported) {
     EXPECT_EQ(Lines(6, 6), (std::vector<std::string>{"pads.dpf:2"}));
 }
 
+// An HPGL plot that opens with a comment, dropped on line 7, is guessed and
+// read into layer 7.
+TEST_F(LayersBarTest, ADroppedHpglPlotIsImported) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(SamplesFolder() + "/formats/hpgl/ci.hp"))});
+    Drop(data, 7);
+    EXPECT_EQ(LayersWithData(), (std::vector<int>{7}));
+    EXPECT_EQ(GetLayerName(7), "ci.hp");
+}
+
 // The right button opens the layer menu with the layer's checks and texts;
 // an item of a subsystem not built yet shows disabled; Negative acts.
 TEST_F(LayersBarTest, TheLayerMenuShowsTheLayersStateAndActsOnIt) {

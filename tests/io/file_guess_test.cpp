@@ -364,6 +364,7 @@ TEST_F(FileGuessTest, OtherKindsByTheirContent) {
         {"[<4\n", kGuessEnvironmentFile},
         {"  0\nSECTION\n  2\nHEADER\n", kGuessDxf},
         {"IN;SP1;PU0,0;PD100,100;PU;\n", kGuessHpgl},
+        {"CO Circles;\nPU 500,500;\nCI50,1;\nCI100,1;\n", kGuessHpgl},
         {"HEADER: 600\nBGNLIB\n", kGuessGdsText},
         {"<?xml version=\"1.0\"?>\n<IPC-2581 revision=\"B\">\n", kGuessIpc2581},
         {"{ \"Header\" : { \"Comment\": \"x\" } }", kGuessGerberJob},

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -370,6 +371,28 @@ TEST_F(HpglReaderTest, TheFillSampleHandsSixteenFillsAndDrawsTheirEdges) {
     }
     EXPECT_EQ(edges, 100u);
     EXPECT_EQ(closings, 32u);
+}
+
+// Three pages, each a label and an edged rectangle (EA): the labels' strokes
+// in their own D-code stand on three baselines, the rectangles give 12 edges.
+TEST_F(HpglReaderTest, ThePagesSampleGivesThreeLabelsAndTwelveEdges) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const TEST_FONT_FOLDER fonts;
+    fonts.Write("dmpl", StandardFont(EveryCharacterGlyphs()));
+    CamSettings().Set(settings::kHpglImportFlags, std::uint8_t{0x1A});
+    EXPECT_TRUE(ReadFile(SamplesFolder() + "/formats/hpgl/pages.hp"));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    std::size_t edges = 0;
+    std::set<std::int32_t> baselines;
+    for (const auto& [number, draw] : Drawn().draws) {
+        if (number < 201) {
+            ++edges;
+        } else {
+            baselines.insert(std::min(draw.start.y, draw.end.y));
+        }
+    }
+    EXPECT_EQ(edges, 12u);
+    EXPECT_EQ(baselines.size(), 3u);
 }
 
 // A board's copper plotted by a PCB program: absolute moves in plotter units

@@ -4,6 +4,8 @@
 #include "io/recognise/netlist_formats.hpp"
 #include "io/text/text_lines.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace kv {
@@ -106,13 +108,15 @@ bool IsDxf(std::string_view text) {
            text.starts_with("AutoCAD Binary DXF");
 }
 
-// Two-letter instructions ended by ';', the first an initialisation or pen
-// command.
+// Two-letter instructions ended by ';', the first an initialisation, pen or
+// comment command, and a pen put down or a circle drawn.
 bool IsHpgl(std::string_view text) {
     const std::string_view head = SkipSpace(text.substr(0, kTextSniffSize));
-    const bool starts = head.starts_with("IN") || head.starts_with("DF") ||
-                        head.starts_with("SP") || head.starts_with("PU") || head.starts_with("PA");
-    return starts && CountChar(head, ';') >= 3 && head.find("PD") != std::string_view::npos;
+    const bool starts = std::ranges::any_of(std::array{"IN", "DF", "SP", "PU", "PA", "CO"},
+                                            [head](const char* c) { return head.starts_with(c); });
+    const bool draws =
+        head.find("PD") != std::string_view::npos || head.find("CI") != std::string_view::npos;
+    return starts && draws && CountChar(head, ';') >= 3;
 }
 
 // The GDS-TXT header record followed by a library.
