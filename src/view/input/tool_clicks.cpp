@@ -1,14 +1,18 @@
 #include "view/input/tool_clicks.hpp"
 
+#include "board/edit/work_banks.hpp"
+#include "board/job.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/action_context.hpp"
 #include "edit/edit_overlay.hpp"
 #include "edit/layer_moves.hpp"
+#include "edit/traces/trace_repair.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/services.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "view/input/absolute_origin.hpp"
@@ -35,6 +39,7 @@
 #include "view/overlays/view_frame.hpp"
 #include "view/overlays/view_mark.hpp"
 #include "view/selection/area_selection.hpp"
+#include "view/selection/pick_state.hpp"
 #include "view/selection/point_selection.hpp"
 #include "view/selection/selection_automation.hpp"
 #include "view/selection/selection_transfer.hpp"
@@ -66,6 +71,10 @@ constexpr int kErrMoveByZero = 86;
 constexpr double kSmallestFrameMm = 1.5;
 
 constexpr MacroStatementCode kMacroMoveActiveLayers = static_cast<MacroStatementCode>(128);
+
+bool NoModifier(const CLICK_KEYS& keys) {
+    return !(keys.shift || keys.ctrl || keys.alt);
+}
 
 bool IsFrameActionTool(std::uint32_t command) {
     return command == kToolZoom || command == kToolSelect || command == kToolNewFrame ||
@@ -108,6 +117,10 @@ void FrameDrawn(Job& job, VIEW_STATE& view, TOOL_STATE& state, const lRECT& box,
     case kToolNewFrame:
         NewFrameFromBox(view, state, box);
         break;
+    case kToolClipActive:
+    case kToolClipToPad:
+        ClipActiveByBox(job, corners, NoModifier(keys), command == kToolClipToPad);
+        break;
     default:
         SayToolNotAvailable(command);
         break;
@@ -118,7 +131,7 @@ void FrameClicked(Job& job, VIEW_STATE& view, TOOL_STATE& state, std::uint32_t c
                   const CLICK_KEYS& keys) {
     switch (command) {
     case kToolZoom:
-        ZoomStep(view, !(keys.shift || keys.ctrl || keys.alt), std::nullopt, ZoomStepMode::Centre);
+        ZoomStep(view, NoModifier(keys), std::nullopt, ZoomStepMode::Centre);
         break;
     case kToolSelect:
         SelectAtCrosshair(job, view, keys);
@@ -129,7 +142,7 @@ void FrameClicked(Job& job, VIEW_STATE& view, TOOL_STATE& state, std::uint32_t c
     case kToolSelectByLine:
         break;
     case kToolClipActive:
-        SayToolNotAvailable(command);
+        ClipActiveByBox(job, {view.crosshair, view.crosshair}, NoModifier(keys), false);
         break;
     default:
         ReportError(kErrFrameNeeded);
@@ -154,6 +167,44 @@ void FrameToolAction(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_
         FrameClicked(job, view, state,
                      command == kToolSelectByLine && rubber.shown ? kToolSelect : command, keys);
     }
+}
+
+// The chain or the contiguous elements from the element at the crosshair,
+// selected by the modifier keys' mode.
+void ConnectedSelectionClick(Job& job, const VIEW_STATE& view, std::uint32_t command,
+                             const CLICK_KEYS& keys) {
+    ThePickState().search.clickPoint = view.crosshair;
+    const int mode = ModifierSelectMode(keys);
+    if (command == kToolContiguous) {
+        SelectContiguous(job, mode);
+    } else {
+        ChainSelect(job, mode, command == kToolChainBranching);
+    }
+}
+
+// The first pick replaces the selection, the second adds to it and trims
+// the two draws to each other. After a refusal the selection is cleared and
+// the tool waits for a first pick again.
+void TrimPairClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state) {
+    std::uint8_t kind = kNoKind;
+    const bool picked = SelectElementAtPoint(job, state.step == 0 ? 0 : 1, view.crosshair,
+                                             AlignAtEndpoints(CamSettings()), &kind);
+    if (!picked || (kind != kStraight && kind != kArc)) {
+        ErrorBoxText("You need to pick a trace");
+    } else if (state.step == 0) {
+        state.step = 1;
+        return;
+    } else {
+        const CurrentJobScope current(job);
+        if (TrimPickedPair()) {
+            state.step = 0;
+            return;
+        }
+        ErrorBoxText("You need to pick two traces");
+    }
+    SetAllSelected(false);
+    ViewService().RedrawViewIfChanged();
+    state.step = 0;
 }
 
 // The first click puts the mark on the start point; every later one moves
@@ -271,6 +322,11 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         NetsToolClick(job, view);
     } else if (state.command == kToolShavePad) {
         ShavePadToolClick(job, view, state);
+    } else if (state.command == kToolChain || state.command == kToolChainBranching ||
+               state.command == kToolContiguous) {
+        ConnectedSelectionClick(job, view, state.command, keys);
+    } else if (state.command == kToolTrimPair) {
+        TrimPairClick(job, view, state);
     } else if (state.command == kToolSelectByPickedDCode) {
         SelectByPickedDCode(job, view, ModifierSelectMode(keys));
     } else if (IsRotateOrMirrorTool(state.command)) {

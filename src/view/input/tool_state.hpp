@@ -23,6 +23,8 @@ enum ToolId : std::uint32_t {
     kToolMirrorX = 32892,
     kToolMirrorY = 32893,
     kToolRelativeOrigin = 1740,
+    kToolChain = 33025,
+    kToolChainBranching = 33026,
     kToolMeasure = 33030,
     kToolDrawToFlash = 33065,
     kToolMoveLayerSet = 33182,
@@ -36,7 +38,9 @@ enum ToolId : std::uint32_t {
     kToolMoveOneLayer = 33331,
     kToolSetPrecedence = 33485,
     kToolMoveLayerByPick = 33636,
+    kToolTrimPair = 33655,
     kToolMidpoint = 33732,
+    kToolContiguous = 33744,
     kToolBetweenElements = 34118,
 };
 
