@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -24,6 +25,11 @@ constexpr int kAngleDecimals = 3;
 constexpr int kErrNoOutline = 36;
 constexpr std::uint8_t kDrawnFlags = kOverlayPolar | kOverlayMeasuring;
 
+bool IsTraceInsertMode(EditMode mode) {
+    return mode == kEditInsertTrace || mode == kEditInsertOrthoTrace ||
+           mode == kEditInsertTracePair;
+}
+
 lPOINT Difference(lPOINT to, lPOINT from) {
     return {static_cast<std::int32_t>(static_cast<std::int64_t>(to.x) - from.x),
             static_cast<std::int32_t>(static_cast<std::int64_t>(to.y) - from.y)};
@@ -35,6 +41,34 @@ std::string VectorAngleText(lPOINT vector) {
     const double degrees =
         std::atan2(static_cast<double>(vector.y), vector.x) * 180.0 / std::numbers::pi;
     return FormatNumberTrimmed(degrees, kAngleDecimals);
+}
+
+lPOINT OrthoSnap(lPOINT anchor, lPOINT crosshair) {
+    // tan 67.5 and tan 22.5 degrees.
+    constexpr double kSteep = 2.414213562373095;
+    constexpr double kFlat = 0.41421356237309515;
+    const std::int64_t dx = std::int64_t{crosshair.x} - anchor.x;
+    const std::int64_t dy = std::int64_t{crosshair.y} - anchor.y;
+    if (dx == 0) {
+        return {anchor.x, crosshair.y};
+    }
+    const double r = std::abs(static_cast<double>(dy)) / std::abs(static_cast<double>(dx));
+    if (r >= kSteep) {
+        return {anchor.x, crosshair.y};
+    }
+    if (r <= kFlat) {
+        return {crosshair.x, anchor.y};
+    }
+    const auto sign = [](std::int64_t v) { return v < 0 ? -1 : 1; };
+    const auto at = [&anchor](std::int64_t x, std::int64_t y) {
+        return lPOINT{static_cast<std::int32_t>(anchor.x + x),
+                      static_cast<std::int32_t>(anchor.y + y)};
+    };
+    return r <= 1 ? at(sign(dx) * std::llabs(dy), dy) : at(dx, sign(dy) * std::llabs(dx));
+}
+
+lPOINT PairCorner(lPOINT a, lPOINT p, bool verticalFirst) {
+    return verticalFirst ? lPOINT{a.x, p.y} : lPOINT{p.x, a.y};
 }
 
 void EDIT_OVERLAY::SetPainter(EDIT_OVERLAY_PAINTER* painter) {
@@ -67,6 +101,12 @@ void EDIT_OVERLAY::Draw() {
     }
     if (mode_ == kEditMidpoint || mode_ == kEditMoveLayerByPick) {
         painter_->XorLine(anchor_, cursor_);
+    }
+    if (IsTraceInsertMode(mode_)) {
+        const std::vector<lPOINT> path = PendingPath();
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            painter_->XorLine(path[i - 1], path[i]);
+        }
     }
     if (mode_ == kEditMidpoint) {
         painter_->XorDistanceLabel(anchor_, cursor_, VectorAngleText(Difference(cursor_, anchor_)));
@@ -128,6 +168,51 @@ void EDIT_OVERLAY::StartTwoClickMode(EditMode mode, lPOINT anchor) {
     anchor_ = anchor;
     cursor_ = anchor;
     Draw();
+}
+
+void EDIT_OVERLAY::SetReady() {
+    Erase();
+    mode_ = kEditReady;
+    Draw();
+}
+
+std::vector<lPOINT> EDIT_OVERLAY::PendingPath() const {
+    switch (mode_) {
+    case kEditInsertOrthoTrace:
+        return {anchor_, OrthoSnap(anchor_, cursor_)};
+    case kEditInsertTracePair:
+        return {anchor_, PairCorner(anchor_, cursor_, pairVerticalFirst_), cursor_};
+    default:
+        return {anchor_, cursor_};
+    }
+}
+
+std::vector<lPOINT> EDIT_OVERLAY::TraceClick(EditMode mode, lPOINT point) {
+    Erase();
+    cursor_ = point;
+    std::vector<lPOINT> path;
+    if (mode_ != mode) {
+        mode_ = mode;
+        anchor_ = point;
+    } else if (path = PendingPath(); path.back() == anchor_) {
+        // A second click at the same place ends the chain.
+        mode_ = kEditReady;
+        path.clear();
+    } else {
+        anchor_ = path.back();
+    }
+    Draw();
+    return path;
+}
+
+bool EDIT_OVERLAY::TogglePairOrder() {
+    if (mode_ != kEditInsertTracePair) {
+        return false;
+    }
+    Erase();
+    pairVerticalFirst_ = !pairVerticalFirst_;
+    Draw();
+    return true;
 }
 
 void EDIT_OVERLAY::SetHighlight(GroupListPtr outline) {

@@ -5,6 +5,8 @@
 #include "../app_ui/user_input.hpp"
 #include "../board/board_dump.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/ui/bars/bar_ids.hpp"
+#include "app/ui/bars/main_frame_bars.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/edit/work_banks.hpp"
@@ -26,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -94,6 +97,25 @@ protected:
     QPoint PixelOf(lPOINT p) {
         const lPOINT pixel = view::UnitsToPixel(view::TheView(), p.x, p.y);
         return Frame().View().viewport()->mapTo(&Frame(), QPoint(pixel.x, pixel.y));
+    }
+
+    // The units one pixel of the view spans.
+    static std::int32_t PixelUnits() {
+        return std::abs(view::PixelToUnits(view::TheView(), 1, 0).x -
+                        view::PixelToUnits(view::TheView(), 0, 0).x);
+    }
+    // The one straight draw of layer 1.
+    static END_PTS InsertedSegment() {
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            for (const SUBLAYER* s = BankLayerEntry(bank, 1).first; s != nullptr; s = s->next) {
+                for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+                    if (r->kind == kStraight && r->records != nullptr) {
+                        return static_cast<const STRAIGHT_RECORD*>(r->records)->segment;
+                    }
+                }
+            }
+        }
+        return {};
     }
 
 private:
@@ -236,6 +258,43 @@ TEST_F(TraceCommandsMenuTest, CtrlBAndADraggedFrameClipARealLayer) {
     EXPECT_GT(selected, 0);
     PressUndo();
     EXPECT_EQ(DumpBoard(), loaded);
+}
+
+// The Insert bar's Trace button, clicks at A and B and again at B: exactly
+// one trace A-B. Between the first click and B the view shows the rubber
+// band through the segment's middle; one undo takes the trace away.
+TEST_F(TraceCommandsMenuTest, TheTraceToolInsertsOneTraceFromClicksWithARubberBand) {
+    view::SetCrosshairFollowsMouseOption(true);
+    QWidget* button = ToolBarButton(BarId::kInsert, view::kToolInsertTrace);
+    ASSERT_NE(button, nullptr);
+    ClickOn(*button);
+    RunQueuedEvents();
+    ASSERT_EQ(view::Tools().current.command, static_cast<std::uint32_t>(view::kToolInsertTrace));
+    view::CZorb7View& shown = Frame().View();
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    shown.viewport()->repaint();
+    const lPOINT a{200'000, 100'000};
+    const lPOINT b{700'000, 300'000};
+    const lPOINT middle = view::UnitsToPixel(view::TheView(), 450'000, 200'000);
+    ClickViewAt(a);
+    const QRgb before = shown.Surface().pixel(middle.x, middle.y);
+    QTest::mouseMove(Window(), PixelOf(b));
+    RunQueuedEvents();
+    shown.viewport()->repaint();
+    EXPECT_NE(shown.Surface().pixel(middle.x, middle.y), before);
+    ClickViewAt(b);
+    ClickViewAt(b);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::vector<std::string> inserted = Draws(kUnselectedBank);
+    ASSERT_EQ(inserted.size(), 1U);
+    EXPECT_EQ(Pane(1).find("not available"), std::string::npos);
+    // The crosshair lands on the pixels under A and B.
+    const END_PTS drawn = InsertedSegment();
+    EXPECT_LE(std::abs(drawn.start.x - a.x) + std::abs(drawn.start.y - a.y), 2 * PixelUnits());
+    EXPECT_LE(std::abs(drawn.end.x - b.x) + std::abs(drawn.end.y - b.y), 2 * PixelUnits());
+    PressUndo();
+    EXPECT_TRUE(Draws(kUnselectedBank).empty());
+    EXPECT_TRUE(Draws(kSelectedBank).empty());
 }
 
 } // namespace

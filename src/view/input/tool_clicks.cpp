@@ -39,6 +39,7 @@
 #include "view/overlays/view_frame.hpp"
 #include "view/overlays/view_mark.hpp"
 #include "view/selection/area_selection.hpp"
+#include "view/selection/element_insert.hpp"
 #include "view/selection/pick_state.hpp"
 #include "view/selection/point_selection.hpp"
 #include "view/selection/selection_automation.hpp"
@@ -48,6 +49,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace kv::view {
 
@@ -207,6 +209,23 @@ void TrimPairClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state) {
     state.step = 0;
 }
 
+bool IsTraceInsertTool(std::uint32_t command) {
+    return command == kToolInsertTrace || command == kToolInsertOrthoTrace ||
+           command == kToolInsertTracePair;
+}
+
+// Each click after the first inserts the legs from the previous point; a
+// click at the same place ends the chain.
+void TraceInsertClick(Job& job, VIEW_STATE& view, std::uint32_t command) {
+    const EditMode mode = command == kToolInsertTrace        ? kEditInsertTrace
+                          : command == kToolInsertOrthoTrace ? kEditInsertOrthoTrace
+                                                             : kEditInsertTracePair;
+    const std::vector<lPOINT> path = TheEditOverlay().TraceClick(mode, GetOperationPoint(view));
+    if (path.size() >= 2) {
+        InsertTracePath(job, ThePickState(), path);
+    }
+}
+
 // The first click puts the mark on the start point; every later one moves
 // or copies the selection by the mark's vector to the crosshair, and the
 // tool stays for the next one from the same mark.
@@ -325,6 +344,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
     } else if (state.command == kToolChain || state.command == kToolChainBranching ||
                state.command == kToolContiguous) {
         ConnectedSelectionClick(job, view, state.command, keys);
+    } else if (IsTraceInsertTool(state.command)) {
+        TraceInsertClick(job, view, state.command);
     } else if (state.command == kToolTrimPair) {
         TrimPairClick(job, view, state);
     } else if (state.command == kToolSelectByPickedDCode) {

@@ -83,6 +83,11 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
             StartTool(job, kNoTool, 0);
         }
         break;
+    case kToolInsertTrace:
+    case kToolInsertOrthoTrace:
+    case kToolInsertTracePair:
+        TheEditOverlay().SetReady();
+        break;
     case kToolMeasure:
         // From edges the selection, when there is one, is the reference.
         if (TheEditOverlay().MeasureFromEdges()) {
@@ -107,6 +112,9 @@ bool LeaveToolWork(std::uint32_t command) {
     case kToolMeasure:
     case kToolMidpoint:
     case kToolMoveLayerByPick:
+    case kToolInsertTrace:
+    case kToolInsertOrthoTrace:
+    case kToolInsertTracePair:
         TheEditOverlay().End();
         break;
     case kToolMoveLayerSet:
