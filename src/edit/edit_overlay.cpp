@@ -25,6 +25,17 @@ constexpr int kAngleDecimals = 3;
 constexpr int kErrNoOutline = 36;
 constexpr std::uint8_t kDrawnFlags = kOverlayPolar | kOverlayMeasuring;
 
+bool IsCircleMode(EditMode mode) {
+    return mode == kEditInsertRoundPolygon || mode == kEditInsertCircle;
+}
+
+bool IsBoxMode(EditMode mode) {
+    return mode == kEditInsertOutlineRect || mode == kEditInsertRectPolygon;
+}
+
+// Chords enough for a circle of the rubber band to look round.
+constexpr int kCircleChords = 64;
+
 bool IsTraceInsertMode(EditMode mode) {
     return mode == kEditInsertTrace || mode == kEditInsertOrthoTrace ||
            mode == kEditInsertTracePair;
@@ -106,6 +117,23 @@ void EDIT_OVERLAY::Draw() {
         const std::vector<lPOINT> path = PendingPath();
         for (std::size_t i = 1; i < path.size(); ++i) {
             painter_->XorLine(path[i - 1], path[i]);
+        }
+    }
+    if (IsBoxMode(mode_) && anchor_.x != cursor_.x && anchor_.y != cursor_.y) {
+        const lPOINT corners[] = {anchor_, {cursor_.x, anchor_.y}, cursor_, {anchor_.x, cursor_.y}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            painter_->XorLine(corners[i], corners[(i + 1) % 4]);
+        }
+    }
+    if (IsCircleMode(mode_) && cursor_ != anchor_) {
+        const double r = anchor_.DistanceToD(cursor_.x, cursor_.y);
+        const auto at = [&](int i) {
+            const double turn = 2 * std::numbers::pi * i / kCircleChords;
+            return lPOINT{static_cast<std::int32_t>(std::lround(anchor_.x + r * std::cos(turn))),
+                          static_cast<std::int32_t>(std::lround(anchor_.y + r * std::sin(turn)))};
+        };
+        for (int i = 0; i < kCircleChords; ++i) {
+            painter_->XorLine(at(i), at(i + 1));
         }
     }
     if (mode_ == kEditMidpoint) {
@@ -203,6 +231,23 @@ std::vector<lPOINT> EDIT_OVERLAY::TraceClick(EditMode mode, lPOINT point) {
     }
     Draw();
     return path;
+}
+
+std::optional<END_PTS> EDIT_OVERLAY::ShapeClick(EditMode mode, lPOINT point) {
+    Erase();
+    cursor_ = point;
+    std::optional<END_PTS> shape;
+    if (mode_ != mode) {
+        mode_ = mode;
+        anchor_ = point;
+    } else {
+        if (point != anchor_) {
+            shape = END_PTS{anchor_, point};
+        }
+        mode_ = kEditReady;
+    }
+    Draw();
+    return shape;
 }
 
 bool EDIT_OVERLAY::TogglePairOrder() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +183,29 @@ TEST_F(EditOverlayTest, ShiftSwapsTheCornerOfA90DegreePair) {
     EXPECT_TRUE(overlay.TogglePairOrder());
     overlay.End();
     EXPECT_FALSE(overlay.TogglePairOrder());
+}
+
+// A rectangle tool draws the box to the crosshair and hands back its two
+// corners; a circle tool draws about its centre; a second click at the
+// anchor ends the shape with nothing.
+TEST_F(EditOverlayTest, ShapeToolsHandBackTheirTwoPointsAndDrawTheirShape) {
+    EXPECT_FALSE(overlay.ShapeClick(kEditInsertOutlineRect, {0, 0}));
+    overlay.Redraw({400, 300});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-400,0", true},
+                                                          {"line 400,0-400,300", true},
+                                                          {"line 400,300-0,300", true},
+                                                          {"line 0,300-0,0", true}}));
+    const std::optional<END_PTS> box = overlay.ShapeClick(kEditInsertOutlineRect, {400, 300});
+    ASSERT_TRUE(box);
+    EXPECT_EQ(*box, (END_PTS{{0, 0}, {400, 300}}));
+    EXPECT_TRUE(painter.shown.empty());
+    EXPECT_FALSE(overlay.ShapeClick(kEditInsertCircle, {1000, 1000}));
+    overlay.Redraw({1100, 1000});
+    EXPECT_EQ(painter.shown.size(), 64u);
+    EXPECT_TRUE(painter.shown.contains("line 1100,1000-1100,1010"));
+    EXPECT_FALSE(overlay.ShapeClick(kEditInsertCircle, {1000, 1000}));
+    EXPECT_EQ(overlay.Mode(), kEditReady);
+    EXPECT_TRUE(painter.shown.empty());
 }
 
 } // namespace

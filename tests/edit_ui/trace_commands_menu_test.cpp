@@ -104,6 +104,21 @@ protected:
         return std::abs(view::PixelToUnits(view::TheView(), 1, 0).x -
                         view::PixelToUnits(view::TheView(), 0, 0).x);
     }
+    // The elements of the kind on layer 1.
+    static int ElementsOfKind(std::uint8_t kind) {
+        int count = 0;
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            for (const SUBLAYER* s = BankLayerEntry(bank, 1).first; s != nullptr; s = s->next) {
+                for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+                    for (const ELEMENT_RECORD* e = r->kind == kind ? r->records : nullptr;
+                         e != nullptr; e = e->next) {
+                        ++count;
+                    }
+                }
+            }
+        }
+        return count;
+    }
     // The one straight draw of layer 1.
     static END_PTS InsertedSegment() {
         for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
@@ -295,6 +310,43 @@ TEST_F(TraceCommandsMenuTest, TheTraceToolInsertsOneTraceFromClicksWithARubberBa
     PressUndo();
     EXPECT_TRUE(Draws(kUnselectedBank).empty());
     EXPECT_TRUE(Draws(kSelectedBank).empty());
+}
+
+// Each shape tool from its Insert bar button, two clicks in the view: one
+// element of its kind on the current layer, which one undo takes away.
+TEST_F(TraceCommandsMenuTest, TheInsertBarsShapeToolsInsertFromTwoClicks) {
+    view::SetCrosshairFollowsMouseOption(true);
+    const struct {
+        std::uint32_t tool;
+        std::uint8_t kind;
+        int elements;
+        int clicks;
+    } tools[] = {
+        {view::kToolInsertPad, kFlash, 1, 1},
+        {view::kToolInsertCircle, kArc, 1, 2},
+        {view::kToolInsertOutlineRect, kStraight, 4, 2},
+        {view::kToolInsertRectPolygon, kRegionKind, 1, 2},
+        {view::kToolInsertRoundPolygon, kRegionKind, 1, 2},
+    };
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.tool);
+        QWidget* button = ToolBarButton(BarId::kInsert, static_cast<int>(t.tool));
+        ASSERT_NE(button, nullptr);
+        ClickOn(*button);
+        RunQueuedEvents();
+        ASSERT_EQ(view::Tools().current.command, t.tool);
+        view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+        Frame().View().viewport()->repaint();
+        ClickViewAt({200'000, 100'000});
+        if (t.clicks == 2) {
+            ClickViewAt({600'000, 300'000});
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(Pane(1).find("not available"), std::string::npos);
+        EXPECT_EQ(ElementsOfKind(t.kind), t.elements);
+        PressUndo();
+        EXPECT_EQ(ElementsOfKind(t.kind), 0);
+    }
 }
 
 } // namespace

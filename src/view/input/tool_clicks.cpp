@@ -13,6 +13,9 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
+#include "geometry/arcs/arc.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "geometry/records/poly_record.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "view/input/absolute_origin.hpp"
@@ -49,6 +52,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace kv::view {
@@ -182,6 +187,77 @@ void ConnectedSelectionClick(Job& job, const VIEW_STATE& view, std::uint32_t com
     } else {
         ChainSelect(job, mode, command == kToolChainBranching);
     }
+}
+
+std::optional<EditMode> ShapeModeOf(std::uint32_t command) {
+    switch (command) {
+    case kToolInsertOutlineRect:
+        return kEditInsertOutlineRect;
+    case kToolInsertRectPolygon:
+        return kEditInsertRectPolygon;
+    case kToolInsertRoundPolygon:
+        return kEditInsertRoundPolygon;
+    case kToolInsertCircle:
+        return kEditInsertCircle;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The rectangle from its two corners as a closed chain of traces or as a
+// polygon, the circle about its centre as a full-circle draw or a round
+// polygon. A rectangle without area beeps; a circle of radius 0 gives nothing.
+void InsertShape(Job& job, EditMode mode, const END_PTS& points) {
+    const lRECT box = lRECT::FromCorners(points);
+    const bool round = mode == kEditInsertRoundPolygon || mode == kEditInsertCircle;
+    const auto radius = static_cast<std::int32_t>(
+        std::lround(points.start.DistanceToD(points.end.x, points.end.y)));
+    if (!round && (box.minx == box.maxx || box.miny == box.maxy)) {
+        BeepWarning();
+        return;
+    }
+    ELEMENT_REC rec;
+    switch (mode) {
+    case kEditInsertOutlineRect: {
+        const lPOINT corners[] = {{box.minx, box.miny},
+                                  {box.maxx, box.miny},
+                                  {box.maxx, box.maxy},
+                                  {box.minx, box.maxy},
+                                  {box.minx, box.miny}};
+        InsertTracePath(job, ThePickState(), corners);
+        return;
+    }
+    case kEditInsertRectPolygon:
+        rec.kind = kRegionKind;
+        rec.group = std::make_unique<lPOLYGROUP>(lPOLY(box));
+        break;
+    case kEditInsertRoundPolygon:
+        rec.kind = kRegionKind;
+        rec.group = std::make_unique<lPOLYGROUP>(lPOLY(points.start.x, points.start.y, 2 * radius));
+        break;
+    default:
+        rec.kind = kArc;
+        rec.arc = lARC::SetCircle(points.start, radius);
+        break;
+    }
+    if (radius > 0) {
+        InsertElementRecord(job, ThePickState(), rec, true);
+    }
+}
+
+void ShapeInsertClick(Job& job, VIEW_STATE& view, EditMode mode) {
+    if (const std::optional<END_PTS> shape =
+            TheEditOverlay().ShapeClick(mode, GetOperationPoint(view))) {
+        InsertShape(job, mode, *shape);
+    }
+}
+
+// Each click inserts a flash of the insertion D-code at the point.
+void PadInsertClick(Job& job, VIEW_STATE& view) {
+    ELEMENT_REC rec;
+    rec.kind = kFlash;
+    rec.point = GetOperationPoint(view);
+    InsertElementRecord(job, ThePickState(), rec, true);
 }
 
 // The first pick replaces the selection, the second adds to it and trims
@@ -346,6 +422,10 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         ConnectedSelectionClick(job, view, state.command, keys);
     } else if (IsTraceInsertTool(state.command)) {
         TraceInsertClick(job, view, state.command);
+    } else if (const std::optional<EditMode> shape = ShapeModeOf(state.command)) {
+        ShapeInsertClick(job, view, *shape);
+    } else if (state.command == kToolInsertPad) {
+        PadInsertClick(job, view);
     } else if (state.command == kToolTrimPair) {
         TrimPairClick(job, view, state);
     } else if (state.command == kToolSelectByPickedDCode) {

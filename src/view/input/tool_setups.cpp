@@ -86,6 +86,10 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
     case kToolInsertTrace:
     case kToolInsertOrthoTrace:
     case kToolInsertTracePair:
+    case kToolInsertCircle:
+    case kToolInsertOutlineRect:
+    case kToolInsertRectPolygon:
+    case kToolInsertRoundPolygon:
         TheEditOverlay().SetReady();
         break;
     case kToolMeasure:
@@ -115,6 +119,10 @@ bool LeaveToolWork(std::uint32_t command) {
     case kToolInsertTrace:
     case kToolInsertOrthoTrace:
     case kToolInsertTracePair:
+    case kToolInsertCircle:
+    case kToolInsertOutlineRect:
+    case kToolInsertRectPolygon:
+    case kToolInsertRoundPolygon:
         TheEditOverlay().End();
         break;
     case kToolMoveLayerSet:

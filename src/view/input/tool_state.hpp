@@ -23,9 +23,12 @@ enum ToolId : std::uint32_t {
     kToolMirrorX = 32892,
     kToolMirrorY = 32893,
     kToolRelativeOrigin = 1740,
+    kToolInsertPad = 32818,
     kToolInsertTrace = 32819,
     kToolInsertOrthoTrace = 32820,
     kToolInsertTracePair = 32821,
+    kToolInsertCircle = 32823,
+    kToolInsertOutlineRect = 32877,
     kToolChain = 33025,
     kToolChainBranching = 33026,
     kToolMeasure = 33030,
@@ -43,7 +46,9 @@ enum ToolId : std::uint32_t {
     kToolMoveLayerByPick = 33636,
     kToolTrimPair = 33655,
     kToolMidpoint = 33732,
+    kToolInsertRectPolygon = 33738,
     kToolContiguous = 33744,
+    kToolInsertRoundPolygon = 33755,
     kToolBetweenElements = 34118,
 };
 
