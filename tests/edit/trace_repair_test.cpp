@@ -1,3 +1,4 @@
+#include "../board/board_dump.hpp"
 #include "../board/command_board.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/store/document_services.hpp"
@@ -24,22 +25,8 @@ public:
     int notices = 0;
 };
 
-// The draws of layer 1 of a board bank as "x,y x,y", sorted.
 std::vector<std::string> Draws(std::uint32_t bank) {
-    std::vector<std::string> draws;
-    const LAYER_ENTRY& entry = Board().banks[bank].entries[1];
-    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-            for (const ELEMENT_RECORD* r = region->kind == kStraight ? region->records : nullptr;
-                 r != nullptr; r = r->next) {
-                const END_PTS& e = static_cast<const STRAIGHT_RECORD*>(r)->segment;
-                draws.push_back(
-                    FormatString("%d,%d %d,%d", e.start.x, e.start.y, e.end.x, e.end.y));
-            }
-        }
-    }
-    std::sort(draws.begin(), draws.end());
-    return draws;
+    return StraightDrawLines(bank, 1);
 }
 
 std::vector<std::string> AllDraws() {

@@ -42,21 +42,8 @@ namespace kv {
 
 namespace {
 
-// The straight draws of layer 1 in a bank as "x,y x,y", sorted.
 std::vector<std::string> Draws(std::uint32_t bank) {
-    std::vector<std::string> draws;
-    for (const SUBLAYER* s = BankLayerEntry(bank, 1).first; s != nullptr; s = s->next) {
-        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-            for (const ELEMENT_RECORD* r = region->kind == kStraight ? region->records : nullptr;
-                 r != nullptr; r = r->next) {
-                const END_PTS& e = static_cast<const STRAIGHT_RECORD*>(r)->segment;
-                draws.push_back(
-                    FormatString("%d,%d %d,%d", e.start.x, e.start.y, e.end.x, e.end.y));
-            }
-        }
-    }
-    std::sort(draws.begin(), draws.end());
-    return draws;
+    return StraightDrawLines(bank, 1);
 }
 
 class TraceCommandsMenuTest : public ShellTest {

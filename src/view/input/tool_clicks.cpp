@@ -358,6 +358,10 @@ void TwoPointTransformClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state)
 
 } // namespace
 
+bool IsOverlayInsertionTool(std::uint32_t command) {
+    return IsTraceInsertTool(command) || ShapeModeOf(command).has_value();
+}
+
 void SayToolNotAvailable(std::uint32_t command) {
     BeepWarning();
     SetStatusText("Tool " + std::to_string(command) + " is not available yet");
