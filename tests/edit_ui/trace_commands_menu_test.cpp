@@ -299,9 +299,9 @@ TEST_F(TraceCommandsMenuTest, TheTraceToolInsertsOneTraceFromClicksWithARubberBa
     EXPECT_TRUE(Draws(kSelectedBank).empty());
 }
 
-// Each shape tool from its Insert bar button, two clicks in the view: one
-// element of its kind on the current layer, which one undo takes away.
-TEST_F(TraceCommandsMenuTest, TheInsertBarsShapeToolsInsertFromTwoClicks) {
+// Each insertion tool from its Insert bar button, one or two clicks in the
+// view: its elements on the current layer, which one undo takes away.
+TEST_F(TraceCommandsMenuTest, TheInsertBarsToolsInsertFromTheirClicks) {
     view::SetCrosshairFollowsMouseOption(true);
     const struct {
         std::uint32_t tool;
@@ -310,6 +310,8 @@ TEST_F(TraceCommandsMenuTest, TheInsertBarsShapeToolsInsertFromTwoClicks) {
         int clicks;
     } tools[] = {
         {view::kToolInsertPad, kFlash, 1, 1},
+        {view::kToolInsertOrthoTrace, kStraight, 1, 2},
+        {view::kToolInsertTracePair, kStraight, 2, 2},
         {view::kToolInsertCircle, kArc, 1, 2},
         {view::kToolInsertOutlineRect, kStraight, 4, 2},
         {view::kToolInsertRectPolygon, kRegionKind, 1, 2},
