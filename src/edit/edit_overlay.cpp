@@ -119,6 +119,9 @@ void EDIT_OVERLAY::Draw() {
             painter_->XorLine(path[i - 1], path[i]);
         }
     }
+    if (mode_ == kEditInsertArrow) {
+        painter_->XorLine(anchor_, cursor_);
+    }
     if (IsBoxMode(mode_) && anchor_.x != cursor_.x && anchor_.y != cursor_.y) {
         const lPOINT corners[] = {anchor_, {cursor_.x, anchor_.y}, cursor_, {anchor_.x, cursor_.y}};
         for (std::size_t i = 0; i < 4; ++i) {

@@ -36,6 +36,7 @@ enum EditMode : std::int32_t {
     kEditInsertTrace = 4,
     kEditInsertOrthoTrace = 5,
     kEditInsertTracePair = 6,
+    kEditInsertArrow = 9,
     kEditInsertOutlineRect = 10,
     kEditInsertRectPolygon = 11,
     kEditInsertRoundPolygon = 12,
@@ -87,11 +88,13 @@ public:
     // end; a click at the anchor ends the chain (Ready) and hands back none.
     // The rubber band shows the path to the crosshair meanwhile.
     std::vector<lPOINT> TraceClick(EditMode mode, lPOINT point);
-    // A click of a two-point shape tool (modes 10 to 12 and 14): the first
-    // sets the anchor (a corner, or the centre of a circle), the second hands
+    // A click of a two-point tool (the arrow, modes 10 to 12 and 14): the
+    // first sets the anchor (the arrow's head, a corner, or the centre of a
+    // circle), the second hands
     // back the anchor and its point and waits for the next shape; a second
     // click at the anchor ends the shape and hands back nothing. The rubber
-    // band shows the rectangle or the circle to the crosshair meanwhile.
+    // band shows the line, the rectangle or the circle to the crosshair
+    // meanwhile.
     std::optional<END_PTS> ShapeClick(EditMode mode, lPOINT point);
 
     // Shift in the pair mode: the corner goes to the other side. False in

@@ -206,6 +206,11 @@ TEST_F(EditOverlayTest, ShapeToolsHandBackTheirTwoPointsAndDrawTheirShape) {
     EXPECT_FALSE(overlay.ShapeClick(kEditInsertCircle, {1000, 1000}));
     EXPECT_EQ(overlay.Mode(), kEditReady);
     EXPECT_TRUE(painter.shown.empty());
+    // The arrow's leader runs from its head.
+    EXPECT_FALSE(overlay.ShapeClick(kEditInsertArrow, {0, 0}));
+    overlay.Redraw({500, 0});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-500,0", true}}));
+    EXPECT_EQ(overlay.ShapeClick(kEditInsertArrow, {500, 0}), (END_PTS{{0, 0}, {500, 0}}));
 }
 
 } // namespace

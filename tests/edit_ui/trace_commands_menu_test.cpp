@@ -20,6 +20,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
@@ -316,12 +317,18 @@ TEST_F(TraceCommandsMenuTest, TheInsertBarsToolsInsertFromTheirClicks) {
         {view::kToolInsertOutlineRect, kStraight, 4, 2},
         {view::kToolInsertRectPolygon, kRegionKind, 1, 2},
         {view::kToolInsertRoundPolygon, kRegionKind, 1, 2},
+        {view::kToolInsertArrow, kStraight, 1, 2},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.tool);
-        QWidget* button = ToolBarButton(BarId::kInsert, static_cast<int>(t.tool));
-        ASSERT_NE(button, nullptr);
-        ClickOn(*button);
+        if (t.tool == view::kToolInsertArrow) {
+            // No bar has it: started by its command id.
+            view::StartTool(CurrentJob(), t.tool, 0);
+        } else {
+            QWidget* button = ToolBarButton(BarId::kInsert, static_cast<int>(t.tool));
+            ASSERT_NE(button, nullptr);
+            ClickOn(*button);
+        }
         RunQueuedEvents();
         ASSERT_EQ(view::Tools().current.command, t.tool);
         view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
@@ -332,7 +339,12 @@ TEST_F(TraceCommandsMenuTest, TheInsertBarsToolsInsertFromTheirClicks) {
         }
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         EXPECT_EQ(Pane(1).find("not available"), std::string::npos);
-        EXPECT_EQ(ElementsOfKind(t.kind), t.elements);
+        // The arrow's head may be more than its leader.
+        if (t.tool == view::kToolInsertArrow) {
+            EXPECT_GE(ElementsOfKind(t.kind), t.elements);
+        } else {
+            EXPECT_EQ(ElementsOfKind(t.kind), t.elements);
+        }
         PressUndo();
         EXPECT_EQ(ElementsOfKind(t.kind), 0);
     }

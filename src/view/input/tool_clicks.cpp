@@ -1,13 +1,16 @@
 #include "view/input/tool_clicks.hpp"
 
+#include "board/edit/edit_command_scope.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/document_services.hpp"
 #include "board/walks/action_context.hpp"
 #include "edit/edit_overlay.hpp"
 #include "edit/layer_moves.hpp"
+#include "edit/text/dimension_texts.hpp"
 #include "edit/traces/trace_repair.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -42,6 +45,7 @@
 #include "view/overlays/view_frame.hpp"
 #include "view/overlays/view_mark.hpp"
 #include "view/selection/area_selection.hpp"
+#include "view/selection/current_state.hpp"
 #include "view/selection/element_insert.hpp"
 #include "view/selection/pick_state.hpp"
 #include "view/selection/point_selection.hpp"
@@ -199,15 +203,35 @@ std::optional<EditMode> ShapeModeOf(std::uint32_t command) {
         return kEditInsertRoundPolygon;
     case kToolInsertCircle:
         return kEditInsertCircle;
+    case kToolInsertArrow:
+        return kEditInsertArrow;
     default:
         return std::nullopt;
     }
+}
+
+// The arrow with its head at the first point, in one edit step.
+void InsertArrow(Job& job, const END_PTS& points) {
+    const CurrentJobScope current(job);
+    EditCommandScope command;
+    command.Run([&] {
+        if (!DrawArrow(points.start, points.end, LayersForInsert(job), CamSettings())) {
+            return false;
+        }
+        CommitNewElementsRedraw(true, true, true);
+        DocumentService().NotifyJobChanged(true, false);
+        return true;
+    });
 }
 
 // The rectangle from its two corners as a closed chain of traces or as a
 // polygon, the circle about its centre as a full-circle draw or a round
 // polygon. A rectangle without area beeps; a circle of radius 0 gives nothing.
 void InsertShape(Job& job, EditMode mode, const END_PTS& points) {
+    if (mode == kEditInsertArrow) {
+        InsertArrow(job, points);
+        return;
+    }
     const lRECT box = lRECT::FromCorners(points);
     const bool round = mode == kEditInsertRoundPolygon || mode == kEditInsertCircle;
     const auto radius = static_cast<std::int32_t>(

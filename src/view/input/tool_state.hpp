@@ -43,6 +43,7 @@ enum ToolId : std::uint32_t {
     kToolTwoPointTransform = 33308,
     kToolMoveOneLayer = 33331,
     kToolSetPrecedence = 33485,
+    kToolInsertArrow = 33537,
     kToolMoveLayerByPick = 33636,
     kToolTrimPair = 33655,
     kToolMidpoint = 33732,
