@@ -6,6 +6,7 @@
 #include "convert/ui/convert_commands.hpp"
 #include "edit/ui/delete_pads_sheet.hpp"
 #include "edit/ui/text_commands.hpp"
+#include "edit/ui/trace_commands.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -41,5 +42,6 @@ int main(int argc, char** argv) {
     kv::InstallSelectNcToolsCommand();
     kv::InstallPadEditCommands();
     kv::InstallTextCommands();
+    kv::InstallTraceCommands();
     return kv::RunApplication(argc, argv);
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -24,6 +25,22 @@ constexpr int kAngleDecimals = 3;
 constexpr int kErrNoOutline = 36;
 constexpr std::uint8_t kDrawnFlags = kOverlayPolar | kOverlayMeasuring;
 
+bool IsCircleMode(EditMode mode) {
+    return mode == kEditInsertRoundPolygon || mode == kEditInsertCircle;
+}
+
+bool IsBoxMode(EditMode mode) {
+    return mode == kEditInsertOutlineRect || mode == kEditInsertRectPolygon;
+}
+
+// Chords enough for a circle of the rubber band to look round.
+constexpr int kCircleChords = 64;
+
+bool IsTraceInsertMode(EditMode mode) {
+    return mode == kEditInsertTrace || mode == kEditInsertOrthoTrace ||
+           mode == kEditInsertTracePair;
+}
+
 lPOINT Difference(lPOINT to, lPOINT from) {
     return {static_cast<std::int32_t>(static_cast<std::int64_t>(to.x) - from.x),
             static_cast<std::int32_t>(static_cast<std::int64_t>(to.y) - from.y)};
@@ -35,6 +52,34 @@ std::string VectorAngleText(lPOINT vector) {
     const double degrees =
         std::atan2(static_cast<double>(vector.y), vector.x) * 180.0 / std::numbers::pi;
     return FormatNumberTrimmed(degrees, kAngleDecimals);
+}
+
+lPOINT OrthoSnap(lPOINT anchor, lPOINT crosshair) {
+    // tan 67.5 and tan 22.5 degrees.
+    constexpr double kSteep = 2.414213562373095;
+    constexpr double kFlat = 0.41421356237309515;
+    const std::int64_t dx = std::int64_t{crosshair.x} - anchor.x;
+    const std::int64_t dy = std::int64_t{crosshair.y} - anchor.y;
+    if (dx == 0) {
+        return {anchor.x, crosshair.y};
+    }
+    const double r = std::abs(static_cast<double>(dy)) / std::abs(static_cast<double>(dx));
+    if (r >= kSteep) {
+        return {anchor.x, crosshair.y};
+    }
+    if (r <= kFlat) {
+        return {crosshair.x, anchor.y};
+    }
+    const auto sign = [](std::int64_t v) { return v < 0 ? -1 : 1; };
+    const auto at = [&anchor](std::int64_t x, std::int64_t y) {
+        return lPOINT{static_cast<std::int32_t>(anchor.x + x),
+                      static_cast<std::int32_t>(anchor.y + y)};
+    };
+    return r <= 1 ? at(sign(dx) * std::llabs(dy), dy) : at(dx, sign(dy) * std::llabs(dx));
+}
+
+lPOINT PairCorner(lPOINT a, lPOINT p, bool verticalFirst) {
+    return verticalFirst ? lPOINT{a.x, p.y} : lPOINT{p.x, a.y};
 }
 
 void EDIT_OVERLAY::SetPainter(EDIT_OVERLAY_PAINTER* painter) {
@@ -67,6 +112,32 @@ void EDIT_OVERLAY::Draw() {
     }
     if (mode_ == kEditMidpoint || mode_ == kEditMoveLayerByPick) {
         painter_->XorLine(anchor_, cursor_);
+    }
+    if (IsTraceInsertMode(mode_)) {
+        const std::vector<lPOINT> path = PendingPath();
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            painter_->XorLine(path[i - 1], path[i]);
+        }
+    }
+    if (mode_ == kEditInsertArrow) {
+        painter_->XorLine(anchor_, cursor_);
+    }
+    if (IsBoxMode(mode_) && anchor_.x != cursor_.x && anchor_.y != cursor_.y) {
+        const lPOINT corners[] = {anchor_, {cursor_.x, anchor_.y}, cursor_, {anchor_.x, cursor_.y}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            painter_->XorLine(corners[i], corners[(i + 1) % 4]);
+        }
+    }
+    if (IsCircleMode(mode_) && cursor_ != anchor_) {
+        const double r = anchor_.DistanceToD(cursor_.x, cursor_.y);
+        const auto at = [&](int i) {
+            const double turn = 2 * std::numbers::pi * i / kCircleChords;
+            return lPOINT{static_cast<std::int32_t>(std::lround(anchor_.x + r * std::cos(turn))),
+                          static_cast<std::int32_t>(std::lround(anchor_.y + r * std::sin(turn)))};
+        };
+        for (int i = 0; i < kCircleChords; ++i) {
+            painter_->XorLine(at(i), at(i + 1));
+        }
     }
     if (mode_ == kEditMidpoint) {
         painter_->XorDistanceLabel(anchor_, cursor_, VectorAngleText(Difference(cursor_, anchor_)));
@@ -128,6 +199,68 @@ void EDIT_OVERLAY::StartTwoClickMode(EditMode mode, lPOINT anchor) {
     anchor_ = anchor;
     cursor_ = anchor;
     Draw();
+}
+
+void EDIT_OVERLAY::SetReady() {
+    Erase();
+    mode_ = kEditReady;
+    Draw();
+}
+
+std::vector<lPOINT> EDIT_OVERLAY::PendingPath() const {
+    switch (mode_) {
+    case kEditInsertOrthoTrace:
+        return {anchor_, OrthoSnap(anchor_, cursor_)};
+    case kEditInsertTracePair:
+        return {anchor_, PairCorner(anchor_, cursor_, pairVerticalFirst_), cursor_};
+    default:
+        return {anchor_, cursor_};
+    }
+}
+
+std::vector<lPOINT> EDIT_OVERLAY::TraceClick(EditMode mode, lPOINT point) {
+    Erase();
+    cursor_ = point;
+    std::vector<lPOINT> path;
+    if (mode_ != mode) {
+        mode_ = mode;
+        anchor_ = point;
+    } else if (path = PendingPath(); path.back() == anchor_) {
+        // A second click at the same place ends the chain.
+        mode_ = kEditReady;
+        path.clear();
+    } else {
+        anchor_ = path.back();
+    }
+    Draw();
+    return path;
+}
+
+std::optional<END_PTS> EDIT_OVERLAY::ShapeClick(EditMode mode, lPOINT point) {
+    Erase();
+    cursor_ = point;
+    std::optional<END_PTS> shape;
+    if (mode_ != mode) {
+        mode_ = mode;
+        anchor_ = point;
+    } else {
+        if (point != anchor_) {
+            shape = END_PTS{anchor_, point};
+        }
+        mode_ = kEditReady;
+    }
+    Draw();
+    return shape;
+}
+
+bool EDIT_OVERLAY::TogglePairOrder() {
+    if (mode_ != kEditInsertTracePair) {
+        return false;
+    }
+    Erase();
+    pairVerticalFirst_ = !pairVerticalFirst_;
+    Draw();
+    return true;
 }
 
 void EDIT_OVERLAY::SetHighlight(GroupListPtr outline) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,28 @@ enum EditOverlayFlag : std::uint8_t {
 enum EditMode : std::int32_t {
     kEditIdle = 0,
     kEditReady = 1,
+    kEditInsertTrace = 4,
+    kEditInsertOrthoTrace = 5,
+    kEditInsertTracePair = 6,
+    kEditInsertArrow = 9,
+    kEditInsertOutlineRect = 10,
+    kEditInsertRectPolygon = 11,
+    kEditInsertRoundPolygon = 12,
+    kEditInsertCircle = 14,
     kEditMidpoint = 36,
     kEditMoveLayerByPick = 37,
 };
 
 // The direction of the vector in degrees, as the labels show it.
 std::string VectorAngleText(lPOINT vector);
+
+// The crosshair taken from the anchor to the nearest of the horizontal,
+// vertical and diagonal directions (the borders at 22.5 and 67.5 degrees);
+// a diagonal keeps the smaller of the two extents.
+lPOINT OrthoSnap(lPOINT anchor, lPOINT crosshair);
+// The corner of a 90-degree pair from a to p: (a.x, p.y) when the pair runs
+// vertically first, else (p.x, a.y).
+lPOINT PairCorner(lPOINT a, lPOINT p, bool verticalFirst);
 
 // The overlay of the view's editing tools: the relative origin,
 // the polar read-out and the distance measurement, drawn over the view in XOR.
@@ -62,6 +79,27 @@ public:
     // distance label. The view reads the anchor at the second click.
     void StartTwoClickMode(EditMode mode, lPOINT anchor);
     lPOINT Anchor() const { return anchor_; }
+
+    // An insertion tool was chosen and waits for its first click.
+    void SetReady();
+    // A click of a trace insertion tool (modes 4 to 6) at the point. The first
+    // starts the chain there; each later one hands back the path to insert
+    // from the anchor (A-P, A to P snapped, or A-K-P) and goes on from its
+    // end; a click at the anchor ends the chain (Ready) and hands back none.
+    // The rubber band shows the path to the crosshair meanwhile.
+    std::vector<lPOINT> TraceClick(EditMode mode, lPOINT point);
+    // A click of a two-point tool (the arrow, modes 10 to 12 and 14): the
+    // first sets the anchor (the arrow's head, a corner, or the centre of a
+    // circle), the second hands
+    // back the anchor and its point and waits for the next shape; a second
+    // click at the anchor ends the shape and hands back nothing. The rubber
+    // band shows the line, the rectangle or the circle to the crosshair
+    // meanwhile.
+    std::optional<END_PTS> ShapeClick(EditMode mode, lPOINT point);
+
+    // Shift in the pair mode: the corner goes to the other side. False in
+    // any other mode.
+    bool TogglePairOrder();
     // The outline drawn where it lies (an element a tool picked); null takes
     // it away.
     void SetHighlight(GroupListPtr outline);
@@ -115,6 +153,8 @@ private:
     // measured point.
     void FollowReferenceOutlines();
     void DrawHighlight();
+    // The path of the trace insertion mode from the anchor to the cursor.
+    std::vector<lPOINT> PendingPath() const;
 
     EDIT_OVERLAY_PAINTER* painter_ = nullptr;
     bool drawn_ = false;
@@ -130,6 +170,7 @@ private:
     bool fromEdges_ = false;
     std::vector<std::unique_ptr<pkPOLY_D>> referenceOutlines_;
     lPOINT anchor_{};
+    bool pairVerticalFirst_ = false;
     GroupListPtr highlight_;
 };
 

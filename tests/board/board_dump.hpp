@@ -24,6 +24,24 @@ inline std::string RegionWordsText(const REGION_RECORD& record) {
     return text;
 }
 
+// The straight draws of the layer in one bank as "x,y x,y", sorted.
+inline std::vector<std::string> StraightDrawLines(std::uint32_t bank, int layer) {
+    std::vector<std::string> draws;
+    const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
+    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            for (const ELEMENT_RECORD* r = region->kind == kStraight ? region->records : nullptr;
+                 r != nullptr; r = r->next) {
+                const END_PTS& e = static_cast<const STRAIGHT_RECORD*>(r)->segment;
+                draws.push_back(
+                    FormatString("%d,%d %d,%d", e.start.x, e.start.y, e.end.x, e.end.y));
+            }
+        }
+    }
+    std::sort(draws.begin(), draws.end());
+    return draws;
+}
+
 // One line per element of banks 0 and 1 (blocks entered once), made by
 // line(dbp, position, D-code number), sorted.
 template <typename LINE>

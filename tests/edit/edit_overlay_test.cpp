@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -118,6 +120,97 @@ TEST_F(EditOverlayTest, TwoClickModesDrawTheirRubberLineAndTheHighlightItsOutlin
     overlay.End();
     EXPECT_TRUE(painter.shown.empty());
     EXPECT_FALSE(overlay.HasHighlight());
+}
+
+// The crosshair from the anchor: straight up, flat, and between 22.5 and
+// 67.5 degrees a diagonal as long as the smaller extent.
+TEST(OrthoSnapTest, TheNearestOfTheEightDirectionsKeepsTheSmallerExtent) {
+    const struct {
+        lPOINT crosshair;
+        lPOINT snapped;
+    } cases[] = {
+        {{0, 500}, {0, 500}},      {{10, 500}, {0, 500}},      {{500, 10}, {500, 0}},
+        {{-500, -100}, {-500, 0}}, {{300, 200}, {200, 200}},   {{-300, 200}, {-200, 200}},
+        {{200, 300}, {200, 200}},  {{200, -300}, {200, -200}}, {{100, 241}, {100, 100}},
+        {{100, 242}, {0, 242}},    {{0, 0}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OrthoSnap({0, 0}, c.crosshair), c.snapped)
+            << c.crosshair.x << "," << c.crosshair.y;
+        const lPOINT moved = OrthoSnap({1000, 1000}, {c.crosshair.x + 1000, c.crosshair.y + 1000});
+        EXPECT_EQ(moved, (lPOINT{c.snapped.x + 1000, c.snapped.y + 1000}));
+    }
+}
+
+// A chain of traces: each click hands back the leg from the previous point
+// while the rubber band follows the crosshair; a second click at the same
+// place ends the chain without a zero-length leg.
+TEST_F(EditOverlayTest, ATraceChainGoesOnFromEachClickUntilAClickAtTheSamePlace) {
+    overlay.SetReady();
+    EXPECT_TRUE(overlay.TraceClick(kEditInsertTrace, {0, 0}).empty());
+    overlay.Redraw({300, 400});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-300,400", true}}));
+    EXPECT_EQ(overlay.TraceClick(kEditInsertTrace, {300, 400}),
+              (std::vector<lPOINT>{{0, 0}, {300, 400}}));
+    overlay.Redraw({900, 400});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 300,400-900,400", true}}));
+    EXPECT_EQ(overlay.TraceClick(kEditInsertTrace, {900, 400}),
+              (std::vector<lPOINT>{{300, 400}, {900, 400}}));
+    EXPECT_TRUE(overlay.TraceClick(kEditInsertTrace, {900, 400}).empty());
+    EXPECT_EQ(overlay.Mode(), kEditReady);
+    EXPECT_TRUE(painter.shown.empty());
+    // The orthogonal tool inserts the snapped leg.
+    EXPECT_TRUE(overlay.TraceClick(kEditInsertOrthoTrace, {0, 0}).empty());
+    EXPECT_EQ(overlay.TraceClick(kEditInsertOrthoTrace, {30, 500}),
+              (std::vector<lPOINT>{{0, 0}, {0, 500}}));
+    overlay.End();
+    EXPECT_TRUE(painter.shown.empty());
+}
+
+// Shift swaps the pair's corner without losing the anchor; in any other
+// mode it is not the overlay's key.
+TEST_F(EditOverlayTest, ShiftSwapsTheCornerOfA90DegreePair) {
+    EXPECT_FALSE(overlay.TogglePairOrder());
+    overlay.TraceClick(kEditInsertTracePair, {0, 0});
+    overlay.Redraw({500, 300});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-500,0", true},
+                                                          {"line 500,0-500,300", true}}));
+    EXPECT_TRUE(overlay.TogglePairOrder());
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-0,300", true},
+                                                          {"line 0,300-500,300", true}}));
+    EXPECT_EQ(overlay.TraceClick(kEditInsertTracePair, {500, 300}),
+              (std::vector<lPOINT>{{0, 0}, {0, 300}, {500, 300}}));
+    EXPECT_TRUE(overlay.TogglePairOrder());
+    overlay.End();
+    EXPECT_FALSE(overlay.TogglePairOrder());
+}
+
+// A rectangle tool draws the box to the crosshair and hands back its two
+// corners; a circle tool draws about its centre; a second click at the
+// anchor ends the shape with nothing.
+TEST_F(EditOverlayTest, ShapeToolsHandBackTheirTwoPointsAndDrawTheirShape) {
+    EXPECT_FALSE(overlay.ShapeClick(kEditInsertOutlineRect, {0, 0}));
+    overlay.Redraw({400, 300});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-400,0", true},
+                                                          {"line 400,0-400,300", true},
+                                                          {"line 400,300-0,300", true},
+                                                          {"line 0,300-0,0", true}}));
+    const std::optional<END_PTS> box = overlay.ShapeClick(kEditInsertOutlineRect, {400, 300});
+    ASSERT_TRUE(box);
+    EXPECT_EQ(*box, (END_PTS{{0, 0}, {400, 300}}));
+    EXPECT_TRUE(painter.shown.empty());
+    EXPECT_FALSE(overlay.ShapeClick(kEditInsertCircle, {1000, 1000}));
+    overlay.Redraw({1100, 1000});
+    EXPECT_EQ(painter.shown.size(), 64u);
+    EXPECT_TRUE(painter.shown.contains("line 1100,1000-1100,1010"));
+    EXPECT_FALSE(overlay.ShapeClick(kEditInsertCircle, {1000, 1000}));
+    EXPECT_EQ(overlay.Mode(), kEditReady);
+    EXPECT_TRUE(painter.shown.empty());
+    // The arrow's leader runs from its head.
+    EXPECT_FALSE(overlay.ShapeClick(kEditInsertArrow, {0, 0}));
+    overlay.Redraw({500, 0});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-500,0", true}}));
+    EXPECT_EQ(overlay.ShapeClick(kEditInsertArrow, {500, 0}), (END_PTS{{0, 0}, {500, 0}}));
 }
 
 } // namespace

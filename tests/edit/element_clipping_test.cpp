@@ -1,3 +1,4 @@
+#include "../board/board_dump.hpp"
 #include "../board/command_board.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/outlines/area_filter.hpp"
@@ -217,6 +218,22 @@ TEST_F(ElementClippingTest, EveryPieceOfALineCutThroughAUShapeSurvives) {
     EXPECT_NEAR(selected.area + unselected.area, 70000, 1);
     EXPECT_NE(selected.regions, 0);
     EXPECT_NE(unselected.regions, 0);
+}
+
+// Elements wholly on the acted side move into the selection whole; one undo
+// puts them back with the pieces of the cut ones.
+TEST_F(ElementClippingTest, OneUndoGivesBackTheWholeElementsTheClipMoved) {
+    Pad({kUnselectedBank, 1, 1}, {50, 50}, round20);
+    Trace({20, 20}, {80, 20}, hair);
+    Trace({-50, 50}, {150, 50}, hair);
+    Pad({kUnselectedBank, 1, 1}, {500, 500}, round20);
+    const std::vector<std::string> before = DumpBoard();
+    SetAreaSense(1);
+    EXPECT_EQ(ClipElementsAtWindow({.window = {0, 0, 100, 100}}), 3);
+    EXPECT_EQ(Contents(kSelectedBank).lines,
+              (Lines{"draw -1,50 101,50", "draw 20,20 80,20", "flash 50,50"}));
+    ASSERT_TRUE(UndoLastStep());
+    EXPECT_EQ(DumpBoard(), before);
 }
 
 TEST_F(ElementClippingTest, AFailedRunLeavesTheBoardAndTheSide) {

@@ -1,7 +1,10 @@
+#include "../board/board_dump.hpp"
 #include "../board/command_board.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/store/document_services.hpp"
 #include "convert/trace_trimming.hpp"
 #include "edit/edit_members.hpp"
+#include "edit/traces/dangling_traces.hpp"
 #include "edit/traces/trace_repair.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "recorded_statements.hpp"
@@ -22,20 +25,14 @@ public:
     int notices = 0;
 };
 
-// The draws of layer 1 of a board bank as "x,y x,y", sorted.
 std::vector<std::string> Draws(std::uint32_t bank) {
-    std::vector<std::string> draws;
-    const LAYER_ENTRY& entry = Board().banks[bank].entries[1];
-    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-            for (const ELEMENT_RECORD* r = region->kind == kStraight ? region->records : nullptr;
-                 r != nullptr; r = r->next) {
-                const END_PTS& e = static_cast<const STRAIGHT_RECORD*>(r)->segment;
-                draws.push_back(
-                    FormatString("%d,%d %d,%d", e.start.x, e.start.y, e.end.x, e.end.y));
-            }
-        }
-    }
+    return StraightDrawLines(bank, 1);
+}
+
+std::vector<std::string> AllDraws() {
+    std::vector<std::string> draws = Draws(kSelectedBank);
+    const std::vector<std::string> unselected = Draws(kUnselectedBank);
+    draws.insert(draws.end(), unselected.begin(), unselected.end());
     std::sort(draws.begin(), draws.end());
     return draws;
 }
@@ -53,7 +50,11 @@ protected:
     }
 
     void Trace(lPOINT a, lPOINT b, std::uint32_t bank = kSelectedBank) const {
-        OpenRegion({bank, 1, 1}, kStraight, d10);
+        TraceOf(d10, a, b, bank);
+    }
+    static void TraceOf(std::uint32_t dcode, lPOINT a, lPOINT b,
+                        std::uint32_t bank = kUnselectedBank, std::int32_t sublayer = 1) {
+        OpenRegion({bank, 1, sublayer}, kStraight, dcode);
         AddStraightElement({a, b});
     }
     std::vector<int> Codes() const {
@@ -122,6 +123,67 @@ TEST_F(TraceRepairTest, TracesCrossedAwayFromTheirEndsAreSelected) {
     EXPECT_EQ(SelectIntersectingTraces(), 2);
     EXPECT_EQ(Codes(), (std::vector<int>{kMacroSelectIntersectingTraces}));
     EXPECT_EQ(Draws(kSelectedBank), (std::vector<std::string>{"0,0 1000,0", "500,-500 500,500"}));
+}
+
+// An end touches something when an element's outline holds it or passes
+// within half the draw's width; thin lines only meet other thin lines' ends.
+TEST_F(TraceRepairTest, TracesWithAnEndTouchingNothingAreSelected) {
+    const std::uint32_t pad = RoundDCode(20, 400);
+    const std::uint32_t thin = RoundDCode(21, 1);
+    for (const lPOINT at : {lPOINT{0, 0}, lPOINT{2000, 0}, lPOINT{1000, 1000}, lPOINT{5000, 0},
+                            lPOINT{8000, 0}, lPOINT{0, -3000}, lPOINT{2000, -3000}}) {
+        Pad({kUnselectedBank, 1, 1}, at, pad);
+    }
+    // Pad to pad, and a pad to the middle of that trace: connected.
+    TraceOf(d10, {0, 0}, {2000, 0});
+    TraceOf(d10, {1000, 1000}, {1000, 30});
+    // Both ends in one pad: nothing but that pad.
+    TraceOf(d10, {4950, 0}, {5050, 0});
+    // From a pad to nowhere.
+    TraceOf(d10, {8000, 0}, {8000, 1500});
+    // Ends 250 and 260 from the pad's edge at (2000, 0): the second is
+    // beyond half the width.
+    TraceOf(d10, {2000, 2000}, {2000, 249});
+    TraceOf(d10, {2000, 2000}, {2000, 262});
+    // A thin line from pad to pad touches nothing it can meet.
+    TraceOf(thin, {0, -3000}, {2000, -3000});
+    // A thin triangle is closed; a thin line meeting it at one end is not.
+    TraceOf(thin, {0, 5000}, {1000, 5000});
+    TraceOf(thin, {1000, 5000}, {500, 6000});
+    TraceOf(thin, {500, 6000}, {0, 5000});
+    TraceOf(thin, {1000, 5000}, {3000, 5000});
+    // Scratch neither dangles nor connects.
+    TraceOf(d10, {9000, 0}, {9500, 0}, kUnselectedBank, 2);
+    TraceOf(d10, {9500, 0}, {9500, 1000}, kUnselectedBank, 2);
+    Trace({0, 3000}, {2000, 3000});
+
+    EXPECT_EQ(SelectDanglingTraces(), 6);
+    EXPECT_EQ(
+        Draws(kSelectedBank),
+        (std::vector<std::string>{"0,-3000 2000,-3000", "0,3000 2000,3000", "1000,5000 3000,5000",
+                                  "2000,2000 2000,262", "4950,0 5050,0", "8000,0 8000,1500"}));
+    EXPECT_EQ(platform.StatusText(), "6 elements selected");
+}
+
+// A crossing pair is clipped at its crossing however long the overhangs;
+// a pair apart is joined across its gap.
+TEST_F(TraceRepairTest, APickedPairIsClippedWhereItCrossesOrJoinedAcrossItsGap) {
+    Trace({0, 0}, {1000, 0});
+    Trace({900, -400}, {900, 2000});
+    EXPECT_TRUE(TrimPickedPair());
+    EXPECT_EQ(AllDraws(), (std::vector<std::string>{"0,0 900,0", "900,0 900,2000"}));
+
+    ClearAllBanks();
+    Trace({0, 0}, {1000, 0});
+    Trace({1000, 300}, {1000, 2000});
+    EXPECT_TRUE(TrimPickedPair());
+    EXPECT_EQ(AllDraws(), (std::vector<std::string>{"0,0 1000,0", "1000,0 1000,2000"}));
+
+    // Anything but two selected draws is refused untouched.
+    SetAllSelected(true);
+    Trace({5000, 0}, {6000, 0});
+    EXPECT_FALSE(TrimPickedPair());
+    EXPECT_EQ(Draws(kSelectedBank).size(), 3u);
 }
 
 TEST_F(TraceRepairTest, TheAutomationMembersRunTheCommands) {

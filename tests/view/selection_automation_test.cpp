@@ -1,3 +1,4 @@
+#include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
@@ -118,10 +119,37 @@ TEST_F(SelectionAutomationTest, ChainSelectFollowsTheTracesFromThePickedEnd) {
     Trace(1, {3000000, 0}, {3000000, 1000000});
     Trace(1, {5000000, 5000000}, {6000000, 5000000});
     ThePickState().search.clickPoint = {10, 0};
-    EXPECT_EQ(ChainSelect(scope.job(), "", false), "0,0 3,1");
+    EXPECT_EQ(ChainSelect(scope.job(), 0, false), "0,0 3,1");
     EXPECT_EQ(statements.codes, (std::vector<int>{108}));
     EXPECT_EQ(platform.StatusText(), "Chain length = 4 mm (2 traces)");
     EXPECT_EQ(CountIn(kSelectedBank), 2u);
+}
+
+// Pad, trace and trace touching in a row on layer 1 are one piece; a trace
+// apart and one on another layer over the pad are not.
+TEST_F(SelectionAutomationTest, SelectContiguousFollowsTouchingOutlinesOfThePickedLayer) {
+    dcodes().SetDCodeShape(10, MakeShape(kShapeRound, 100000, 0));
+    Pad(1, {0, 0});
+    Trace(1, {0, 0}, {3000000, 0});
+    Trace(1, {3000000, 0}, {3000000, 1000000});
+    Trace(1, {3000000, 1200000}, {3000000, 2000000});
+    Trace(2, {0, 0}, {0, 1000000});
+    ThePickState().search.clickPoint = {10, 0};
+    SelectContiguous(scope.job(), 0);
+    EXPECT_EQ(statements.codes, (std::vector<int>{kMacroSelectTouching}));
+    EXPECT_EQ(CountIn(kSelectedBank), 3u);
+    EXPECT_EQ(Entry(kSelectedBank, 2).first, nullptr);
+
+    // Removing starts among the selected elements and records nothing.
+    ThePickState().search.clickPoint = {3000000, 1000000};
+    SelectContiguous(scope.job(), -1);
+    EXPECT_EQ(CountIn(kSelectedBank), 0u);
+    EXPECT_EQ(statements.codes.size(), 1u);
+
+    // Nothing left to remove from.
+    SelectContiguous(scope.job(), -1);
+    EXPECT_EQ(platform.BoxTexts(), (std::vector<std::string>{"Could not find connected elements"}));
+    EXPECT_EQ(CountIn(kSelectedBank), 0u);
 }
 
 TEST_F(SelectionAutomationTest, BreakTracesClipsAtTheBoxAndRecordsIt) {
@@ -161,15 +189,9 @@ TEST_F(SelectionAutomationTest, RotationAndMirrorTurnTheSelectionAboutItsMiddle)
 
 TEST_F(SelectionAutomationTest, MembersWithoutTheirEnginesSaySoAndChangeNothing) {
     Pad(1, {0, 0}, 1, kSelectedBank);
-    const std::function<void()> calls[] = {
-        [&] { SelectContiguous(scope.job(), 0); },
-        [&] { EXPECT_FALSE(MoveLayers(scope.job(), "All", 1, 1)); },
-    };
-    for (const auto& call : calls) {
-        ClearStatusText();
-        call();
-        EXPECT_NE(platform.StatusText().find("is not available yet"), std::string::npos);
-    }
+    ClearStatusText();
+    EXPECT_FALSE(MoveLayers(scope.job(), "All", 1, 1));
+    EXPECT_NE(platform.StatusText().find("is not available yet"), std::string::npos);
     EXPECT_TRUE(statements.codes.empty());
     EXPECT_EQ(CountIn(kSelectedBank), 1u);
     EXPECT_EQ(Entry(kSelectedBank, 1).first->chain->box, (lRECT{0, 0, 0, 0}));

@@ -454,6 +454,10 @@ enum CommandId : int {
     kCmdExpandContractLoops = 34033,
     kCmdExtendTraces = 34115,
     kCmdMergeColinearTraces = 33473,
+    kCmdTrimSelectedTraces = 33625,
+    kCmdBreakIntersectingTraces = 33798,
+    kCmdSelectIntersectingTraces = 33677,
+    kCmdSelectDanglingTraces = 33803,
     kCmdUngroupToTraces = 33375,
     // The text blocks' commands.
     kCmdChangeText = 33321,

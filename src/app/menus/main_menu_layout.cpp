@@ -228,6 +228,8 @@ MenuModel EditSelectionMenu() {
                 {"", 0},
                 {"E&xtend Traces...", kCmdExtendTraces},
                 {"&Merge Colinear Traces", kCmdMergeColinearTraces},
+                {"Tr&im Traces...", kCmdTrimSelectedTraces},
+                {"&Break Intersecting Traces", kCmdBreakIntersectingTraces},
                 {"&Expand/Contract Loops...", kCmdExpandContractLoops},
                 {"&Ungroup To Traces", kCmdUngroupToTraces},
                 {"", 0},
@@ -431,7 +433,10 @@ MenuModel SelectByTestMenu() {
                    {"A&pproximate Duplicates...", kCmdSelectApproximateDuplicates},
                    {"C&overed Elements", kCmdSelectCovered},
                    {"Copper Pads With Plated &Holes...", kCmdSelectPadsWithPlatedHoles},
-                   {"Off-C&enter Pads...", kCmdSelectOffCenterPads}});
+                   {"Off-C&enter Pads...", kCmdSelectOffCenterPads},
+                   {"", 0},
+                   {"In&tersecting Traces", kCmdSelectIntersectingTraces},
+                   {"Traces With &Uncovered Ends", kCmdSelectDanglingTraces}});
 }
 
 void AddSelectionDocumentItems(MenuModel& menu) {

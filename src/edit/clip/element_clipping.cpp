@@ -270,6 +270,9 @@ private:
         if (deleteActed_) {
             return ACT_UNDO_DELETE;
         }
+        // Re-filed elements come back from the commit as new ones: the undo
+        // needs the original to put back.
+        RecordUndoCurrentElement(1);
         Board().insertBank = static_cast<std::uint8_t>(PendingBank(true));
         return ACT_CHANGED;
     }

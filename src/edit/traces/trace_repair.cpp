@@ -15,6 +15,7 @@
 #include "convert/result_edges.hpp"
 #include "convert/store_order.hpp"
 #include "convert/trace_trimming.hpp"
+#include "edit/traces/layer_draws.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -22,6 +23,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/working_scope.hpp"
 #include "foundation/text/format.hpp"
+#include "geometry/measures/intersections.hpp"
+#include "geometry/search/edge_distance.hpp"
 
 #include <functional>
 #include <map>
@@ -108,33 +111,6 @@ bool RepairSelectedTraces(const std::function<void(CListE<DBP>&, EdgeList&)>& en
     return done;
 }
 
-// The draws of the active layers (unselected bank, regions that paint),
-// per layer, a draw with the same two ends as one already listed left out.
-std::map<int, std::vector<DBP>> ActiveLayerDraws() {
-    std::map<int, std::vector<DBP>> layers;
-    std::map<int, std::set<std::pair<std::pair<int, int>, std::pair<int, int>>>> seen;
-    const ElementAction collect = [&] {
-        const DBP element = Board().currentDbp;
-        const END_PTS ends = MakeElementEdge(element).edge.EndPoints();
-        auto key =
-            std::pair{std::pair{ends.start.x, ends.start.y}, std::pair{ends.end.x, ends.end.y}};
-        if (key.second < key.first) {
-            std::swap(key.first, key.second);
-        }
-        const int layer = Board().currentElement.layer;
-        if (seen[layer].insert(key).second) {
-            layers[layer].push_back(element);
-        }
-        return ACT_KEEP;
-    };
-    KIND_ACTION_TABLE table{};
-    table[kStraight] = collect;
-    table[kArc] = collect;
-    const ActionRegionFilterScope paintOnly([](REGION* region) { return !IsRegionClear(region); });
-    ForEachActiveLayer(table, {.banks = 1U << kUnselectedBank});
-    return layers;
-}
-
 } // namespace
 
 bool ConnectOrClipSelectedTraces(std::uint32_t connectDistance, std::uint32_t largestClip,
@@ -145,6 +121,21 @@ bool ConnectOrClipSelectedTraces(std::uint32_t connectDistance, std::uint32_t la
     return RepairSelectedTraces([&](CListE<DBP>& draws, EdgeList& result) {
         TrimTraceEnds(draws, connectDistance, largestClip, largestClipFraction, result);
     });
+}
+
+bool TrimPickedPair() {
+    CListE<DBP> draws;
+    if (!CollectSelectedDraws(draws) || draws.count != 2) {
+        return false;
+    }
+    const lPOLY_EDGE first = MakeElementEdge(draws.head->item).edge;
+    const lPOLY_EDGE second = MakeElementEdge(draws.tail->item).edge;
+    if (IntersectEdges(first, second).start != kNoPoint) {
+        return ConnectOrClipSelectedTraces(0, kTrimNoLimit, 1.0);
+    }
+    // Just over the gap, so that the ends on both sides of it qualify.
+    const std::uint32_t gap = SegmentLengthRounded(EdgeToEdgeNearestPoints(first, second));
+    return ConnectOrClipSelectedTraces(gap + 2, 0, 0.0);
 }
 
 bool BreakSelectedTraces() {
@@ -171,17 +162,7 @@ int SelectIntersectingTraces() {
                 crossed.Add(draw);
             }
         }
-        crossed.Sort();
-        const ElementAction select = [&crossed] {
-            // Re-filed into the pending bank, which the commit selects.
-            return crossed.Contains(Board().currentDbp) ? ACT_CHANGED : ACT_KEEP;
-        };
-        KIND_ACTION_TABLE table{};
-        table[kStraight] = select;
-        table[kArc] = select;
-        if (ForEachActiveLayer(table, {.banks = 1U << kUnselectedBank})) {
-            count = CommitAndReportCount(1, true, true);
-        }
+        count = SelectListedDraws(crossed);
     });
     return count;
 }

@@ -14,6 +14,12 @@ namespace kv {
 bool ConnectOrClipSelectedTraces(std::uint32_t connectDistance, std::uint32_t largestClip,
                                  double largestClipFraction);
 
+// The two selected draws trimmed to each other: clipped at their crossing
+// without a length limit when they cross, else joined across the gap between
+// them. False unless exactly two draws are selected, or when the trim did
+// not run.
+bool TrimPickedPair();
+
 // The selected draws broken where they cross each other, in one edit step;
 // statement 265 recorded. The pieces end selected.
 bool BreakSelectedTraces();

@@ -196,6 +196,7 @@ enum MacroStatementCode : int {
     kMacroRoutingSort = 251,
     kMacroCombineLayersByBoardNumber = 253,
     kMacroTransferLoadedLayersRange = 254,
+    kMacroSelectTouching = 260,
     kMacroImportDxfOverrideUnits = 261,
     kMacroSelectionDisplayMode = 262,
     kMacroDfmDrill = 263,

@@ -72,6 +72,13 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kDrawToFlashOptions{0x044};
 // The D-code number the tools give new elements: the F traces' and the
 // skeletons' D-codes and the inscribed pads' search start from it.
 inline constexpr SETTINGS_FIELD<std::int32_t> kToolsNewDCode{0x054};
+// Trim Selected Traces: connect near-miss ends closer than the distance,
+// clip overhangs of at most the length and the share (0..1) of the trace.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kTrimConnect{0x464};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kTrimClip{0x465};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kTrimConnectDistance{0x598};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kTrimLargestClip{0x5A8};
+inline constexpr SETTINGS_FIELD<double> kTrimClipShare{0x5B8};
 // How far the auto-snap moves the crosshair onto an element (database units).
 inline constexpr SETTINGS_FIELD<std::int32_t> kSnapTolerance{0x060};
 // 0 inch, 1 mil, 2 cm, 3 mm, 4 micron: the live display-units code.

@@ -1,14 +1,24 @@
 #include "view/input/tool_clicks.hpp"
 
+#include "board/edit/edit_command_scope.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/job.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/document_services.hpp"
 #include "board/walks/action_context.hpp"
 #include "edit/edit_overlay.hpp"
 #include "edit/layer_moves.hpp"
+#include "edit/text/dimension_texts.hpp"
+#include "edit/traces/trace_repair.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/services.hpp"
+#include "geometry/arcs/arc.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "geometry/records/poly_record.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "view/input/absolute_origin.hpp"
@@ -35,6 +45,9 @@
 #include "view/overlays/view_frame.hpp"
 #include "view/overlays/view_mark.hpp"
 #include "view/selection/area_selection.hpp"
+#include "view/selection/current_state.hpp"
+#include "view/selection/element_insert.hpp"
+#include "view/selection/pick_state.hpp"
 #include "view/selection/point_selection.hpp"
 #include "view/selection/selection_automation.hpp"
 #include "view/selection/selection_transfer.hpp"
@@ -43,6 +56,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace kv::view {
 
@@ -66,6 +82,10 @@ constexpr int kErrMoveByZero = 86;
 constexpr double kSmallestFrameMm = 1.5;
 
 constexpr MacroStatementCode kMacroMoveActiveLayers = static_cast<MacroStatementCode>(128);
+
+bool NoModifier(const CLICK_KEYS& keys) {
+    return !(keys.shift || keys.ctrl || keys.alt);
+}
 
 bool IsFrameActionTool(std::uint32_t command) {
     return command == kToolZoom || command == kToolSelect || command == kToolNewFrame ||
@@ -108,6 +128,10 @@ void FrameDrawn(Job& job, VIEW_STATE& view, TOOL_STATE& state, const lRECT& box,
     case kToolNewFrame:
         NewFrameFromBox(view, state, box);
         break;
+    case kToolClipActive:
+    case kToolClipToPad:
+        ClipActiveByBox(job, corners, NoModifier(keys), command == kToolClipToPad);
+        break;
     default:
         SayToolNotAvailable(command);
         break;
@@ -118,7 +142,7 @@ void FrameClicked(Job& job, VIEW_STATE& view, TOOL_STATE& state, std::uint32_t c
                   const CLICK_KEYS& keys) {
     switch (command) {
     case kToolZoom:
-        ZoomStep(view, !(keys.shift || keys.ctrl || keys.alt), std::nullopt, ZoomStepMode::Centre);
+        ZoomStep(view, NoModifier(keys), std::nullopt, ZoomStepMode::Centre);
         break;
     case kToolSelect:
         SelectAtCrosshair(job, view, keys);
@@ -129,7 +153,7 @@ void FrameClicked(Job& job, VIEW_STATE& view, TOOL_STATE& state, std::uint32_t c
     case kToolSelectByLine:
         break;
     case kToolClipActive:
-        SayToolNotAvailable(command);
+        ClipActiveByBox(job, {view.crosshair, view.crosshair}, NoModifier(keys), false);
         break;
     default:
         ReportError(kErrFrameNeeded);
@@ -153,6 +177,152 @@ void FrameToolAction(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_
     } else {
         FrameClicked(job, view, state,
                      command == kToolSelectByLine && rubber.shown ? kToolSelect : command, keys);
+    }
+}
+
+// The chain or the contiguous elements from the element at the crosshair,
+// selected by the modifier keys' mode.
+void ConnectedSelectionClick(Job& job, const VIEW_STATE& view, std::uint32_t command,
+                             const CLICK_KEYS& keys) {
+    ThePickState().search.clickPoint = view.crosshair;
+    const int mode = ModifierSelectMode(keys);
+    if (command == kToolContiguous) {
+        SelectContiguous(job, mode);
+    } else {
+        ChainSelect(job, mode, command == kToolChainBranching);
+    }
+}
+
+std::optional<EditMode> ShapeModeOf(std::uint32_t command) {
+    switch (command) {
+    case kToolInsertOutlineRect:
+        return kEditInsertOutlineRect;
+    case kToolInsertRectPolygon:
+        return kEditInsertRectPolygon;
+    case kToolInsertRoundPolygon:
+        return kEditInsertRoundPolygon;
+    case kToolInsertCircle:
+        return kEditInsertCircle;
+    case kToolInsertArrow:
+        return kEditInsertArrow;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The arrow with its head at the first point, in one edit step.
+void InsertArrow(Job& job, const END_PTS& points) {
+    const CurrentJobScope current(job);
+    EditCommandScope command;
+    command.Run([&] {
+        if (!DrawArrow(points.start, points.end, LayersForInsert(job), CamSettings())) {
+            return false;
+        }
+        CommitNewElementsRedraw(true, true, true);
+        DocumentService().NotifyJobChanged(true, false);
+        return true;
+    });
+}
+
+// The rectangle from its two corners as a closed chain of traces or as a
+// polygon, the circle about its centre as a full-circle draw or a round
+// polygon. A rectangle without area beeps; a circle of radius 0 gives nothing.
+void InsertShape(Job& job, EditMode mode, const END_PTS& points) {
+    if (mode == kEditInsertArrow) {
+        InsertArrow(job, points);
+        return;
+    }
+    const lRECT box = lRECT::FromCorners(points);
+    const bool round = mode == kEditInsertRoundPolygon || mode == kEditInsertCircle;
+    const auto radius = static_cast<std::int32_t>(
+        std::lround(points.start.DistanceToD(points.end.x, points.end.y)));
+    if (!round && (box.minx == box.maxx || box.miny == box.maxy)) {
+        BeepWarning();
+        return;
+    }
+    ELEMENT_REC rec;
+    switch (mode) {
+    case kEditInsertOutlineRect: {
+        const lPOINT corners[] = {{box.minx, box.miny},
+                                  {box.maxx, box.miny},
+                                  {box.maxx, box.maxy},
+                                  {box.minx, box.maxy},
+                                  {box.minx, box.miny}};
+        InsertTracePath(job, ThePickState(), corners);
+        return;
+    }
+    case kEditInsertRectPolygon:
+        rec.kind = kRegionKind;
+        rec.group = std::make_unique<lPOLYGROUP>(lPOLY(box));
+        break;
+    case kEditInsertRoundPolygon:
+        rec.kind = kRegionKind;
+        rec.group = std::make_unique<lPOLYGROUP>(lPOLY(points.start.x, points.start.y, 2 * radius));
+        break;
+    default:
+        rec.kind = kArc;
+        rec.arc = lARC::SetCircle(points.start, radius);
+        break;
+    }
+    if (radius > 0) {
+        InsertElementRecord(job, ThePickState(), rec, true);
+    }
+}
+
+void ShapeInsertClick(Job& job, VIEW_STATE& view, EditMode mode) {
+    if (const std::optional<END_PTS> shape =
+            TheEditOverlay().ShapeClick(mode, GetOperationPoint(view))) {
+        InsertShape(job, mode, *shape);
+    }
+}
+
+// Each click inserts a flash of the insertion D-code at the point.
+void PadInsertClick(Job& job, VIEW_STATE& view) {
+    ELEMENT_REC rec;
+    rec.kind = kFlash;
+    rec.point = GetOperationPoint(view);
+    InsertElementRecord(job, ThePickState(), rec, true);
+}
+
+// The first pick replaces the selection, the second adds to it and trims
+// the two draws to each other. After a refusal the selection is cleared and
+// the tool waits for a first pick again.
+void TrimPairClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state) {
+    std::uint8_t kind = kNoKind;
+    const bool picked = SelectElementAtPoint(job, state.step == 0 ? 0 : 1, view.crosshair,
+                                             AlignAtEndpoints(CamSettings()), &kind);
+    if (!picked || (kind != kStraight && kind != kArc)) {
+        ErrorBoxText("You need to pick a trace");
+    } else if (state.step == 0) {
+        state.step = 1;
+        return;
+    } else {
+        const CurrentJobScope current(job);
+        if (TrimPickedPair()) {
+            state.step = 0;
+            return;
+        }
+        ErrorBoxText("You need to pick two traces");
+    }
+    SetAllSelected(false);
+    ViewService().RedrawViewIfChanged();
+    state.step = 0;
+}
+
+bool IsTraceInsertTool(std::uint32_t command) {
+    return command == kToolInsertTrace || command == kToolInsertOrthoTrace ||
+           command == kToolInsertTracePair;
+}
+
+// Each click after the first inserts the legs from the previous point; a
+// click at the same place ends the chain.
+void TraceInsertClick(Job& job, VIEW_STATE& view, std::uint32_t command) {
+    const EditMode mode = command == kToolInsertTrace        ? kEditInsertTrace
+                          : command == kToolInsertOrthoTrace ? kEditInsertOrthoTrace
+                                                             : kEditInsertTracePair;
+    const std::vector<lPOINT> path = TheEditOverlay().TraceClick(mode, GetOperationPoint(view));
+    if (path.size() >= 2) {
+        InsertTracePath(job, ThePickState(), path);
     }
 }
 
@@ -211,6 +381,10 @@ void TwoPointTransformClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state)
 }
 
 } // namespace
+
+bool IsOverlayInsertionTool(std::uint32_t command) {
+    return IsTraceInsertTool(command) || ShapeModeOf(command).has_value();
+}
 
 void SayToolNotAvailable(std::uint32_t command) {
     BeepWarning();
@@ -271,6 +445,17 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         NetsToolClick(job, view);
     } else if (state.command == kToolShavePad) {
         ShavePadToolClick(job, view, state);
+    } else if (state.command == kToolChain || state.command == kToolChainBranching ||
+               state.command == kToolContiguous) {
+        ConnectedSelectionClick(job, view, state.command, keys);
+    } else if (IsTraceInsertTool(state.command)) {
+        TraceInsertClick(job, view, state.command);
+    } else if (const std::optional<EditMode> shape = ShapeModeOf(state.command)) {
+        ShapeInsertClick(job, view, *shape);
+    } else if (state.command == kToolInsertPad) {
+        PadInsertClick(job, view);
+    } else if (state.command == kToolTrimPair) {
+        TrimPairClick(job, view, state);
     } else if (state.command == kToolSelectByPickedDCode) {
         SelectByPickedDCode(job, view, ModifierSelectMode(keys));
     } else if (IsRotateOrMirrorTool(state.command)) {

@@ -25,6 +25,11 @@ int ModifierSelectMode(const CLICK_KEYS& keys);
 // mark.
 void StoreMoveVector(VIEW_STATE& view);
 
+// The insertion tools the edit overlay draws for (traces, pair, rectangles,
+// round polygon, circle): chosen, the overlay waits for the first click;
+// left, it ends.
+bool IsOverlayInsertionTool(std::uint32_t command);
+
 // A tool whose work is not there yet: a beep and a status text.
 void SayToolNotAvailable(std::uint32_t command);
 

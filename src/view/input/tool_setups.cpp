@@ -6,6 +6,7 @@
 #include "view/input/installed_tools.hpp"
 #include "view/input/layer_set_move.hpp"
 #include "view/input/screen_calibration.hpp"
+#include "view/input/tool_clicks.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_state.hpp"
@@ -60,6 +61,10 @@ void MoveOneLayer(Job& job, std::int32_t layer) {
 
 void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
                   const TOOL_SETUP_DIALOGS& dialogs) {
+    if (IsOverlayInsertionTool(command)) {
+        TheEditOverlay().SetReady();
+        return;
+    }
     switch (command) {
     case kToolCalibrate:
         StartCalibration(job);
@@ -99,6 +104,10 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
 }
 
 bool LeaveToolWork(std::uint32_t command) {
+    if (IsOverlayInsertionTool(command)) {
+        TheEditOverlay().End();
+        return false;
+    }
     switch (command) {
     case kToolCalibrate:
     case kToolNewFrame:

@@ -43,6 +43,15 @@ void RecordInsertion(const ELEMENT_REC& rec) {
     FileService().RecordMacroStatementCode(kMacroInsertElement, arguments);
 }
 
+// The new elements committed unselected in one undo step and counted.
+void CommitInserted(Job& job, std::int32_t added) {
+    if (added > 0) {
+        CurrentJobScope current(job);
+        CommitEditAndRedraw(false);
+        ShowCountMessage(added, "element", "inserted", false);
+    }
+}
+
 } // namespace
 
 std::int32_t InsertRecordInLayers(Job& job, const VIEW_PICK_STATE& pick, ELEMENT_REC& rec,
@@ -77,13 +86,25 @@ void InsertElementRecord(Job& job, const VIEW_PICK_STATE& pick, ELEMENT_REC& rec
     rec.dcode = GetInsertDCodeIndex(job, pick);
     rec.sublayer = -1;
     RecordInsertion(rec);
-    const std::int32_t added =
-        InsertRecordInLayers(job, pick, rec, LayersForInsert(job), chooseSublayer);
-    if (added > 0) {
-        CurrentJobScope current(job);
-        CommitEditAndRedraw(false);
-        ShowCountMessage(added, "element", "inserted", false);
+    CommitInserted(job, InsertRecordInLayers(job, pick, rec, LayersForInsert(job), chooseSublayer));
+}
+
+std::int32_t InsertTracePath(Job& job, const VIEW_PICK_STATE& pick, std::span<const lPOINT> path) {
+    std::int32_t added = 0;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (path[i] == path[i - 1]) {
+            continue;
+        }
+        ELEMENT_REC rec;
+        rec.kind = kStraight;
+        rec.segment = {path[i - 1], path[i]};
+        rec.dcode = GetInsertDCodeIndex(job, pick);
+        rec.sublayer = -1;
+        RecordInsertion(rec);
+        added += InsertRecordInLayers(job, pick, rec, LayersForInsert(job), true);
     }
+    CommitInserted(job, added);
+    return added;
 }
 
 } // namespace kv::view

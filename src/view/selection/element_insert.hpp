@@ -4,6 +4,7 @@
 #include "foundation/containers/small_int_set.hpp"
 
 #include <cstdint>
+#include <span>
 
 namespace kv {
 class Job;
@@ -23,5 +24,8 @@ std::int32_t InsertRecordInLayers(Job& job, const VIEW_PICK_STATE& pick, ELEMENT
 // step and reports the count. Kind none does nothing.
 void InsertElementRecord(Job& job, const VIEW_PICK_STATE& pick, ELEMENT_REC& rec,
                          bool chooseSublayer);
+// The path's legs as straight draws the same way, committed together in one
+// undo step; a leg of zero length gives nothing. The count added.
+std::int32_t InsertTracePath(Job& job, const VIEW_PICK_STATE& pick, std::span<const lPOINT> path);
 
 } // namespace kv::view

@@ -100,12 +100,16 @@ std::optional<PICK_CANDIDATE> PickForSelection(Job& job, int mode, lPOINT point,
     return chosen;
 }
 
-bool SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds) {
+bool SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds,
+                          std::uint8_t* pickedKind) {
     const CurrentJobScope current(job);
     const ScopedTransformState saved;
     const std::optional<PICK_CANDIDATE> chosen =
         PickForSelection(job, mode, point, 7, traceEnds, nullptr);
     if (chosen) {
+        if (pickedKind != nullptr) {
+            *pickedKind = chosen->element.region->kind;
+        }
         MovePickedElement(job, *chosen, mode >= 0);
         SetStatusText(DescribeSelectionChange(job, mode, 1, {}));
     }

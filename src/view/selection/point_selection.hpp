@@ -20,8 +20,10 @@ namespace kv::view {
 std::optional<PICK_CANDIDATE> PickForSelection(Job& job, int mode, lPOINT point, unsigned walkMode,
                                                bool traceEnds, const PICK_HOOK& hook);
 // Picks at the point and moves the picked element, or the whole block it
-// lies in, into or out of the selection; false when nothing was picked.
-bool SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds);
+// lies in, into or out of the selection, telling the picked REGION's kind
+// when asked; false when nothing was picked.
+bool SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds,
+                          std::uint8_t* pickedKind = nullptr);
 // Moves the candidate's element (a text block's REGION, or every REGION of a
 // step-and-repeat block's id in every layer) and commits.
 void MovePickedElement(Job& job, const PICK_CANDIDATE& candidate, bool select);

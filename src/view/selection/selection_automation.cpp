@@ -9,7 +9,10 @@
 #include "board/elements/selected_pair.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "board/walks/region_visitors.hpp"
+#include "board/walks/sorted_dbp_list.hpp"
 #include "edit/clip/element_clipping.hpp"
+#include "edit/traces/contiguous_elements.hpp"
 #include "edit/traces/trace_chains.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
@@ -20,6 +23,8 @@
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/search/edge_distance.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "layers/dcodes/selection_transcoding.hpp"
 #include "view/input/pivot_point.hpp"
 #include "view/navigation/view_state.hpp"
@@ -29,6 +34,7 @@
 #include "view/selection/current_state.hpp"
 #include "view/selection/element_picking.hpp"
 #include "view/selection/pick_state.hpp"
+#include "view/selection/selection_moves.hpp"
 #include "view/texts/point_texts.hpp"
 
 #include <algorithm>
@@ -241,8 +247,7 @@ void CancelUserOperation() {
     RequestUserAbort();
 }
 
-std::string ChainSelect(Job& job, std::string_view modeText, bool branching) {
-    const int mode = ParseSelectMode(modeText);
+std::string ChainSelect(Job& job, int mode, bool branching) {
     FileService().RecordMacroStatementCode(kMacroSelectChain, {mode, branching});
     const CurrentJobScope current(job);
     if (mode == 0) {
@@ -261,23 +266,58 @@ std::string ChainSelect(Job& job, std::string_view modeText, bool branching) {
     return FormatPoint(request.first, ",") + " " + FormatPoint(request.last, ",");
 }
 
-void SelectContiguous(Job& /*job*/, int /*mode*/) {
-    NotAvailableYet("Selection of touching elements");
+void SelectContiguous(Job& job, int mode) {
+    if (mode == 0) {
+        FileService().RecordMacroStatementCode(kMacroSelectTouching, {});
+    }
+    const CurrentJobScope current(job);
+    if (mode == 0) {
+        DeselectAll();
+    }
+    const std::uint32_t bank = mode < 0 ? kSelectedBank : kUnselectedBank;
+    ELEMENT_REC picked;
+    const std::optional<PICK_CANDIDATE> pick =
+        PickElementAt(job, picked, bank, AlignAtEndpoints(CamSettings()), false, kNoPickDistance);
+    if (!pick) {
+        ErrorBoxText("Could not find connected elements");
+        return;
+    }
+    std::vector<DBP> candidates;
+    const POSITION position = GetRegionPosition(pick->element.region);
+    VisitLayerEntryRegions(
+        BankLayerEntry(bank, position.layer), true, false, true, [&candidates](REGION* region) {
+            for (ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                candidates.push_back({region, r});
+            }
+            return true;
+        });
+    SORTED_DBP_LIST members;
+    for (const DBP& element : CollectContiguousElements(candidates, pick->element)) {
+        members.Add(element);
+    }
+    members.Sort();
+    SelectMatchingElements(
+        mode, [](const REGION*) { return true; },
+        [&members](const DBP& element) { return members.Contains(element); });
 }
 
 bool BreakTraces(Job& job, double x0, double y0, double x1, double y1) {
     const std::optional<END_PTS> corners = UserCorners(x0, y0, x1, y1);
-    if (!corners) {
-        return false;
+    return corners && ClipActiveByBox(job, *corners, true, false);
+}
+
+bool ClipActiveByBox(Job& job, const END_PTS& corners, bool deselectFirst, bool replaceWithPad) {
+    if (!replaceWithPad) {
+        FileService().RecordMacroStatementCode(
+            kMacroBreakTraces,
+            {MacroBox{{corners.start.x, corners.start.y}, {corners.end.x, corners.end.y}}});
     }
-    FileService().RecordMacroStatementCode(
-        kMacroBreakTraces,
-        {MacroBox{{corners->start.x, corners->start.y}, {corners->end.x, corners->end.y}}});
     const CurrentJobScope current(job);
     // Regions have no D-code: they are clipped only when the walk is not
     // limited to the current one.
-    return ClipElementsAtWindow({.window = lRECT::FromCorners(*corners),
-                                 .deselectFirst = true,
+    return ClipElementsAtWindow({.window = lRECT::FromCorners(corners),
+                                 .deselectFirst = deselectFirst,
+                                 .replaceWithPad = replaceWithPad,
                                  .clipRegions = CurrentState().anyDCode}) >= 0;
 }
 

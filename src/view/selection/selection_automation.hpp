@@ -76,6 +76,10 @@ void CancelUserOperation();
 // walk is not limited to the current D-code. False for a box that is no
 // place.
 bool BreakTraces(Job& job, double x0, double y0, double x1, double y1);
+// The same over database corners, as the view's clip tools use it: with
+// replaceWithPad the inside is replaced by a pad the window's size and
+// nothing is recorded.
+bool ClipActiveByBox(Job& job, const END_PTS& corners, bool deselectFirst, bool replaceWithPad);
 
 // Mirroring and rotation with transcoding about PivotPoint; each records its
 // statement first.
@@ -83,14 +87,20 @@ bool MirrorSelected(Job& job, bool inX, bool useCursor, std::string_view reportP
 bool RotateSelected(Job& job, double angle, bool useCursor, std::string_view reportPath);
 
 // The chain of traces from the trace picked at the click point (statement
-// 108): the selection cleared first for the plain mode, searched among the
-// selected traces for the remove mode; every branch followed on request. The
-// chain's first and last points, or an empty text when there is none.
-std::string ChainSelect(Job& job, std::string_view modeText, bool branching);
+// 108): mode 0 clears the selection first, a negative mode searches among
+// the selected traces; every branch followed on request. The chain's first
+// and last points, or an empty text when there is none.
+std::string ChainSelect(Job& job, int mode, bool branching);
 
-// Members whose engines do not exist yet: each says so in the status bar,
-// records nothing and changes nothing (contiguous selection, layer moves).
+// The elements of the picked element's layer connected to it through
+// touching outlines, selected, added or removed by the mode (statement 260
+// for the plain mode, which clears the selection first); searched among the
+// selected elements when removing. "Could not find connected elements"
+// when nothing is picked at the click point.
 void SelectContiguous(Job& job, int mode);
+
+// A member whose engine does not exist yet: it says so in the status bar,
+// records nothing and changes nothing.
 bool MoveLayers(Job& job, std::string_view layers, double dx, double dy);
 
 } // namespace kv::view

@@ -5,23 +5,21 @@
 #include "view/selection/selection_automation.hpp"
 
 #include <string>
-#include <string_view>
 
 namespace kv::view {
 
 namespace {
 
-// A script's mode number as the mode text ChainSelect reads: above 0 adds,
-// below 0 removes, 0 replaces.
-std::string_view ModeTextOf(double mode) {
-    return mode > 0 ? "add" : (mode < 0 ? "remove" : "");
+// A script's mode number: above 0 adds, below 0 removes, 0 replaces.
+int ModeOf(double mode) {
+    return mode > 0 ? 1 : (mode < 0 ? -1 : 0);
 }
 
 } // namespace
 
 void BindTraceMembers(DispatchTable& table) {
     const auto chain = [](DispatchArguments arguments) {
-        return ChainSelect(CurrentJob(), ModeTextOf(arguments[0].ToDouble()),
+        return ChainSelect(CurrentJob(), ModeOf(arguments[0].ToDouble()),
                            arguments[1].ToLong() != 0);
     };
     table.BindMember("SelectChain", [chain](ScriptObjectFields&, DispatchArguments arguments) {
@@ -30,6 +28,10 @@ void BindTraceMembers(DispatchTable& table) {
     });
     table.BindMember("SelectChainEx", [chain](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(chain(arguments));
+    });
+    table.BindMember("SelectTouching", [](ScriptObjectFields&, DispatchArguments) {
+        SelectContiguous(CurrentJob(), 0);
+        return ScriptVariant();
     });
     table.BindMember("BreakTraces", [](ScriptObjectFields&, DispatchArguments arguments) {
         BreakTraces(CurrentJob(), arguments[0].ToDouble(), arguments[1].ToDouble(),

@@ -1,4 +1,5 @@
 #include "board/job.hpp"
+#include "edit/edit_overlay.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "view/input/crosshair_steps.hpp"
 #include "view/input/pending_layer.hpp"
@@ -151,6 +152,12 @@ bool CZorb7View::event(QEvent* event) {
 }
 
 void CZorb7View::keyPressEvent(QKeyEvent* event) {
+    // Shift turns a 90-degree pair being inserted the other way round.
+    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat() &&
+        TheEditOverlay().TogglePairOrder()) {
+        event->accept();
+        return;
+    }
     if (TheView().drawSuspend > 0 || !IsViewKey(*event) || !HandleViewKey(*event)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;

@@ -1,0 +1,355 @@
+// The trace repair commands in the real main window (Edit > Edit Selection,
+// Select > By Test) and the view's clip tool, driven by keys and mouse
+// sent through the window system.
+#include "../app_ui/shell_fixture.hpp"
+#include "../app_ui/user_input.hpp"
+#include "../board/board_dump.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/ui/bars/bar_ids.hpp"
+#include "app/ui/bars/main_frame_bars.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "edit/ui/trace_commands.hpp"
+#include "foundation/numbers/unit_values.hpp"
+#include "foundation/numbers/units.hpp"
+#include "foundation/text/format.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "sample_folder.hpp"
+#include "sample_skip.hpp"
+#include "view/input/tool_control.hpp"
+#include "view/input/tool_state.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/ui/view_window.hpp"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+std::vector<std::string> Draws(std::uint32_t bank) {
+    return StraightDrawLines(bank, 1);
+}
+
+class TraceCommandsMenuTest : public ShellTest {
+protected:
+    TraceCommandsMenuTest() {
+        static const bool installed = (InstallTraceCommands(), true);
+        (void)installed;
+        EXPECT_TRUE(Start());
+        SetMessageLevel(1);
+        EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
+    }
+    ~TraceCommandsMenuTest() override {
+        CamSettings() = saved_;
+        view::Tools() = {};
+        view::SetCrosshairFollowsMouseOption(false);
+    }
+
+    static void Trace(lPOINT a, lPOINT b, std::uint32_t bank) {
+        const std::uint32_t d10 = Board().dcodes->GetOrAddDCodeIndex(10);
+        Board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 100, 0));
+        OpenRegion({bank, 1, 1}, kStraight, d10);
+        AddStraightElement({a, b});
+        RecountBankTopLayers(BankBit(bank));
+    }
+
+    // The command chosen from its place under the popup.
+    void ExpectMenuPlace(int id, const char* popup) {
+        QAction& action = *Frame().Commands().Find(id);
+        Frame().Commands().UpdateEnablers();
+        EXPECT_TRUE(action.isEnabled()) << id;
+        const std::vector<QAction*> path = MenuPathTo(*Frame().menuBar(), &action);
+        ASSERT_GE(path.size(), 2U) << id;
+        EXPECT_EQ(path[path.size() - 2]->text().remove(QLatin1Char('&')),
+                  QString::fromLatin1(popup));
+    }
+
+    QWindow* Window() { return Frame().windowHandle(); }
+    QPoint PixelOf(lPOINT p) {
+        const lPOINT pixel = view::UnitsToPixel(view::TheView(), p.x, p.y);
+        return Frame().View().viewport()->mapTo(&Frame(), QPoint(pixel.x, pixel.y));
+    }
+
+    // The units one pixel of the view spans.
+    static std::int32_t PixelUnits() {
+        return std::abs(view::PixelToUnits(view::TheView(), 1, 0).x -
+                        view::PixelToUnits(view::TheView(), 0, 0).x);
+    }
+    // The elements of the kind on layer 1.
+    static int ElementsOfKind(std::uint8_t kind) {
+        int count = 0;
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            for (const SUBLAYER* s = BankLayerEntry(bank, 1).first; s != nullptr; s = s->next) {
+                for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+                    for (const ELEMENT_RECORD* e = r->kind == kind ? r->records : nullptr;
+                         e != nullptr; e = e->next) {
+                        ++count;
+                    }
+                }
+            }
+        }
+        return count;
+    }
+    // The one straight draw of layer 1.
+    static END_PTS InsertedSegment() {
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            for (const SUBLAYER* s = BankLayerEntry(bank, 1).first; s != nullptr; s = s->next) {
+                for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+                    if (r->kind == kStraight && r->records != nullptr) {
+                        return static_cast<const STRAIGHT_RECORD*>(r->records)->segment;
+                    }
+                }
+            }
+        }
+        return {};
+    }
+
+private:
+    CAM_SETTINGS saved_ = CamSettings();
+};
+
+// Trim Traces... with "&traces closer than:" 1 mil joins two selected
+// traces whose ends are 0.6 mil apart at their corner; one undo parts them.
+TEST_F(TraceCommandsMenuTest, TrimTracesJoinsNearMissEndsWithTheTypedDistance) {
+    const std::int32_t gap = DIM_UNITS(0.6, kUnitsMil).ToDatabase();
+    Trace({-100'000, 0}, {-gap, 0}, kSelectedBank);
+    Trace({0, gap}, {0, 100'000}, kSelectedBank);
+    ExpectMenuPlace(kCmdTrimSelectedTraces, "Edit Selection");
+    const std::string failed = ChooseCommand(kCmdTrimSelectedTraces, [](UserSteps& steps) {
+        steps.Then(
+            "the dialog",
+            [] {
+                return TopWindow() != nullptr &&
+                       TopWindow()->windowTitle() == "Trim Selected Traces";
+            },
+            [] {
+                QWidget& dialog = *TopWindow();
+                EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("connect"))->isChecked());
+                EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("clipPercent"))->text(),
+                          QStringLiteral("5"));
+                ClickOn(*dialog.findChild<QLineEdit*>(QStringLiteral("connectDistance")));
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QStringLiteral("1 mil"));
+                PressKey(Qt::Key_Return);
+            });
+        steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    });
+    ASSERT_EQ(failed, "");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Pane(1), "2 traces changed");
+    EXPECT_EQ(Draws(kSelectedBank), (std::vector<std::string>{"-100000,0 0,0", "0,0 0,100000"}));
+    EXPECT_EQ(CamSettings().Get(settings::kTrimConnectDistance).ToDatabase(),
+              DIM_UNITS(1, kUnitsMil).ToDatabase());
+    PressUndo();
+    std::vector<std::string> all = Draws(kSelectedBank);
+    const std::vector<std::string> unselected = Draws(kUnselectedBank);
+    all.insert(all.end(), unselected.begin(), unselected.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{FormatString("-100000,0 %d,0", -gap),
+                                             FormatString("0,%d 0,100000", gap)}));
+}
+
+// Break Intersecting Traces cuts the selected cross; Select > By Test's two
+// searches then find no crossing and the four free ends' pieces.
+TEST_F(TraceCommandsMenuTest, BreakAndTheTwoTraceSearchesRunFromTheirMenuPlaces) {
+    Trace({0, 0}, {2000, 0}, kSelectedBank);
+    Trace({1000, -1000}, {1000, 1000}, kSelectedBank);
+    Trace({5000, 0}, {5000, 3000}, kUnselectedBank);
+    ExpectMenuPlace(kCmdBreakIntersectingTraces, "Edit Selection");
+    Choose(kCmdBreakIntersectingTraces);
+    EXPECT_EQ(Pane(1), "4 traces changed");
+    EXPECT_EQ(Draws(kSelectedBank).size(), 4U);
+
+    ExpectMenuPlace(kCmdSelectIntersectingTraces, "By Test");
+    Choose(kCmdSelectIntersectingTraces);
+    EXPECT_TRUE(Draws(kSelectedBank).empty());
+
+    ExpectMenuPlace(kCmdSelectDanglingTraces, "By Test");
+    Choose(kCmdSelectDanglingTraces);
+    // The pieces of the cross meet each other at its centre and nothing at
+    // their far ends.
+    EXPECT_EQ(Draws(kSelectedBank),
+              (std::vector<std::string>{"0,0 1000,0", "1000,-1000 1000,0", "1000,0 1000,1000",
+                                        "1000,0 2000,0", "5000,0 5000,3000"}));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// On chibi's front copper, Ctrl+B in the view and a frame dragged across it:
+// the traces the frame's border crosses are cut there, the inside ends
+// selected; one undo gives the layer back.
+TEST_F(TraceCommandsMenuTest, CtrlBAndADraggedFrameClipARealLayer) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const QString current = QDir::currentPath();
+    UserSteps open;
+    AddFileOpenSteps(open, FileMenu(),
+                     QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
+                     R"("chibi_2024-F.Cu.gbr")");
+    open.Then("the layer read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; },
+              {});
+    ASSERT_EQ(open.Run(), "");
+    QDir::setCurrent(current);
+    const std::vector<std::string> loaded = DumpBoard();
+
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    view::CZorb7View& shown = Frame().View();
+    shown.setFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return shown.hasFocus(); }));
+    view::SetCrosshairFollowsMouseOption(true);
+    lRECT data = kEmptyRect;
+    for (const SUBLAYER* s = BankLayerEntry(kUnselectedBank, 1).first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            data.Include(region->box);
+        }
+    }
+    view::ZoomToRect(view::TheView(), data, 0, false);
+    shown.viewport()->repaint();
+    const std::int32_t w = (data.maxx - data.minx) / 4;
+    const std::int32_t h = (data.maxy - data.miny) / 4;
+    const lRECT window{data.minx + w, data.miny + h, data.maxx - w, data.maxy - h};
+
+    QTest::keyClick(Window(), Qt::Key_B, Qt::ControlModifier);
+    RunQueuedEvents();
+    ASSERT_EQ(view::Tools().current.command, 32837U);
+    QTest::mouseMove(Window(), PixelOf({window.minx, window.maxy}));
+    QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier,
+                      PixelOf({window.minx, window.maxy}));
+    QTest::mouseMove(Window(), PixelOf(window.Centre()));
+    QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier,
+                        PixelOf({window.maxx, window.miny}));
+    RunQueuedEvents();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_NE(Pane(1).find("clipped"), std::string::npos) << Pane(1);
+    EXPECT_NE(DumpBoard(), loaded);
+    // Every selected draw lies within the dragged frame, give or take the
+    // crosshair's pixels and the traces' half widths.
+    const std::int32_t slack = std::abs(view::PixelToUnits(view::TheView(), 4, 0).x -
+                                        view::PixelToUnits(view::TheView(), 0, 0).x) +
+                               DIM_UNITS(1, kUnitsMm).ToDatabase();
+    const lRECT frame{window.minx - slack, window.miny - slack, window.maxx + slack,
+                      window.maxy + slack};
+    int selected = 0;
+    for (const SUBLAYER* s = BankLayerEntry(kSelectedBank, 1).first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            for (const ELEMENT_RECORD* r = region->kind == kStraight ? region->records : nullptr;
+                 r != nullptr; r = r->next) {
+                const END_PTS& e = static_cast<const STRAIGHT_RECORD*>(r)->segment;
+                ++selected;
+                for (const lPOINT p : {e.start, e.end}) {
+                    EXPECT_TRUE(frame.ContainsPoint(p)) << p.x << "," << p.y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(selected, 0);
+    PressUndo();
+    EXPECT_EQ(DumpBoard(), loaded);
+}
+
+// The Insert bar's Trace button, clicks at A and B and again at B: exactly
+// one trace A-B. Between the first click and B the view shows the rubber
+// band through the segment's middle; one undo takes the trace away.
+TEST_F(TraceCommandsMenuTest, TheTraceToolInsertsOneTraceFromClicksWithARubberBand) {
+    view::SetCrosshairFollowsMouseOption(true);
+    QWidget* button = ToolBarButton(BarId::kInsert, view::kToolInsertTrace);
+    ASSERT_NE(button, nullptr);
+    ClickOn(*button);
+    RunQueuedEvents();
+    ASSERT_EQ(view::Tools().current.command, static_cast<std::uint32_t>(view::kToolInsertTrace));
+    view::CZorb7View& shown = Frame().View();
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    shown.viewport()->repaint();
+    const lPOINT a{200'000, 100'000};
+    const lPOINT b{700'000, 300'000};
+    const lPOINT middle = view::UnitsToPixel(view::TheView(), 450'000, 200'000);
+    ClickViewAt(a);
+    const QRgb before = shown.Surface().pixel(middle.x, middle.y);
+    QTest::mouseMove(Window(), PixelOf(b));
+    RunQueuedEvents();
+    shown.viewport()->repaint();
+    EXPECT_NE(shown.Surface().pixel(middle.x, middle.y), before);
+    ClickViewAt(b);
+    ClickViewAt(b);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::vector<std::string> inserted = Draws(kUnselectedBank);
+    ASSERT_EQ(inserted.size(), 1U);
+    EXPECT_EQ(Pane(1).find("not available"), std::string::npos);
+    // The crosshair lands on the pixels under A and B.
+    const END_PTS drawn = InsertedSegment();
+    EXPECT_LE(std::abs(drawn.start.x - a.x) + std::abs(drawn.start.y - a.y), 2 * PixelUnits());
+    EXPECT_LE(std::abs(drawn.end.x - b.x) + std::abs(drawn.end.y - b.y), 2 * PixelUnits());
+    PressUndo();
+    EXPECT_TRUE(Draws(kUnselectedBank).empty());
+    EXPECT_TRUE(Draws(kSelectedBank).empty());
+}
+
+// Each insertion tool from its Insert bar button, one or two clicks in the
+// view: its elements on the current layer, which one undo takes away.
+TEST_F(TraceCommandsMenuTest, TheInsertBarsToolsInsertFromTheirClicks) {
+    view::SetCrosshairFollowsMouseOption(true);
+    const struct {
+        std::uint32_t tool;
+        std::uint8_t kind;
+        int elements;
+        int clicks;
+    } tools[] = {
+        {view::kToolInsertPad, kFlash, 1, 1},
+        {view::kToolInsertOrthoTrace, kStraight, 1, 2},
+        {view::kToolInsertTracePair, kStraight, 2, 2},
+        {view::kToolInsertCircle, kArc, 1, 2},
+        {view::kToolInsertOutlineRect, kStraight, 4, 2},
+        {view::kToolInsertRectPolygon, kRegionKind, 1, 2},
+        {view::kToolInsertRoundPolygon, kRegionKind, 1, 2},
+        {view::kToolInsertArrow, kStraight, 1, 2},
+    };
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.tool);
+        if (t.tool == view::kToolInsertArrow) {
+            // No bar has it: started by its command id.
+            view::StartTool(CurrentJob(), t.tool, 0);
+        } else {
+            QWidget* button = ToolBarButton(BarId::kInsert, static_cast<int>(t.tool));
+            ASSERT_NE(button, nullptr);
+            ClickOn(*button);
+        }
+        RunQueuedEvents();
+        ASSERT_EQ(view::Tools().current.command, t.tool);
+        view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+        Frame().View().viewport()->repaint();
+        ClickViewAt({200'000, 100'000});
+        if (t.clicks == 2) {
+            ClickViewAt({600'000, 300'000});
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(Pane(1).find("not available"), std::string::npos);
+        // The arrow's head may be more than its leader.
+        if (t.tool == view::kToolInsertArrow) {
+            EXPECT_GE(ElementsOfKind(t.kind), t.elements);
+        } else {
+            EXPECT_EQ(ElementsOfKind(t.kind), t.elements);
+        }
+        PressUndo();
+        EXPECT_EQ(ElementsOfKind(t.kind), 0);
+    }
+}
+
+} // namespace
+
+} // namespace kv
