@@ -139,6 +139,10 @@ int MovedPadCopy() {
     return copy;
 }
 
+// The method, and the tolerance in tenths of a mil. The raster method draws
+// pixels of a quarter of the tolerance, and both rasters must stay under
+// 350 MiB: at 0.5 mil the LimeSDR board needs 627 MiB and is refused, so it
+// is timed at 1 mil (0.25 mil pixels) and 2 mil (0.5 mil pixels).
 void BM_CompareLime(benchmark::State& state) {
     const int copy = MovedPadCopy();
     if (copy == 0) {
@@ -149,20 +153,24 @@ void BM_CompareLime(benchmark::State& state) {
     COMPARE_REQUEST request;
     request.a.Set(LimeCopper().front(), true);
     request.b.Set(copy, true);
-    request.options = WithCompareMethod(0, static_cast<CompareMethod>(state.range(0)));
+    const auto method = static_cast<CompareMethod>(state.range(0));
+    request.options = WithCompareMethod(0, method);
     request.stopCount = -1;
-    request.tolerance = MilsToDbUnits(0.5);
+    const double toleranceMils = static_cast<double>(state.range(1)) / 10.0;
+    request.tolerance = MilsToDbUnits(toleranceMils);
     int found = 0;
     for (auto _ : state) {
         found = CompareLayerSets(CurrentJob(), request);
     }
-    state.SetLabel(std::string(state.range(0) == 0 ? "elements" : "raster at 0.5 mil") + ", " +
+    state.SetLabel(std::string(method == CompareMethod::kElements ? "elements" : "raster") +
+                   " at " + std::to_string(toleranceMils).substr(0, 3) + " mil, " +
                    std::to_string(found) + " differences");
     view::InstallRasterRenderer(nullptr);
 }
 BENCHMARK(BM_CompareLime)
-    ->Arg(static_cast<int>(CompareMethod::kElements))
-    ->Arg(static_cast<int>(CompareMethod::kRaster))
+    ->Args({static_cast<int>(CompareMethod::kElements), 5})
+    ->Args({static_cast<int>(CompareMethod::kRaster), 10})
+    ->Args({static_cast<int>(CompareMethod::kRaster), 20})
     ->Unit(benchmark::kMillisecond);
 
 // A million violations spread over four board layers.
