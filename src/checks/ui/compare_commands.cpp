@@ -11,6 +11,7 @@
 #include "checks/compare/layer_compare.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/numbers/field_checks.hpp"
+#include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/ui/button_exchange.hpp"
 #include "foundation/ui/dialog_exchange.hpp"
@@ -161,6 +162,10 @@ protected:
         exchange.Prepare(tolerance_);
         tolerance = tolerance_->text().toStdString();
         DDV_Dimension(exchange, tolerance);
+        // A text that reads as no length at all is refused too, not compared with -1.
+        if (DIM_UNITS(tolerance).ToDatabaseSize() < 0) {
+            exchange.Fail(tolerance_, DimensionRefusal(ParseNumberText(tolerance)));
+        }
         toleranceText_ = tolerance;
         options_ =
             WithCompareMethod(static_cast<std::uint8_t>(frame ? options_ | kCompareInsideFrame
