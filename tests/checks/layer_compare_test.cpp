@@ -195,6 +195,33 @@ TEST_F(LayerCompareTest, TheRasterMethodFindsAPadAtTheOuterEdge) {
     EXPECT_EQ(CurrentJob().markers.items.front().second, b);
 }
 
+// Names compare by their file-name part, trimmed, in any case; a third layer
+// of the same name is left out.
+TEST_F(LayerCompareTest, LayersOfTheSameNameAreComparedUntilAPairDiffers) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_TRUE(Load(
+        [](ARTWORK& artwork) { artwork.Move(artwork.Flashes().front(), 5 * kFileUnitsPerMil); }));
+    const int third = ImportSampleGerber(kArtwork);
+    ASSERT_NE(third, 0);
+    SetMessageLevel(0);
+    WritableLayerDesc(a).name = "/old/Top.art";
+    WritableLayerDesc(b).name = "new:TOP.art ";
+    WritableLayerDesc(third).name = "top.art";
+    EXPECT_EQ(CompareLayersByName(CurrentJob()), 0);
+    ASSERT_EQ(CurrentJob().markers.items.size(), 1u);
+    EXPECT_EQ(CurrentJob().markers.items.front().layer, a);
+    EXPECT_EQ(CurrentJob().markers.items.front().second, b);
+    EXPECT_EQ(CurrentJob().markers.title, kLayerCompareTitle);
+
+    // The identical pair alone: compared, nothing found.
+    WritableLayerDesc(b).name = "other.art";
+    EXPECT_EQ(CompareLayersByName(CurrentJob()), 1);
+    EXPECT_TRUE(CurrentJob().markers.items.empty());
+    // No pair at all.
+    WritableLayerDesc(third).name = "third.art";
+    EXPECT_EQ(CompareLayersByName(CurrentJob()), -1);
+}
+
 TEST_F(LayerCompareTest, ScriptsCompareWithoutLimitAndSaveTheDifferences) {
     KV_SKIP_WITHOUT_SAMPLES();
     ASSERT_TRUE(Load(
