@@ -1,5 +1,7 @@
 #include "automation/option_texts.hpp"
 
+#include "automation/option_text_puts.hpp"
+
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -90,6 +92,21 @@ std::string DrillExportOptionsText(std::uint8_t options) {
 std::string RoutExportOptionsText(std::uint8_t options) {
     static constexpr std::array<FlagItem, 2> kFlags{{{"G40", kRoutG40}, {"AllG", kRoutAllG}}};
     return FlagItemsText(kFlags, options);
+}
+
+std::string DrcSetupOptionsText(std::uint16_t word, std::int32_t maxErrors, bool polygonsAsPads) {
+    const auto on = [word](std::uint16_t bit) { return TrueFalse((word & bit) != 0); };
+    std::string text = "InFrameOnly=";
+    text += on(kDrcInFrameOnly);
+    text += ", DisplayFile=";
+    text += on(kDrcDisplayFile);
+    text += ", OutputReport=";
+    text += on(kDrcOutputReport);
+    text += ", MaxErrors=" + std::to_string(maxErrors) + ", PolygonsAsPads=";
+    text += TrueFalse(polygonsAsPads);
+    text += ", CheckWithinNet=";
+    text += on(kDrcCheckWithinNet);
+    return text;
 }
 
 std::string PlotterResolutionText(std::string_view menuText) {

@@ -59,6 +59,10 @@ inline constexpr std::uint8_t kRoutG40 = 0x01;
 inline constexpr std::uint8_t kRoutAllG = 0x10;
 std::string RoutExportOptionsText(std::uint8_t options);
 
+// The DRC run options (the report, frame, display and same-net bits of the
+// rules word, the error limit, polygons as pads) as DRCSetupOptions reads them.
+std::string DrcSetupOptionsText(std::uint16_t word, std::int32_t maxErrors, bool polygonsAsPads);
+
 // A menu item text as a value: the part before the first tab, trailing dots
 // and every '&' removed ("&1000 dpi" gives "1000 dpi").
 std::string PlotterResolutionText(std::string_view menuText);

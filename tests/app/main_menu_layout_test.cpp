@@ -29,7 +29,7 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
                                         "Trace/Pad Overlap", "Delete Pads", "Snap To Padmaster",
                                         "Fill F-Polygonal Outlines", "Venting",
                                         "Generate Polygon Outlines", "Soldermask/paste",
-                                        "Stencil Apertures", "Validate Ratios"}));
+                                        "Stencil Apertures", "Validate Ratios", "Compare Layers"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Design Rules Check"})),
               (std::vector<std::string>{"Run Vector DRC", "Display Errors", "-",
                                         "Save Errors To File", "Load Errors From File",

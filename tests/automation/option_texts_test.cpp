@@ -1,3 +1,4 @@
+#include "automation/option_text_puts.hpp"
 #include "automation/option_texts.hpp"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,22 @@ TEST(OptionTextsTest, FlagListsWriteEveryKeywordInListOrder) {
               "INCH/METRIC line=True");
     EXPECT_EQ(RoutExportOptionsText(0x01), "G40=True, AllG=False");
     EXPECT_EQ(RoutExportOptionsText(0x1E), "G40=False, AllG=True");
+}
+
+// What a recorded DRCSetupOptions writes reads back to the same options.
+TEST(OptionTextsTest, DrcSetupOptionsReadBackAsWritten) {
+    EXPECT_EQ(DrcSetupOptionsText(kDrcInFrameOnly | kDrcCheckWithinNet, 250, true),
+              "InFrameOnly=True, DisplayFile=False, OutputReport=False, MaxErrors=250, "
+              "PolygonsAsPads=True, CheckWithinNet=True");
+    for (const std::uint16_t word :
+         {std::uint16_t{0}, std::uint16_t{0xCC00}, kDrcDisplayFile, kDrcOutputReport}) {
+        const std::string text = DrcSetupOptionsText(word, 17, word == 0);
+        DRC_RUN_OPTIONS read{static_cast<std::uint16_t>(~word & 0xCC00), 0, word != 0};
+        ASSERT_TRUE(ParseDrcRunOptionsText(",", text, read)) << text;
+        EXPECT_EQ(read.word, word) << text;
+        EXPECT_EQ(read.maxErrors, 17);
+        EXPECT_EQ(read.polygonsAsPads, word == 0);
+    }
 }
 
 TEST(OptionTextsTest, PlotterResolutionIsTheMenuTextWithoutMarks) {

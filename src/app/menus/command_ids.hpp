@@ -57,6 +57,11 @@ enum CommandId : int {
     kCmdDrcLoadErrors = 33284,
     kCmdDrcAddErrors = 33599,
     kCmdShowShortCircuits = 33558,
+    // Special Modules > Compare Layers.
+    kCmdCompareFindDifferences = 32858,
+    kCmdCompareShowDifferences = 33556,
+    kCmdCompareSaveDifferences = 33613,
+    kCmdCompareByLayerName = 33964,
     // The DFM menu's one-rule commands.
     kCmdDfmSpacingViolations = 33647,
     kCmdDfmFeatureSizeViolations = 33648,

@@ -747,6 +747,11 @@ MenuModel SpecialModulesResource() {
                                       {"&Display Check Results...", kCmdStencilCheckResults},
                                       {"Store Check Results As &Pads", kCmdStoreCheckMarkers}})));
     menu.items.push_back(CommandItem("Validate &Ratios...", kCmdValidateRatios));
+    menu.items.push_back(PopupItem(
+        "Compare La&yers", MenuOf({{"&Find Differences...", kCmdCompareFindDifferences},
+                                   {"&Show Differences...", kCmdCompareShowDifferences},
+                                   {"Save Differences &To File...", kCmdCompareSaveDifferences},
+                                   {"Compare B&y Layer Name...", kCmdCompareByLayerName}})));
     return menu;
 }
 

@@ -159,6 +159,7 @@ MARKER_LIST& Markers() {
 void ClearMarkerList(MARKER_LIST& list) {
     list.items.clear();
     list.current = -1;
+    list.title.clear();
 }
 
 GX_MARKER* CurrentMarker(MARKER_LIST& list) {

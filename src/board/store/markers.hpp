@@ -56,6 +56,9 @@ struct MARKER_LIST {
     std::vector<GX_MARKER> items;
     // Index into items; -1 for none.
     int current = -1;
+    // What the list holds, for commands that serve only their own findings;
+    // empty when the list was filled otherwise.
+    std::string title;
 };
 
 // A zero-size kind-1 marker at the point, scale 1, no text, no polygons.

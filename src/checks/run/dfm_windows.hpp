@@ -18,6 +18,13 @@ public:
     virtual void ShowReport(const std::string& /*title*/, const std::string& /*text*/) {}
     // The markers navigator over the job's markers, in its DFM-results mode.
     virtual void OpenMarkersNavigator(const std::string& /*title*/) {}
+    // The markers navigator over the job's markers as layer differences.
+    virtual void OpenCompareNavigator() {}
+    // The points as a markers file; false when it was not written (reported).
+    virtual bool WriteMarkersFile(const std::vector<lPOINT>& /*points*/,
+                                  const std::string& /*path*/) {
+        return false;
+    }
     // The DRC errors browser over the job's violations.
     virtual void OpenDrcBrowser() {}
     virtual bool IsDrcBrowserOpen() { return false; }

@@ -8,6 +8,7 @@
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "board/job.hpp"
 #include "board/store/document_services.hpp"
+#include "checks/compare/layer_compare.hpp"
 #include "checks/drc/vector_drc.hpp"
 #include "checks/params/dfm_parameters_file.hpp"
 #include "checks/report/dfm_report_xml.hpp"
@@ -17,6 +18,7 @@
 #include "checks/script/dfm_members.hpp"
 #include "checks/script/drc_members.hpp"
 #include "checks/ui/all_violations_sheet.hpp"
+#include "checks/ui/compare_commands.hpp"
 #include "checks/ui/dfm_rule_commands.hpp"
 #include "checks/ui/drc_commands.hpp"
 #include "checks/ui/drc_errors_display.hpp"
@@ -26,6 +28,7 @@
 #include "view/navigate/navigator_state.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/texts/markers_file.hpp"
 #include "view/ui/navigator_windows.hpp"
 
 #include <QDesktopServices>
@@ -70,6 +73,13 @@ public:
     void OpenMarkersNavigator(const std::string& title) override {
         view::ShowMarkersNavigator(view::TheNavigator(), true, view::kNavigatorDfmResults,
                                    title.c_str(), nullptr);
+    }
+    void OpenCompareNavigator() override {
+        view::ShowMarkersNavigator(view::TheNavigator(), true, view::kNavigatorLayerCompare,
+                                   kLayerCompareTitle, "difference");
+    }
+    bool WriteMarkersFile(const std::vector<lPOINT>& points, const std::string& path) override {
+        return view::WriteMarkersFile(points, path);
     }
     void OpenDrcBrowser() override {
         view::ShowMarkersNavigator(view::TheNavigator(), true, view::kNavigatorDrcErrors, nullptr,
@@ -128,6 +138,7 @@ void InstallDfmCommands() {
     SetDfmWindows(&windows);
     AddCommandExtension(AddDfmCommands);
     AddCommandExtension(AddDrcCommands);
+    AddCommandExtension(AddCompareCommands);
     ModuleEngines().runVectorDrc = [](VectorDrcMethod method) {
         return RunVectorDRC(CurrentJob(), static_cast<DrcRunMode>(method));
     };

@@ -1,5 +1,6 @@
 #include "checks/ui/drc_sheet.hpp"
 
+#include "automation/option_texts.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/drc/drc_parameters.hpp"
 #include "checks/ui/rule_page_fields.hpp"
@@ -11,6 +12,7 @@
 #include "foundation/ui/property_sheet.hpp"
 #include "generate/ui/tool_pages.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/run_options.hpp"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -352,6 +354,11 @@ void RecordSheetStatements(DrcEngineKind kind, bool histogram) {
             files.RecordMacroStatementCode(kMacroDrcMaskToMask, {});
         }
     }
+    const CAM_SETTINGS& s = CamSettings();
+    files.RecordMacroStatementCode(
+        kMacroDrcSetupOptions,
+        {DrcSetupOptionsText(static_cast<std::uint16_t>(s.Get(settings::kDrcRules)),
+                             s.Get(settings::kDrcMaxErrors), DrcPolygonsAsPads())});
     if (kind == DrcEngineKind::kRaster) {
         files.RecordMacroStatementCode(kMacroRasterResolution, {});
     }

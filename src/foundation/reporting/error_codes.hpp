@@ -148,6 +148,7 @@ enum ErrorCode : int {
     // "Coordinates at %s %s cannot be exported with current format
     // settings:\n...".
     kErrPointNotExportable = 195,
+    kErrRasterCompareMemory = 197,
 };
 
 // Numbers of the warning table's texts that the engine asks.
