@@ -363,6 +363,7 @@ TEST_F(FileGuessTest, OtherKindsByTheirContent) {
     } rows[] = {
         {"[<4\n", kGuessEnvironmentFile},
         {"  0\nSECTION\n  2\nHEADER\n", kGuessDxf},
+        {"999\nwritten by a CAD program\n999\n\n  0\nSECTION\n  2\nHEADER\n", kGuessDxf},
         {"IN;SP1;PU0,0;PD100,100;PU;\n", kGuessHpgl},
         {"HEADER: 600\nBGNLIB\n", kGuessGdsText},
         {"<?xml version=\"1.0\"?>\n<IPC-2581 revision=\"B\">\n", kGuessIpc2581},
