@@ -492,14 +492,7 @@ TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsDxfFromTheMenuReadsBackAsTheS
             const double size = ClipperArea(area);
             const double difference = std::abs(
                 ClipperArea(ClipperResult(area, UnitedLayerArea(layer), ClipperLib::ctXor)));
-            // Open fault: element by element, F.Cu and F.Mask read back
-            // differing by 0.4 % and 1.8 % of their area (not yet located;
-            // their large contour regions are the suspects), so they are
-            // compared only as polygons.
-            const bool unsettled = name == "chibi_2024-F.Cu.gbr" || name == "chibi_2024-F.Mask.gbr";
-            if (mode.asPolygons != 0 || !unsettled) {
-                EXPECT_LT(difference, size * 0.001) << "of " << size;
-            }
+            EXPECT_LT(difference, size * 0.001) << "of " << size;
             SET_OF_SMALL_INTS one;
             one.Set(layer, true);
             const lRECT back = GetLayerSetExtent(one, true, true);
