@@ -81,6 +81,7 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
           std::pair{"File|Save Options|Jobfile Preferences", kCmdSavePreferences},
           std::pair{"File|Import|Gerber Options", kCmdGerberImportOptions},
           std::pair{"File|Import|Drill Options", kCmdDrillImportOptions},
+          std::pair{"File|Import|DXF Options", kCmdDxfImportOptions},
           std::pair{"File|Export|Gerber", kCmdExportGerber},
           std::pair{"File|Export|HPGL For Cutter", kCmdExportCutterHpgl},
           std::pair{"File|Export|ODB++", kCmdExportOdb},

@@ -16,7 +16,9 @@
 #include "io/export/export_file.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -26,6 +28,7 @@
 namespace kv::dxf_export_test {
 namespace {
 
+namespace fs = std::filesystem;
 using PAIRS = std::vector<std::pair<int, std::string>>;
 
 PAIRS ParsePairs(const std::string& text) {
@@ -239,6 +242,62 @@ TEST_F(DxfExportTest, TracesArePolylinesWithRoundPadsAtTheirEnds) {
     }
 }
 
+// With chained traces, draws meeting end to end are one polyline: a closed
+// one without pads, an open one with pads at its two free ends only; pieces
+// of one arc in a row are one bulged vertex.
+TEST_F(DxfExportTest, ChainedDrawsArePolylinesWithPadsAtFreeEnds) {
+    Round(10, Mil(10));
+    Open(kStraight, 10);
+    for (const END_PTS& s : std::vector<END_PTS>{{{0, 0}, {Mil(100), 0}},
+                                                 {{Mil(100), 0}, {0, Mil(100)}},
+                                                 {{0, Mil(100)}, {0, 0}},
+                                                 {{Mil(300), 0}, {Mil(400), 0}},
+                                                 {{Mil(400), 0}, {Mil(400), Mil(100)}}}) {
+        ASSERT_TRUE(AddStraightElement(s));
+    }
+    // A half circle about (700, 0) mil as two clockwise quarters.
+    Open(kArc, 10);
+    for (const auto& [from, to] : {std::pair{lPOINT{-Mil(100), 0}, lPOINT{0, Mil(100)}},
+                                   std::pair{lPOINT{0, Mil(100)}, lPOINT{Mil(100), 0}}}) {
+        lARC quarter{from, to, {Mil(700), 0}, 0, 0};
+        quarter.InitArc(false);
+        ASSERT_TRUE(AddArcElement(quarter));
+    }
+    DXF_EXPORT_OPTIONS options = Options(kUnitsMil);
+    options.chainTraces = true;
+    const std::vector<ENTITY> entities = Export(options).Entities();
+    std::vector<const ENTITY*> paths;
+    std::vector<std::pair<double, double>> pads;
+    for (const ENTITY& e : entities) {
+        ASSERT_EQ(e.type, "LWPOLYLINE");
+        if (e.Real(43) == 10.0) {
+            paths.push_back(&e);
+        } else {
+            EXPECT_DOUBLE_EQ(e.Real(43), 5.0);
+            pads.emplace_back((e.Real(10, 0) + e.Real(10, 1)) / 2, e.Real(20, 0));
+        }
+    }
+    ASSERT_EQ(paths.size(), 3U);
+    std::sort(paths.begin(), paths.end(),
+              [](const ENTITY* a, const ENTITY* b) { return a->Real(10) < b->Real(10); });
+    EXPECT_EQ(paths[0]->Text(70), "1");
+    EXPECT_EQ(paths[0]->Text(90), "3");
+    EXPECT_EQ(paths[1]->Text(70), "0");
+    EXPECT_EQ(paths[1]->Text(90), "3");
+    EXPECT_EQ(paths[2]->Text(70), "0");
+    EXPECT_EQ(paths[2]->Text(90), "2");
+    EXPECT_DOUBLE_EQ(std::abs(paths[2]->Real(42, 0)), 1.0);
+    // The last vertex starts no edge: no bulge.
+    EXPECT_EQ(paths[2]->All(42).size(), 1U);
+    std::sort(pads.begin(), pads.end());
+    EXPECT_EQ(pads,
+              (std::vector<std::pair<double, double>>{{300, 0}, {400, 100}, {600, 0}, {800, 0}}));
+
+    // Without the option each draw is its own polyline with two pads.
+    options.chainTraces = false;
+    EXPECT_EQ(Export(options).Entities().size(), 7U * 3U);
+}
+
 TEST_F(DxfExportTest, PolygonsAreHatchesOrOutlines) {
     struct Case {
         const char* what;
@@ -361,6 +420,7 @@ TEST_F(DxfExportTest, TextsAreTextOrMtext) {
     const std::vector<ENTITY> one = Export(Options(), {1}).Entities();
     ASSERT_EQ(Types(one), std::vector<std::string>{"TEXT"});
     EXPECT_EQ(one[0].Text(1), "one line");
+    EXPECT_EQ(one[0].Text(7), "Standard");
     const std::vector<ENTITY> two = Export(Options(), {2}).Entities();
     ASSERT_EQ(Types(two), std::vector<std::string>{"MTEXT"});
     EXPECT_EQ(two[0].Text(1), "two\\Plines");
@@ -409,6 +469,96 @@ TEST_F(DxfExportTest, FilesTablesAndOverwriting) {
     }
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"Layer4.dxf", "out.dxf", "top.gbr.dxf"}));
+}
+
+// Every kind of entity, in each mode, passes an independent reader's audit.
+TEST_F(DxfExportTest, EveryModePassesAnIndependentAudit) {
+    const fs::path audit = "/usr/bin/ezdxf";
+    if (!fs::exists(audit)) {
+        GTEST_SKIP() << "ezdxf (python3-ezdxf) is not installed: no audit";
+    }
+    Round(10, Mil(10));
+    Round(11, Mil(60), Mil(20));
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(20, MakeShape(kShapeSquare, Inch(0.1), Inch(0.04))));
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(21, MakeShape(kShapeRect, Inch(0.1), Inch(0.05))));
+    Open(kFlash, 11);
+    ASSERT_TRUE(AddFlashElement({Inch(3), Inch(1)}));
+    Open(kFlash, 20);
+    ASSERT_TRUE(AddFlashElement({Inch(3), Inch(2)}));
+    Open(kFlash, 21);
+    ASSERT_TRUE(AddFlashElement({Inch(3), Inch(3)}));
+    Open(kStraight, 10);
+    ASSERT_TRUE(AddStraightElement({{0, 0}, {Inch(1), 0}}));
+    ASSERT_TRUE(AddStraightElement({{Inch(1), 0}, {Inch(1), Inch(1)}}));
+    Open(kArc, 10);
+    lARC arc{{Inch(0.5), 0}, {0, Inch(0.5)}, {Inch(2), Inch(2)}, 0, 0};
+    arc.InitArc(true);
+    ASSERT_TRUE(AddArcElement(arc));
+    ASSERT_TRUE(AddArcElement(lARC::SetCircle({Inch(5), Inch(5)}, Inch(0.5))));
+    Open(kRegionKind, 0);
+    AddPolygon({{0, Inch(3)}, {Inch(2), Inch(3)}, {Inch(2), Inch(4)}, {0, Inch(4)}}, false,
+               {{Inch(0.25), Inch(3.25), Inch(0.75), Inch(3.75)},
+                {Inch(1.25), Inch(3.25), Inch(1.75), Inch(3.75)}});
+    AddPolygon({{Inch(6), 0}, {Inch(7), 0}, {Inch(7), Inch(1)}}, true);
+    PushBlockLevel({2, 1, Inch(10), 0, {0, 0}}, NextGroupId());
+    PushBlockLevel({3, 2, Inch(1), Inch(2), {0, 0}}, NextGroupId());
+    Open(kStraight, 10);
+    ASSERT_TRUE(AddStraightElement({{0, Inch(8)}, {Inch(0.5), Inch(8)}}));
+    PopBlockLevel();
+    PopBlockLevel();
+    PushBlockLevel({3, 2, Inch(1), Inch(2), {0, Inch(12)}}, NextGroupId());
+    Open(kFlash, 11);
+    ASSERT_TRUE(AddFlashElement({0, Inch(12)}));
+    PopBlockLevel();
+    for (const char* text : {"one line", "two\r\nlines"}) {
+        REGION* block = NewTextBlock(*GetTargetSublayer(kUnselectedBank, 1, 1),
+                                     BoardDCodes().GetDCodeIndex(10));
+        auto& node = static_cast<TEXT_BLOCK_NODE&>(*block->contents);
+        node.text = text;
+        node.origin = {Inch(1), Inch(6)};
+        node.form.height = Inch(0.1);
+    }
+    const struct {
+        const char* name;
+        void (*set)(DXF_EXPORT_OPTIONS&);
+    } modes[] = {
+        {"entities", [](DXF_EXPORT_OPTIONS&) {}},
+        {"outlines", [](DXF_EXPORT_OPTIONS& o) { o.outlinesOnly = true; }},
+        {"chained", [](DXF_EXPORT_OPTIONS& o) { o.chainTraces = true; }},
+        {"circles", [](DXF_EXPORT_OPTIONS& o) { o.roundPadsAsCircle = true; }},
+        {"polygons", [](DXF_EXPORT_OPTIONS& o) { o.asPolygons = true; }},
+    };
+    std::string files;
+    for (const auto& mode : modes) {
+        DXF_EXPORT_OPTIONS options = Options(kUnitsMm);
+        mode.set(options);
+        Export(options);
+        const std::string kept = root + "/" + mode.name + ".dxf";
+        fs::rename(root + "/out.dxf", kept);
+        files += " '" + kept + "'";
+    }
+    const std::string command = audit.string() + " audit" + files + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string report;
+    std::array<char, 4096> chunk{};
+    while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) {
+        report += chunk.data();
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    const auto count = [&report](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = report.find(text); at != std::string::npos;
+             at = report.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("auditing file: "), std::size(modes)) << report;
+    EXPECT_EQ(count("No errors found.") + count("Found 0 errors"), std::size(modes)) << report;
+    // The only repairs allowed are the owner handles of the OBJECTS section
+    // that dxflib writes the same into every file.
+    EXPECT_EQ(count("Issue ["), count("Issue [202] fixed.")) << report;
 }
 
 // What is written reads back as the same drawing, and an unchanged job

@@ -265,6 +265,17 @@ TEST_F(DxfImportTest, PolylinesBulgesAndEndCaps) {
          {{{half, 0}, 2200000}},
          0,
          0},
+        // A hole narrower than the widths' step: the ring a board writes
+        // for a round pad of odd half-size.
+        {"donut, a speck of hole left",
+         kMillimetres,
+         Loop(true, 0.999999),
+         {},
+         0,
+         0,
+         {{{half, 0}, 2000000}},
+         0,
+         0},
         {"donut with a hole", kMillimetres, Loop(true, 0.5), {}, 0, 2, {}, 0, 0},
         {"open loop", kMillimetres, Loop(false, 1.2), {}, 0, 1, {}, 0, 0},
         {"tiny bulge",

@@ -363,6 +363,7 @@ TEST_F(FileGuessTest, OtherKindsByTheirContent) {
     } rows[] = {
         {"[<4\n", kGuessEnvironmentFile},
         {"  0\nSECTION\n  2\nHEADER\n", kGuessDxf},
+        {"999\nwritten by a CAD program\n999\n\n  0\nSECTION\n  2\nHEADER\n", kGuessDxf},
         {"IN;SP1;PU0,0;PD100,100;PU;\n", kGuessHpgl},
         {"CO Circles;\nPU 500,500;\nCI50,1;\nCI100,1;\n", kGuessHpgl},
         {"HEADER: 600\nBGNLIB\n", kGuessGdsText},

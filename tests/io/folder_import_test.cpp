@@ -1,5 +1,6 @@
 #include "allocation_hooks.hpp"
 #include "board/job.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
@@ -405,6 +406,33 @@ TEST_F(FolderImportTest, FileListPastTheLastLayerNamesTheFilesLeftOut) {
     EXPECT_TRUE(ImportFileList(CurrentJob(), files));
     EXPECT_THAT(calls, ElementsAre("reader 0 " + files[0], "reader 0 " + files[1]));
     EXPECT_THAT(TakeBoxes(), ElementsAre(AllOf(HasSubstr("not imported"), HasSubstr(files[2]))));
+}
+
+// Drawings chosen for drill-typed layers are still read as what was chosen,
+// their layers made artwork layers; NC files keep a drill type.
+TEST_F(FolderImportTest, AFileListOverDrillLayersIsReadByTheChosenReader) {
+    const struct {
+        ImportKind kind;
+        std::uint8_t type;
+    } cases[] = {{ImportKind::kDxf, 0}, {ImportKind::kGerber, 0}, {ImportKind::kDrillRout, 2}};
+    const std::vector<std::string> files{Write("a.dxf", "0\nSECTION\n"),
+                                         Write("b.dxf", "0\nSECTION\n")};
+    int first = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        calls.clear();
+        SetLayerType(first, 2);
+        SetLayerType(first + 1, 2);
+        SetCurrentLayer(first);
+        SetCurrentImportKind(c.kind);
+        EXPECT_TRUE(ImportFileList(CurrentJob(), files));
+        const int reader = static_cast<int>(c.kind);
+        EXPECT_THAT(calls, ElementsAre(FormatString("reader %d %s", reader, files[0]),
+                                       FormatString("reader %d %s", reader, files[1])));
+        EXPECT_EQ(LayerDesc(first).cfg.type, c.type);
+        EXPECT_EQ(LayerDesc(first + 1).cfg.type, c.type);
+        first += 2;
+    }
 }
 
 TEST(ImportStatusTest, StatusCallbackPostsSubCode12FromAWorkerThread) {

@@ -215,6 +215,56 @@ TEST_F(ImportSheetsTest, BitmapAndGdsDialogsStoreTheirFieldsOnOkOnly) {
     EXPECT_TRUE(record == CAM_SETTINGS());
 }
 
+TEST_F(ImportSheetsTest, DxfOptionsSplitTheUnitsTextAndStoreAndRecordItOnOk) {
+    const struct {
+        const char* stored;
+        const char* scale;
+        const char* unit;
+    } opened[] = {
+        {"1 inch", "1", "inch"},
+        {"10 micron", "10", "micron"},
+        // 2.54 is no scale of the list; a text without blank is all unit.
+        {"2.54 cm", "1", "cm"},
+        {"mm", "1", "mm"},
+        {"1 furlong", "1", "inch"},
+    };
+    for (const auto& c : opened) {
+        SCOPED_TRACE(c.stored);
+        record.SetText(settings::kDxfUnitsText, c.stored);
+        Open<CImportDXFOptions>();
+        EXPECT_EQ(Control<QComboBox>("scale").currentText().toStdString(), c.scale);
+        EXPECT_EQ(Control<QComboBox>("unit").currentText().toStdString(), c.unit);
+        Press(QDialogButtonBox::Cancel);
+        EXPECT_EQ(record.Text(settings::kDxfUnitsText), c.stored);
+    }
+    EXPECT_TRUE(statements.statements.empty());
+
+    record = CAM_SETTINGS();
+    Open<CImportDXFOptions>();
+    ChooseNextEntry("scale");
+    ChooseNextEntry("unit");
+    Toggle("overrideUnits");
+    Toggle("sketchPolylines");
+    Press(QDialogButtonBox::Ok);
+    EXPECT_FALSE(sheet->isVisible());
+    CAM_SETTINGS expected;
+    expected.SetText(settings::kDxfUnitsText, "0.1 mm");
+    expected.Set(settings::kDxfOverrideUnits, std::uint8_t{1});
+    expected.Set(settings::kDxfSketchPolylines, std::uint8_t{1});
+    EXPECT_TRUE(record == expected) << DifferingBytes(record, expected);
+    EXPECT_EQ(statements.statements,
+              (std::vector<Statement>{{kMacroImportDxfUnits, {std::string("0.1 mm")}},
+                                      {kMacroImportDxfOverrideUnits, {true}}}));
+
+    // OK on what is shown stores the text as the lists spell it.
+    record = CAM_SETTINGS();
+    record.SetText(settings::kDxfUnitsText, "2.54 cm");
+    Open<CImportDXFOptions>();
+    Press(QDialogButtonBox::Ok);
+    EXPECT_EQ(record.Text(settings::kDxfUnitsText), "1 cm");
+    EXPECT_EQ(record.Get(settings::kDxfOverrideUnits), 0);
+}
+
 TEST_F(ImportSheetsTest, NetlistOptionsStoreTheFirstLayerAndTheirTwoFlagsOnOk) {
     IMPORT_CONTEXT import;
     import.layersStartAt = 3;

@@ -4,18 +4,26 @@
 #include "../app_ui/cam_script_run.hpp"
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
+#include "../support/clipper_oracle.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "app/ui/dialogs/file_export_dialog.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "board/outlines/layer_outline_lists.hpp"
+#include "board/outlines/layer_outline_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
+#include "geometry/polygon/polygon_set.hpp"
+#include "geometry/records/poly_lists.hpp"
 #include "io/drive/export_options.hpp"
 #include "io/import/import_request.hpp"
 #include "io/open/open_file.hpp"
 #include "io/open/zip_import.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/gerber_import_sheet.hpp"
+#include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
 #include "job/file/environment_file.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -35,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,7 +91,7 @@ protected:
 
     ExportMenuTest() {
         static const bool installed =
-            (InstallExportCommands(), InstallImportOptionCommands(), true);
+            (InstallExportCommands(), InstallImportOptionCommands(), InstallImportCommands(), true);
         (void)installed;
         EXPECT_TRUE(Start());
         SetMessageLevel(1);
@@ -346,6 +355,154 @@ TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsDpfFromTheMenuGivesAFilePerLa
         EXPECT_EQ(Read(file).rfind("U=INCH X", 0), 0U) << file;
     }
     EXPECT_EQ(Pane(1).rfind("Last file written: ", 0), 0U) << Pane(1);
+}
+
+// A layer's area as the outline generator unites it, as integer paths
+// (arcs as chords within 0.1 um) united again by Clipper.
+ClipperLib::Paths UnitedLayerArea(int layer) {
+    GRP_QT set(static_cast<std::uint32_t>(layer), true);
+    EXPECT_TRUE(AddLayerOutlinesToSet(set, OUTLINE_SET_OPTIONS{}));
+    set.FlattenTree();
+    const GroupListPtr list(set.ReleaseGroups());
+    ClipperLib::Paths all;
+    const double chord = UnitsToDatabaseFactor(kUnitsMicron) * 0.1;
+    for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+        const ClipperLib::Paths paths = ClipperPaths(*g, chord);
+        all.insert(all.end(), paths.begin(), paths.end());
+    }
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(all, ClipperLib::ptSubject, true);
+    ClipperLib::Paths united;
+    clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return united;
+}
+
+// The files of a folder by name with their bytes.
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    return files;
+}
+
+// kicad-older opened through File ▸ Open and written through File ▸ Export ▸
+// DXF... layer by layer, element by element in mm and as polygons in micron,
+// then read back through File ▸ Import ▸ AutoCAD DXF Files... into a new job
+// (File ▸ New): each layer covers the same area and has the same extent. A
+// script's Export "DXF" writes the bytes the menu wrote.
+TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsDxfFromTheMenuReadsBackAsTheSameAreas) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const QString current = QDir::currentPath();
+    const QString boardFolder =
+        QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
+    const std::vector<std::string> names{"chibi_2024-F.Cu.gbr",      "chibi_2024-B.Cu.gbr",
+                                         "chibi_2024-Edge.Cuts.gbr", "chibi_2024-F.Paste.gbr",
+                                         "chibi_2024-F.Mask.gbr",    "chibi_2024.drl"};
+    const int count = static_cast<int>(names.size());
+    QStringList quoted;
+    for (const std::string& name : names) {
+        quoted.push_back(QLatin1Char('"') + QString::fromStdString(name) + QLatin1Char('"'));
+    }
+    UserSteps open;
+    AddFileOpenSteps(open, FileMenu(), boardFolder, quoted.join(QLatin1Char(' ')));
+    open.Then("the board read",
+              [count] { return TopWindow() == nullptr && HighestUsedLayer() == count; }, {});
+    ASSERT_EQ(open.Run(), "");
+    QDir::setCurrent(current);
+    // By the layer's file name.
+    std::map<std::string, std::pair<ClipperLib::Paths, lRECT>> before;
+    for (int layer = 1; layer <= count; ++layer) {
+        SET_OF_SMALL_INTS one;
+        one.Set(layer, true);
+        before[GetLastPathComponent(GetLayerNameRaw(layer))] = {UnitedLayerArea(layer),
+                                                                GetLayerSetExtent(one, true, true)};
+    }
+    ASSERT_EQ(before.size(), names.size());
+
+    const struct {
+        const char* folder;
+        std::int8_t units;
+        std::uint8_t asPolygons;
+        const char* insUnits;
+    } modes[] = {{"entities", kUnitsMm, 0, "4"}, {"polygons", kUnitsMicron, 1, "13"}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.folder);
+        CamSettings().Set(settings::kDisplayUnits, mode.units);
+        CamSettings().Set(settings::kDxfExportAsPolygons, mode.asPolygons);
+        // The dialog starts with the layers the last export picked; the
+        // steps tick each one.
+        SetPickedLayers(SET_OF_SMALL_INTS{});
+        const std::string folder = root + "/" + mode.folder;
+        fs::create_directories(folder);
+        UserSteps exportSteps;
+        AddExportChoiceSteps(exportSteps, kCmdExportDxf);
+        AddLayerByLayerAnswer(exportSteps, QString::fromStdString(folder));
+        exportSteps.Then("the files written", [] { return TopWindow() == nullptr; }, {});
+        // Unoptimised, the polygons of the copper layers take their time.
+        ASSERT_EQ(exportSteps.Run(120000), "");
+        EXPECT_EQ(boxes, std::vector<std::string>{});
+        const std::map<std::string, std::string> written = FolderFiles(folder);
+        ASSERT_EQ(written.size(), names.size());
+        for (const auto& [name, bytes] : written) {
+            EXPECT_TRUE(name.ends_with(".dxf")) << name;
+            EXPECT_NE(bytes.find(std::string("$INSUNITS\n 70\n") + mode.insUnits + "\n"),
+                      std::string::npos)
+                << name;
+        }
+        // The script writes the same bytes, and so does an unchanged job.
+        const std::string script = root + "/script-" + mode.folder;
+        fs::create_directories(script);
+        EXPECT_EQ(RunCamScript("CAM.CurrentDirectory = \"" + script +
+                               "/\"\nDebug.Print CAM.Export(\"\", \"DXF\", \"1-" +
+                               std::to_string(count) + "\")\n"),
+                  "True\n");
+        QDir::setCurrent(current);
+        EXPECT_EQ(FolderFiles(script), written);
+    }
+
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.folder);
+        const std::string folder = root + "/" + mode.folder;
+        QStringList files;
+        for (const auto& [name, bytes] : FolderFiles(folder)) {
+            files.push_back(QLatin1Char('"') + QString::fromStdString(name) + QLatin1Char('"'));
+        }
+        UserSteps reading;
+        AddMenuChoiceSteps(reading, *Frame().menuBar(),
+                           MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdFileNew)));
+        reading.Then("the job emptied", [] { return HighestUsedLayer() == 0; }, {});
+        AddMenuChoiceSteps(reading, *Frame().menuBar(),
+                           MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdImportDxf)));
+        AddFileDialogSteps(reading, QString::fromStdString(folder), files.join(QLatin1Char(' ')));
+        reading.Then("the files read",
+                     [count] { return TopWindow() == nullptr && HighestUsedLayer() == count; }, {});
+        ASSERT_EQ(reading.Run(120000), "") << ::testing::PrintToString(boxes);
+        QDir::setCurrent(current);
+        for (int layer = 1; layer <= count; ++layer) {
+            // The reader names the layer after its DXF layer, which the
+            // export named after the layer.
+            const std::string name = GetLastPathComponent(GetLayerNameRaw(layer));
+            SCOPED_TRACE(name);
+            const auto original = before.find(name);
+            ASSERT_NE(original, before.end());
+            const auto& [area, extent] = original->second;
+            const double size = ClipperArea(area);
+            const double difference = std::abs(
+                ClipperArea(ClipperResult(area, UnitedLayerArea(layer), ClipperLib::ctXor)));
+            EXPECT_LT(difference, size * 0.001) << "of " << size;
+            SET_OF_SMALL_INTS one;
+            one.Set(layer, true);
+            const lRECT back = GetLayerSetExtent(one, true, true);
+            const double um = UnitsToDatabaseFactor(kUnitsMicron);
+            EXPECT_NEAR(back.minx, extent.minx, um);
+            EXPECT_NEAR(back.miny, extent.miny, um);
+            EXPECT_NEAR(back.maxx, extent.maxx, um);
+            EXPECT_NEAR(back.maxy, extent.maxy, um);
+        }
+    }
 }
 
 // File ▸ Export ▸ GDS-TXT As BOUNDARYs... on kicad-older: the layers typed

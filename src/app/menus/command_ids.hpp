@@ -84,6 +84,8 @@ enum CommandId : int {
     kCmdSetupNCExport = 33793,
     kCmdGerberImportOptions = 33022,
     kCmdDrillImportOptions = 33267,
+    // Our own id: "Set options for import DXF" has none of its own.
+    kCmdDxfImportOptions = 34140,
     kCmdSaveCamParameters = 34102,
     kCmdRestoreCamParameters = 34103,
     // File ▸ Import's commands and the netlist conversions.

@@ -73,6 +73,7 @@ MenuModel ImportMenu() {
                              {"", 0},
                              {"&Gerber Options...", kCmdGerberImportOptions},
                              {"&Drill Options...", kCmdDrillImportOptions},
+                             {"D&XF Options...", kCmdDxfImportOptions},
                              {"", 0}});
     menu.items.push_back(PopupItem(
         "File Path &Options",

@@ -221,6 +221,7 @@ constexpr std::array kStrings = {
     Entry{34111, "Among active elements, select in size range"},
     Entry{34112, "Active elements with area within given range"},
     Entry{34121, "Among active elements select traces shorter than given length"},
+    Entry{34140, "Set options for import DXF\nFor Import"},
     Entry{57345, "Ready"},
     Entry{57600, "Close current job and create a new one\nNew (Ctrl+N)"},
     Entry{57601, "Open an existing job file\nOpen (Ctrl+O)"},

@@ -27,14 +27,12 @@ namespace {
 // D-code of zero-width elements from 600 on.
 constexpr std::int32_t kFirstWidthDCode = 500;
 constexpr std::int32_t kFirstPolygonDCode = 600;
-// Widths are rounded to whole tens of database units.
-constexpr std::int32_t kWidthStep = 10;
 
 std::int32_t ScaledWidth(std::int32_t width, double scale) {
     const double scaled = std::round(static_cast<double>(width) * scale);
     const auto rounded =
-        RoundToStep(static_cast<std::int32_t>(std::clamp(scaled, 0.0, 2.0e9)), kWidthStep);
-    return std::max(rounded, kWidthStep);
+        RoundToStep(static_cast<std::int32_t>(std::clamp(scaled, 0.0, 2.0e9)), kDxfWidthStep);
+    return std::max(rounded, kDxfWidthStep);
 }
 
 // One record through the placement into the current group.

@@ -79,6 +79,9 @@ public:
     virtual int BoardLayerFor(std::int32_t layer) = 0;
 };
 
+// Draw widths are rounded to whole tens of database units.
+inline constexpr std::int32_t kDxfWidthStep = 10;
+
 // Limits of the insert expansion: a cycle, a deep nesting or an array that
 // would write without bound ends the import with an error.
 inline constexpr std::size_t kMaxInsertDepth = 64;

@@ -5,6 +5,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_polygons.hpp"
 #include "board/store/board_storage.hpp"
+#include "convert/draw_chaining.hpp"
 #include "geometry/arcs/poly_edge.hpp"
 #include "io/dxf/dxf_export.hpp"
 
@@ -105,14 +106,15 @@ void WriteDxfArcTrace(DXF_EXPORT_CONTEXT& context, const lARC& arc, double width
 }
 
 // The vertices of a polygon's edges, each at its edge's start; a full-circle
-// edge as two half circles, since it has no chord.
-std::vector<DXF_VERTEX_OUT> DxfPolygonVertices(const DXF_EXPORT_CONTEXT& context,
-                                               const lPOLY& poly) {
+// edge as two half circles, since it has no chord. With mergeArcs, pieces of
+// one arc in a row are one edge.
+std::vector<DXF_VERTEX_OUT> DxfPolygonVertices(const DXF_EXPORT_CONTEXT& context, const lPOLY& poly,
+                                               bool mergeArcs) {
     std::vector<DXF_VERTEX_OUT> vertices;
     std::int32_t index = 0;
     do {
-        const lPOLY_EDGE edge = poly.GetEdgeUnnormalized(index);
-        index = poly.NextVertex(index);
+        const lPOLY_EDGE edge = mergeArcs ? poly.GetEdgeMergedAndAdvance(index)
+                                          : poly.GetEdgeUnnormalizedAndAdvance(index);
         const lPOINT start = edge.StartPoint();
         if (!edge.IsArc()) {
             vertices.push_back(DxfVertex(context, start.x, start.y, 0.0));
@@ -136,7 +138,7 @@ std::vector<DXF_VERTEX_OUT> DxfPolygonVertices(const DXF_EXPORT_CONTEXT& context
 }
 
 void WriteDxfPolygonOutline(DXF_EXPORT_CONTEXT& context, const lPOLY& poly) {
-    std::vector<DXF_VERTEX_OUT> vertices = DxfPolygonVertices(context, poly);
+    std::vector<DXF_VERTEX_OUT> vertices = DxfPolygonVertices(context, poly, false);
     // An open polygon is the path through all its points: its last vertex
     // starts no edge.
     if (poly.IsOpen() && !vertices.empty()) {
@@ -219,21 +221,52 @@ void WriteDxfText(DXF_EXPORT_CONTEXT& context, const TEXT_BLOCK_NODE& text) {
         }
         context.dxf.writeMText(
             context.writer,
-            DL_MTextData(x, y + h, 0, 1, 0, 0, h, 0, 1, 1, 1, 0.9, lines, "", angle),
+            DL_MTextData(x, y + h, 0, 1, 0, 0, h, 0, 1, 1, 1, 0.9, lines, "Standard", angle),
             DxfAttributes(context));
         return;
     }
     const double factor = text.form.width != 0 && text.form.height != 0
                               ? static_cast<double>(text.form.width) / text.form.height
                               : 1.0;
-    context.dxf.writeText(context.writer,
-                          DL_TextData(x, y, 0, 0, 0, 0, h, factor, 0, 0, 0, text.text, "", angle),
-                          DxfAttributes(context));
+    context.dxf.writeText(
+        context.writer,
+        DL_TextData(x, y, 0, 0, 0, 0, h, factor, 0, 0, 0, text.text, "Standard", angle),
+        DxfAttributes(context));
 }
 
 std::int32_t DxfRegionWidth(const REGION& region) {
     const DC_SHAPE& shape = BoardDCodes().Record(region.dcode).shape;
     return shape.VisibleKind() == kShapePolygon ? 0 : std::max(shape.x, 0);
+}
+
+// The draws of one REGION joined end to end, each path one polyline of the
+// REGION's width; an open path gets pads at its free ends.
+void WriteDxfChainedDraws(DXF_EXPORT_CONTEXT& context, const REGION& region, std::int32_t width) {
+    // The chainer only reads the records it is handed.
+    auto* draws = const_cast<REGION*>(&region);
+    CListE<DBP> elements;
+    for (ELEMENT_RECORD* e = draws->records; e != nullptr; e = e->next) {
+        elements.AddTail(DBP{draws, e});
+    }
+    const bool pads = width != 0 && context.options.padsAtTraceEnds;
+    ChainDrawsToPolygons(
+        elements, true, false,
+        [&](bool closed, const DBP&, const CListE<DBP>&, const lPOLY_COLLECTOR& collected) {
+            lPOLY path = collected.Poly(!closed);
+            path.Normalize(0, 0);
+            std::vector<DXF_VERTEX_OUT> vertices = DxfPolygonVertices(context, path, true);
+            if (!closed && !vertices.empty()) {
+                vertices.back().bulge = 0;
+            }
+            WriteDxfPolyline(context, vertices, closed, context.Out(width));
+            if (!closed && pads && path.count > 0) {
+                const lPOINT first = path.PointOf(0);
+                const lPOINT last = path.PointOf(path.LastVertex());
+                WriteDxfRoundPad(context, first.x, first.y, width, 0);
+                WriteDxfRoundPad(context, last.x, last.y, width, 0);
+            }
+            return true;
+        });
 }
 
 void WriteDxfStepRepeat(DXF_EXPORT_CONTEXT& context, const SR_NODE& block, bool topLevel) {
@@ -265,6 +298,12 @@ void WriteDxfRegion(DXF_EXPORT_CONTEXT& context, const REGION& region, bool topL
         region.kind == kStraight || region.kind == kArc ? DxfRegionWidth(region) : 0;
     const double widthOut = context.Out(width);
     const bool pads = width != 0 && options.padsAtTraceEnds;
+    // Copies of a nested step-and-repeat are written draw by draw.
+    if ((region.kind == kStraight || region.kind == kArc) && options.chainTraces &&
+        context.stepOffset == lPOINT{0, 0}) {
+        WriteDxfChainedDraws(context, region, width);
+        return;
+    }
     switch (region.kind) {
     case kFlash: {
         const std::string block = "D" + std::to_string(BoardDCodes().Record(region.dcode).number);

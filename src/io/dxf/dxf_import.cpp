@@ -1187,11 +1187,13 @@ void DXF_READER::FlushPolyline() {
         vertices.front().bulge == vertices.back().bulge) {
         vertices.pop_back();
     }
-    // Two half circles: a filled donut, a flash when no hole remains.
+    // Two half circles: a filled donut, a flash when no hole remains. A hole
+    // narrower than the width step of the draws' D-codes is none: rounded
+    // widths would leave it a speck or run past the centre.
     if (closed && vertices.size() == 2 && vertices[0].bulge == 1.0 && vertices[1].bulge == 1.0) {
         const std::int32_t diameter = ToDatabaseDimension(
             std::hypot(vertices[1].x - vertices[0].x, vertices[1].y - vertices[0].y));
-        if (width >= diameter) {
+        if (std::int64_t{width} + kDxfWidthStep > diameter) {
             const std::int64_t size = std::int64_t{diameter} + width;
             if (size > static_cast<std::int64_t>(kLargestCoordinate)) {
                 Fatal(FormatString("Dimension %g is too large (in %s units)",

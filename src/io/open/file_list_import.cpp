@@ -33,10 +33,11 @@ constexpr int kLastListLayer = 255;
 // A Gerber job file is a few kilobytes; far more is not one.
 constexpr std::uint64_t kGerberJobSizeLimit = 16 << 20;
 
-// Import kinds whose layers are no drill layers.
+// Import kinds whose layers are no drill layers: a drill layer taking one
+// is made an artwork layer, or its file would be read as NC.
 bool IsArtworkKind(ImportKind kind) {
     return kind == ImportKind::kGerber || kind == ImportKind::kDpf || kind == ImportKind::kOdb ||
-           kind == ImportKind::kGdsText;
+           kind == ImportKind::kGdsText || kind == ImportKind::kDxf;
 }
 
 bool ImportGdsTextFiles(const std::vector<std::string>& files) {

@@ -99,13 +99,18 @@ bool IsIpcD356(std::string_view text) {
 }
 
 // Group code 0 and SECTION on the first two lines.
+// The first section's opening pair, after any comments (group 999, which
+// writers put first to name themselves).
 bool IsDxf(std::string_view text) {
     TEXT_LINES lines(SkipSpace(text));
-    std::string_view first;
-    std::string_view second;
-    return (lines.Next(first) && TrimSpace(first) == "0" && lines.Next(second) &&
-            TrimSpace(second) == "SECTION") ||
-           text.starts_with("AutoCAD Binary DXF");
+    std::string_view code;
+    std::string_view value;
+    while (lines.Next(code) && lines.Next(value)) {
+        if (TrimSpace(code) != "999") {
+            return TrimSpace(code) == "0" && TrimSpace(value) == "SECTION";
+        }
+    }
+    return text.starts_with("AutoCAD Binary DXF");
 }
 
 // Two-letter instructions ended by ';', the first an initialisation, pen or

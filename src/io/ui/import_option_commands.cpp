@@ -5,6 +5,7 @@
 #include "app/ui/commands/command_table.hpp"
 #include "io/ui/drill_import_sheet.hpp"
 #include "io/ui/gerber_import_sheet.hpp"
+#include "io/ui/settings_dialog.hpp"
 #include "job/settings/cam_settings.hpp"
 
 namespace kv {
@@ -14,6 +15,12 @@ void AddImportOptionCommands(CommandTable& commands, QWidget* parent) {
                       {[parent] { ShowGerberImportOptions(CamSettings(), parent); }, {}, {}});
     commands.SetHooks(kCmdDrillImportOptions,
                       {[parent] { ShowDrillImportOptions(CamSettings(), parent); }, {}, {}});
+    commands.SetHooks(kCmdDxfImportOptions, {[parent] {
+                                                 CImportDXFOptions dialog(CamSettings(), parent);
+                                                 dialog.exec();
+                                             },
+                                             {},
+                                             {}});
 }
 
 void InstallImportOptionCommands() {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QComboBox;
+
 namespace kv {
 
 // A dialog of one settings page without tabs: OK reads and checks its
@@ -33,6 +35,20 @@ public:
 class CImportGDSOptions : public CSettingsDialog {
 public:
     explicit CImportGDSOptions(CAM_SETTINGS& settings, QWidget* parent = nullptr);
+};
+
+// "Import DXF Options": the units of a drawing that states none (a scale
+// and a unit, kept as one text), whether they override the drawing's own,
+// and sketched polylines. OK records the units and the override.
+class CImportDXFOptions : public CSettingsDialog {
+public:
+    explicit CImportDXFOptions(CAM_SETTINGS& settings, QWidget* parent = nullptr);
+    void accept() override;
+
+private:
+    CAM_SETTINGS& settings_;
+    QComboBox* scale_ = nullptr;
+    QComboBox* unit_ = nullptr;
 };
 
 } // namespace kv
