@@ -6,6 +6,7 @@
 #include "convert/ui/convert_commands.hpp"
 #include "edit/ui/delete_pads_sheet.hpp"
 #include "edit/ui/text_commands.hpp"
+#include "generate/ui/fill_commands.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     kv::InstallComponentEngines();
     kv::InstallDfmCommands();
     kv::InstallDrillCommands();
+    kv::InstallFillCommands();
     kv::InstallElementOrderCommands();
     kv::InstallExportCommands();
     kv::InstallImportOptionCommands();
