@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -63,8 +64,9 @@ protected:
     }
     ~FillMenuTest() override { CamSettings() = saved_; }
 
-    // The Solid sheet with layer 1 picked and the D Code page shown.
-    void OpenSolidSheet(UserSteps& steps, bool pickLayer) {
+    // The Solid sheet (layer 1 picked when asked), its D Code page shown and
+    // answered.
+    void OpenSolidSheet(UserSteps& steps, bool pickLayer, const std::function<void()>& answer) {
         steps.Then(
             "the sheet",
             [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Fill Polygons"; },
@@ -87,6 +89,15 @@ protected:
                     PressKey(Qt::Key_Tab, Qt::ControlModifier);
                 }
             });
+        steps.Then(
+            "the D Code page",
+            [] {
+                auto* size = TopWindow() == nullptr
+                                 ? nullptr
+                                 : TopWindow()->findChild<QLineEdit*>(QStringLiteral("size"));
+                return size != nullptr && size->isVisible();
+            },
+            answer);
     }
 
     CAM_SETTINGS saved_;
@@ -96,23 +107,14 @@ protected:
 
 TEST_F(FillMenuTest, SolidFillFromTheMenuIsOneUndoStep) {
     const std::string result = ChooseCommand(kCmdPolygonFillFirst, [this](UserSteps& steps) {
-        OpenSolidSheet(steps, true);
-        steps.Then(
-            "the D Code page",
-            [] {
-                auto* size = TopWindow() == nullptr
-                                 ? nullptr
-                                 : TopWindow()->findChild<QLineEdit*>(QStringLiteral("size"));
-                return size != nullptr && size->isVisible();
-            },
-            [] {
-                // Each field by its label's mnemonic, which selects its text.
-                PressKey(Qt::Key_D, Qt::AltModifier);
-                Type(QStringLiteral("310"));
-                PressKey(Qt::Key_S, Qt::AltModifier);
-                Type(QStringLiteral("0.5"));
-                PressKey(Qt::Key_Return);
-            });
+        OpenSolidSheet(steps, true, [] {
+            // Each field by its label's mnemonic, which selects its text.
+            PressKey(Qt::Key_D, Qt::AltModifier);
+            Type(QStringLiteral("310"));
+            PressKey(Qt::Key_S, Qt::AltModifier);
+            Type(QStringLiteral("0.5"));
+            PressKey(Qt::Key_Return);
+        });
     });
     ASSERT_EQ(result, "");
     EXPECT_EQ(boxes, std::vector<std::string>{});
@@ -130,19 +132,10 @@ TEST_F(FillMenuTest, SolidFillFromTheMenuIsOneUndoStep) {
 TEST_F(FillMenuTest, EscapeClosesTheSheetWithTheSettingsUnchanged) {
     const CAM_SETTINGS before = CamSettings();
     const std::string result = ChooseCommand(kCmdPolygonFillFirst, [this](UserSteps& steps) {
-        OpenSolidSheet(steps, false);
-        steps.Then(
-            "the D Code page",
-            [] {
-                auto* size = TopWindow() == nullptr
-                                 ? nullptr
-                                 : TopWindow()->findChild<QLineEdit*>(QStringLiteral("size"));
-                return size != nullptr && size->isVisible();
-            },
-            [] {
-                Type(QStringLiteral("7"));
-                PressKey(Qt::Key_Escape);
-            });
+        OpenSolidSheet(steps, false, [] {
+            Type(QStringLiteral("7"));
+            PressKey(Qt::Key_Escape);
+        });
     });
     ASSERT_EQ(result, "");
     EXPECT_TRUE(Straights(2).empty());
