@@ -5,12 +5,14 @@
 #include "app/menus/command_ids.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "generate/tool_layers.hpp"
 #include "generate/ui/fill_commands.hpp"
+#include "io/open/open_file.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -141,6 +144,32 @@ TEST_F(FillMenuTest, EscapeClosesTheSheetWithTheSettingsUnchanged) {
     EXPECT_TRUE(Straights(2).empty());
     EXPECT_TRUE(
         std::equal(before.Image().begin(), before.Image().end(), CamSettings().Image().begin()));
+}
+
+// A plotter file's filled square, read by File Import, becomes rows of traces
+// of its pen inside the square.
+TEST_F(FillMenuTest, AnHpglFillImportsAsTracesInsideItsPolygon) {
+    const std::string path = root + "/fill.plt";
+    std::ofstream(path) << "IN;SP1;PU0,0;PM0;PD400,0,400,400,0,400;PM2;FT;FP;";
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kHpgl, {.path = path}, false));
+    const double unit = 0.025 * UnitsToDatabaseFactor(kUnitsMm);
+    const auto side = static_cast<std::int32_t>(400 * unit);
+    // The import joins layer 1, beside the F square of the fixture (4 draws).
+    const std::vector<END_PTS> all = Straights(1);
+    int inside = 0;
+    int rows = 0;
+    for (const END_PTS& s : all) {
+        const auto within = [side](lPOINT p) {
+            return p.x >= -1 && p.x <= side + 1 && p.y >= -1 && p.y <= side + 1;
+        };
+        if (within(s.start) && within(s.end)) {
+            ++inside;
+            rows += s.start.y == s.end.y ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(inside + 4, static_cast<int>(all.size()));
+    // Far more rows than the square's two horizontal edges.
+    EXPECT_GT(rows, 10);
 }
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "app/document/module_engines.hpp"
 #include "app/menus/command_ids.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/import_dcodes.hpp"
 #include "foundation/numbers/units.hpp"
 #include "generate/fill/pen_polygon_fill.hpp"
 #include "generate/fill/polygon_fill.hpp"
@@ -34,7 +35,7 @@ void FillImported(const IMPORT_POLYGON_FILL& fill) {
     polyfill::PEN_POLYGON_FILL pen;
     pen.polygons = fill.polygons;
     pen.pen = fill.dcode;
-    const DIX_DESC* record = BoardDCodes().FindDCode(static_cast<std::int32_t>(fill.dcode));
+    const DIX_DESC* record = FindImportDCode(static_cast<std::int32_t>(fill.dcode));
     pen.penDiameter = record != nullptr && record->shape.x > 0 ? record->shape.x : fill.width;
     pen.spacing = fill.width;
     pen.firstAngle = fill.firstAngle;
