@@ -7,6 +7,7 @@
 #include "edit/ui/delete_pads_sheet.hpp"
 #include "edit/ui/text_commands.hpp"
 #include "edit/ui/trace_commands.hpp"
+#include "generate/ui/fill_commands.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     kv::InstallComponentEngines();
     kv::InstallDfmCommands();
     kv::InstallDrillCommands();
+    kv::InstallFillCommands();
     kv::InstallElementOrderCommands();
     kv::InstallExportCommands();
     kv::InstallImportOptionCommands();

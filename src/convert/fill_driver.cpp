@@ -174,6 +174,15 @@ void FillPass(FILL_STATE& state, POINT_POLYGON_LIST& list, const FILL_SETTINGS& 
 void RunPasses(FILL_STATE& state, POINT_POLYGON_LIST& list, const FILL_SETTINGS& settings) {
     const REBUILD_PROGRESS progress{state.showProgress};
     progress.Announce("Filling polygons");
+    FillPolygonPasses(state, list, settings);
+    progress.Announce("Storing elements");
+    CommitNewElements(true, true);
+}
+
+} // namespace
+
+void FillPolygonPasses(FILL_STATE& state, POINT_POLYGON_LIST& list, const FILL_SETTINGS& settings) {
+    const ScopedTransformState transform;
     state.generatedItems = 0;
     for (;;) {
         FillPass(state, list, settings);
@@ -182,11 +191,7 @@ void RunPasses(FILL_STATE& state, POINT_POLYGON_LIST& list, const FILL_SETTINGS&
         }
         TurnBack(state, list);
     }
-    progress.Announce("Storing elements");
-    CommitNewElements(true, true);
 }
-
-} // namespace
 
 void SetScanLineFill(ScanLineFillFn fill) {
     InstalledFill() = std::move(fill);

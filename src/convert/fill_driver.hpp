@@ -35,6 +35,10 @@ inline constexpr std::uint8_t kVentOutlineOuter = 0x04;
 // error 43 reported, nothing committed. A user's cancel aborts.
 void FillPolygons(FILL_STATE& state, POINT_POLYGON_LIST& list, const FILL_SETTINGS& settings);
 
+// The passes of FillPolygons alone: the scan-line fill hands its elements
+// wherever it stores them, and nothing is committed.
+void FillPolygonPasses(FILL_STATE& state, POINT_POLYGON_LIST& list, const FILL_SETTINGS& settings);
+
 // Every polygon and hole turned by minus the angle (degrees) about the
 // origin and prepared again; false, turning nothing, for whole turns.
 bool RotatePolygonList(POINT_POLYGON_LIST& list, double angle);

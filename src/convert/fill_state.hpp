@@ -1,6 +1,9 @@
 #pragma once
 
+#include "geometry/primitives/point.hpp"
+
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kv {
@@ -13,6 +16,12 @@ inline constexpr std::uint32_t kFillRework = 0x40;
 inline constexpr std::uint8_t kCrossingObstacleBegins = 0;
 inline constexpr std::uint8_t kCrossingObstacleEnds = 1;
 inline constexpr std::uint8_t kCrossingPolygonEdge = 2;
+// Marks the span pairing gives: crossings that cancelled each other, and the
+// starts and ends of spans (the line's two sentinels too).
+inline constexpr std::uint8_t kCrossingCancelled = 4;
+inline constexpr std::uint8_t kCrossingJoining = 5;
+inline constexpr std::uint8_t kCrossingSpanStart = 8;
+inline constexpr std::uint8_t kCrossingSpanEnd = 9;
 
 // One crossing of the current scan line: where, what was crossed (a
 // polygon's edge by the index of its first vertex, or an obstacle record)
@@ -64,7 +73,33 @@ struct FILL_STATE {
     // The element walks keep to the area filter.
     bool loopAreaFilter = false;
     bool showProgress = false;
+    // The current scan line's crossings, reused from line to line.
     std::vector<H_LIST> crossings;
+
+    // The manufacturing layers' polygon fill. The pen draws the traces; the
+    // second pen, when set, rings the outlines between the polygon and the
+    // pen's offset.
+    std::uint32_t penDCode = 0;
+    std::int32_t penDiameter = 0;
+    std::int32_t penRadius = 0;
+    std::uint32_t secondPenDCode = 0;
+    std::int32_t secondPenRadius = 0;
+    std::int32_t polygonClearance = 0;
+    // Clearance plus pen radius; negated when filling inside elements.
+    std::int32_t polygonOffset = 0;
+    std::int32_t elementOffset = 0;
+    // Traces stay inside the polygons and outside the elements; false: inside
+    // the elements.
+    bool inward = true;
+    // Scan lines pitch1 apart; coordinates rounded to the grid (1: none).
+    std::int32_t grid = 1;
+    std::int32_t shortestSpan = 0;
+    // Fill option bits of the run (kFill… of the fill engine).
+    std::uint32_t fillOptions = 0;
+    // Only the offset outlines, no traces.
+    bool outlinesOnly = false;
+    // Straight draws from start to end with the pen, in board coordinates.
+    std::function<void(const END_PTS& segment, std::uint32_t dcode)> storeSegment;
 };
 
 // The crossing list of the current scan line takes one polygon edge.

@@ -6,7 +6,7 @@
 #include "edit/pads/pad_patterns.hpp"
 #include "edit/pads/pad_spacing.hpp"
 #include "edit/ui/filleting_sheet.hpp"
-#include "edit/ui/named_widget.hpp"
+#include "foundation/ui/named_widget.hpp"
 #include "edit/ui/outlines_sheet.hpp"
 #include "foundation/numbers/flags.hpp"
 #include "foundation/numbers/length_texts.hpp"

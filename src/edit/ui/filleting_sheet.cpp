@@ -2,7 +2,7 @@
 
 #include "app/document/fillet_settings_record.hpp"
 #include "board/job.hpp"
-#include "edit/ui/named_widget.hpp"
+#include "foundation/ui/named_widget.hpp"
 #include "foundation/numbers/flags.hpp"
 #include "foundation/ui/button_exchange.hpp"
 #include "foundation/ui/number_dialogs.hpp"

@@ -3,7 +3,7 @@
 #include "app/ui/dialogs/coordinate_fields.hpp"
 #include "board/tables/text_font_table.hpp"
 #include "edit/text/text_insertion.hpp"
-#include "edit/ui/named_widget.hpp"
+#include "foundation/ui/named_widget.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/text/format.hpp"

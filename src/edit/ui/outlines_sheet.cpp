@@ -1,7 +1,7 @@
 #include "edit/ui/outlines_sheet.hpp"
 
 #include "board/job.hpp"
-#include "edit/ui/named_widget.hpp"
+#include "foundation/ui/named_widget.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/flags.hpp"
 #include "foundation/numbers/length_texts.hpp"

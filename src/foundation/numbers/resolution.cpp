@@ -20,6 +20,14 @@ int DatabaseResolutionDigits() {
     return IsResolution1nm() ? 7 : 6;
 }
 
+std::int32_t RoundingGrid(int decimals) {
+    std::int32_t grid = 1;
+    for (int i = DatabaseResolutionDigits() - 2 - decimals; i > 0; --i) {
+        grid *= 10;
+    }
+    return grid;
+}
+
 std::string_view CoordinateExtentText() {
     if (IsResolution1nm()) {
         return MetricDatabase() ? "1 meter" : "100 inches";

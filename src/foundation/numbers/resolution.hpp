@@ -14,6 +14,9 @@ void SetResolution10nm();
 
 // The largest number of decimal digits of a coordinate number format: 7 or 6.
 int DatabaseResolutionDigits();
+// The step that coordinates rounded to the decimal choice (0..4) lie on:
+// 10 to the power (resolution digits - 2 - decimals), at least 1.
+std::int32_t RoundingGrid(int decimals);
 
 // The largest coordinate in words, for messages ("1 meter", "1000 inches", ...).
 std::string_view CoordinateExtentText();

@@ -15,6 +15,7 @@ enum ErrorCode : int {
     // "Improper font file".
     kErrImproperFontFile = 12,
     kErrLayerAbove255 = 10,
+    kErrCannotFillWithDCode = 11,
     // "System error.\n%s".
     kErrSystemError = 15,
     kErrInvalidDCodeNumber = 18,
@@ -40,6 +41,8 @@ enum ErrorCode : int {
     kErrOperationText = 42,
     kErrInsufficientMemory = 43,
     // "The shape of D%d is undefined".
+    // "No polygons found%s".
+    kErrNoPolygonsFound = 49,
     kErrUndefinedShape = 50,
     // "This operation works only for arcs and polygons".
     kErrOnlyArcsAndPolygons = 51,
@@ -52,6 +55,9 @@ enum ErrorCode : int {
     kErrInvalidShape = 69,
     // "D%d: invalid shape".
     kErrInvalidDCodeShape = 71,
+    kErrNoLayersSelected = 93,
+    kErrFrameTooSmall = 113,
+    kErrOpenPolygonAt = 165,
     // "Destination layer (%d) is same as source".
     kErrDestinationIsSource = 73,
     // "Can't scale D%d".
@@ -154,6 +160,9 @@ enum ErrorCode : int {
 // Numbers of the warning table's texts that the engine asks.
 enum WarningCode : int {
     kWarnOpenOutlinePolygon = 2,
+    // "Second D Code (D%d) will not be used (%s)".
+    kWarnSecondDCodeUnused = 3,
+    kWarnOpenPolygonAt = 4,
     kWarnCannotSaveSettings = 5,
     kWarnUnknownFileType = 6,
     // "%ss are not visible and will not be output".

@@ -11,6 +11,7 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/error_tables.hpp"
 #include "foundation/ui/button_exchange.hpp"
+#include "foundation/ui/named_widget.hpp"
 #include "view/selection/current_state.hpp"
 
 #include <QCheckBox>
@@ -40,12 +41,6 @@ const char* DestinationLabelText(ToolLayersMode mode) {
     default:
         return "First &Destination Layer:";
     }
-}
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QCheckBox* CheckBox(const char* text, const char* name) {

@@ -399,6 +399,27 @@ inline constexpr std::size_t kSiebMeyerG11 = 47;
 inline constexpr std::size_t kExcellonM16 = 48;
 } // namespace nc_export
 
+// The copper fill: the pen, clearances, overlap, shortest trace (database
+// units), the angles (degrees), the fill option bits (kFill… of the fill
+// engine), the gap closing and outline modes.
+inline constexpr SETTINGS_FIELD<std::int32_t> kFillDCode{0x0C8};
+inline constexpr SETTINGS_FIELD<std::int32_t> kFillPolygonClearance{0x0CC};
+inline constexpr SETTINGS_FIELD<std::int32_t> kFillElementClearance{0x0D0};
+inline constexpr SETTINGS_FIELD<std::int32_t> kFillOverlap{0x0D4};
+inline constexpr SETTINGS_FIELD<std::int32_t> kFillShortestTrace{0x0D8};
+inline constexpr SETTINGS_FIELD<double> kFillAngle{0x0DC};
+inline constexpr SETTINGS_FIELD<double> kFillCrosshatchAngle{0x0E4};
+inline constexpr SETTINGS_FIELD<std::uint16_t> kFillOptions{0x0EC};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kFillGapMode{0x0EE};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kFillOutlineMode{0x0EF};
+// Venting: the pen, the gap, the pitch offset between vent layers, the
+// starburst angle and the vent flags.
+inline constexpr SETTINGS_FIELD<std::int32_t> kVentDCode{0x024};
+inline constexpr SETTINGS_FIELD<std::int32_t> kVentGap{0x028};
+inline constexpr SETTINGS_FIELD<std::int32_t> kVentLayerPairOffset{0x02C};
+inline constexpr SETTINGS_FIELD<double> kVentStarburstAngle{0x030};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kVentFlags{0x039};
+
 } // namespace settings
 
 } // namespace kv

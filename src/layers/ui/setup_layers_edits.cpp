@@ -29,13 +29,6 @@
 
 namespace kv {
 
-namespace {
-
-// "No layers selected".
-constexpr int kErrNoLayersSelected = 93;
-
-} // namespace
-
 std::vector<int> CSetupLayers::SelectedLayers() const {
     std::vector<int> layers;
     for (int row = 0; row < model_->rowCount(); ++row) {

@@ -1,0 +1,80 @@
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/engine_services.hpp"
+#include "board/job.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "generate/fill/polygon_fill.hpp"
+#include "generate/fill/polygon_fill_run.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+constexpr std::int32_t kMm = 1000000;
+
+// A 300 x 300 mm 'F' square on layer 1 holding a square lattice of round
+// 0.8 mm pads, as many as asked.
+std::unique_ptr<JobScope> PaddedSquare(std::int64_t pads) {
+    InstallEngineServices();
+    SetMessageLevel(0);
+    auto scope = std::make_unique<JobScope>();
+    DCODE_TABLE& table = BoardDCodes();
+    table.SetDCodeShape(20, MakeShape(kShapePolygon, 1, 0));
+    table.SetDCodeShape(21, MakeShape(kShapeRound, 8 * kMm / 10, 0));
+    const std::int32_t h = 150 * kMm;
+    OpenRegion({kUnselectedBank, 1, 1}, kStraight, table.GetDCodeIndex(20));
+    const std::vector<lPOINT> corners{{-h, -h}, {h, -h}, {h, h}, {-h, h}, {-h, -h}};
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        AddStraightElement({corners[i - 1], corners[i]});
+    }
+    const auto side = static_cast<std::int32_t>(std::ceil(std::sqrt(static_cast<double>(pads))));
+    const std::int32_t pitch = 2 * h / (side + 1);
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, table.GetDCodeIndex(21));
+    std::int64_t placed = 0;
+    for (std::int32_t row = 1; row <= side && placed < pads; ++row) {
+        for (std::int32_t column = 1; column <= side && placed < pads; ++column, ++placed) {
+            AddFlashElement({-h + column * pitch, -h + row * pitch});
+        }
+    }
+    return scope;
+}
+
+// A solid fill with a 0.1 mm pen around the pads, clearance 0.2 mm; args:
+// pads, angle in degrees.
+void BM_FillPolygon(benchmark::State& state) {
+    polyfill::InstallPolygonFill();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<JobScope> scope = PaddedSquare(state.range(0));
+        polyfill::POLYGON_FILL_OPTIONS options;
+        options.options = 0;
+        options.outlineMode = 0;
+        options.elementClearance = 2 * kMm / 10;
+        options.angle = static_cast<double>(state.range(1));
+        polyfill::POLYGON_FILL_REQUEST request;
+        request.size = kMm / 10;
+        request.layers.Set(1, true);
+        request.destination = 2;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(polyfill::RunPolygonFill(options, request));
+        state.PauseTiming();
+        scope.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FillPolygon)
+    ->Args({10000, 0})
+    ->Args({20000, 0})
+    ->Args({40000, 0})
+    ->Args({40000, 30})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace kv
