@@ -297,6 +297,11 @@ TEST_F(NetlistWindowTest, ExtractTellsTheNetCount) {
 // round pads' D-codes are new ones.)
 TEST_F(NetlistWindowTest, EscapeDuringExtractLeavesTheJobAsItWas) {
     KV_SKIP_WITHOUT_SAMPLES();
+#ifdef NDEBUG
+    // Optimised, allegro's run can end between two looks at the window; the
+    // sanitized build's run is long enough to be interrupted every time.
+    GTEST_SKIP() << "the optimised extraction may end before Escape can arrive";
+#endif
     ASSERT_TRUE(ImportAllegroStack());
     SetMessageLevel(1);
     Frame().activateWindow();
