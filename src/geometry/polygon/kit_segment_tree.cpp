@@ -35,10 +35,8 @@ KIT_SEGMENT_TREE::KIT_SEGMENT_TREE(const std::vector<KIT_SEGMENT>& segments)
 
 std::int32_t KIT_SEGMENT_TREE::Build(std::int32_t first, std::int32_t count) {
     const auto index = static_cast<std::int32_t>(nodes_.size());
-    NODE node{std::numeric_limits<double>::max(),
-              std::numeric_limits<double>::max(),
-              std::numeric_limits<double>::lowest(),
-              std::numeric_limits<double>::lowest(),
+    NODE node{{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+               std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()},
               first,
               count,
               -1};
