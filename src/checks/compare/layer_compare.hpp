@@ -10,7 +10,7 @@
 
 namespace kv {
 
-struct Job;
+class Job;
 struct MARKER_LIST;
 
 // Bits of the compare options byte (the settings' and the automation's).
