@@ -119,8 +119,10 @@ protected:
 
     // The command chosen from the menus, then `answer`'s steps in what it
     // opens; "" when every step ran, else the step still waiting. Returns
-    // once no menu or dialog is left open.
-    std::string ChooseCommand(int id, const std::function<void(UserSteps&)>& answer = {}) {
+    // once no menu or dialog is left open. The steps may take `milliseconds`
+    // in all.
+    std::string ChooseCommand(int id, const std::function<void(UserSteps&)>& answer = {},
+                              int milliseconds = 20000) {
         UserSteps steps;
         if (!AddCommandChoiceSteps(steps, id)) {
             return "no menu item";
@@ -132,7 +134,7 @@ protected:
         if (answer) {
             answer(steps);
         }
-        std::string failed = steps.Run();
+        std::string failed = steps.Run(milliseconds);
         RunEventsUntil([] { return TopWindow() == nullptr; });
         RunQueuedEvents();
         return failed;

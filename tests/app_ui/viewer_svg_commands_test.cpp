@@ -358,9 +358,12 @@ TEST_F(ExchangeWritersWindowTest, TheX2BoardIsSavedAsA3DImage) {
     ASSERT_NO_FATAL_FAILURE(
         OpenSampleFiles("kicad-x2-tests/x2ap", names.join(QLatin1Char(' ')), 10));
     const std::string path = root + "/board.3D.zip";
-    EXPECT_EQ(ChooseCommand(kCmdSave3DImage,
-                            [&path](UserSteps& steps) { AddTypedPathStep(steps, path); }),
-              "");
+    // The ten layers' 3D files are made before the dialog shows: sanitized
+    // and beside other tests that outlasts the usual 20 s.
+    EXPECT_EQ(
+        ChooseCommand(
+            kCmdSave3DImage, [&path](UserSteps& steps) { AddTypedPathStep(steps, path); }, 120000),
+        "");
     ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
     EXPECT_EQ(boxes[0].rfind("Image saved to:\n" + path, 0), 0U) << boxes[0];
     const std::string zip = Read(path);
