@@ -108,11 +108,14 @@ void BM_WriterAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_WriterAlone)->Unit(benchmark::kMillisecond);
 
-void BM_ExportLayerByLayer(benchmark::State& state) {
+// The board's layers exported through the driver, a file per layer name,
+// in the given format.
+void ExportLayerByLayer(benchmark::State& state, ExportKind kind) {
     if (SkipWithoutSamples(state)) {
         return;
     }
-    const EXPORT_REQUEST request = LayerByLayer(ReadBoardOnce(), OutputFolder());
+    EXPORT_REQUEST request = LayerByLayer(ReadBoardOnce(), OutputFolder());
+    request.kind = kind;
     for (auto _ : state) {
         std::vector<std::string> written;
         if (!ExportLayers(CurrentJob(), CamSettings(), ExportOptions(), request, written)) {
@@ -122,24 +125,16 @@ void BM_ExportLayerByLayer(benchmark::State& state) {
     }
     fs::remove_all(request.folder);
 }
+
+void BM_ExportLayerByLayer(benchmark::State& state) {
+    ExportLayerByLayer(state, kExportGerberExtended);
+}
 BENCHMARK(BM_ExportLayerByLayer)->Unit(benchmark::kMillisecond);
 
 // The same layers through the driver as DXF, a file per layer name, element
 // by element: against BM_ExportLayerByLayer.
 void BM_ExportDxf(benchmark::State& state) {
-    if (SkipWithoutSamples(state)) {
-        return;
-    }
-    EXPORT_REQUEST request = LayerByLayer(ReadBoardOnce(), OutputFolder());
-    request.kind = kExportDxf;
-    for (auto _ : state) {
-        std::vector<std::string> written;
-        if (!ExportLayers(CurrentJob(), CamSettings(), ExportOptions(), request, written)) {
-            state.SkipWithError("the export failed");
-            break;
-        }
-    }
-    fs::remove_all(request.folder);
+    ExportLayerByLayer(state, kExportDxf);
 }
 BENCHMARK(BM_ExportDxf)->Unit(benchmark::kMillisecond);
 

@@ -146,22 +146,39 @@ bool OpenAllegroStack() {
     return true;
 }
 
-void ExtractAllegro(benchmark::State& state) {
+constexpr const char* kExtractOptions = "Combine=True, Export=False, NetCount=True";
+
+// The stack `open` loads, extracted again and again.
+void ExtractStack(benchmark::State& state, bool (*open)()) {
     if (SkipWithoutSamples(state)) {
         return;
     }
     JobScope job;
-    if (!OpenAllegroStack()) {
+    if (!open()) {
         state.SkipWithError("the import failed");
         return;
     }
     for (auto _ : state) {
-        if (!ExtractContourNets(job.job(), false, "Combine=True, Export=False, NetCount=True")) {
+        if (!ExtractContourNets(job.job(), false, kExtractOptions)) {
             state.SkipWithError("the extraction failed");
             return;
         }
     }
     DeleteSavedPolygons(job.job());
+}
+
+// The stack `open` loads, extracted once so that its polygons file is saved;
+// false, the benchmark skipped, when either fails.
+bool OpenAndExtract(benchmark::State& state, Job& job, bool (*open)()) {
+    if (!open() || !ExtractContourNets(job, false, kExtractOptions)) {
+        state.SkipWithError("the extraction failed");
+        return false;
+    }
+    return true;
+}
+
+void ExtractAllegro(benchmark::State& state) {
+    ExtractStack(state, OpenAllegroStack);
 }
 BENCHMARK(ExtractAllegro)->Unit(benchmark::kMillisecond);
 
@@ -171,9 +188,7 @@ void ReadAllegroPolygons(benchmark::State& state) {
         return;
     }
     JobScope job;
-    if (!OpenAllegroStack() ||
-        !ExtractContourNets(job.job(), false, "Combine=True, Export=False, NetCount=True")) {
-        state.SkipWithError("the extraction failed");
+    if (!OpenAndExtract(state, job.job(), OpenAllegroStack)) {
         return;
     }
     const std::string path = NetlistCopper(job.job()).savedPolygonsFile;
@@ -221,21 +236,7 @@ bool OpenLimeSdrStack() {
 }
 
 void ExtractLimeSdr(benchmark::State& state) {
-    if (SkipWithoutSamples(state)) {
-        return;
-    }
-    JobScope job;
-    if (!OpenLimeSdrStack()) {
-        state.SkipWithError("the import failed");
-        return;
-    }
-    for (auto _ : state) {
-        if (!ExtractContourNets(job.job(), false, "Combine=True, Export=False, NetCount=True")) {
-            state.SkipWithError("the extraction failed");
-            return;
-        }
-    }
-    DeleteSavedPolygons(job.job());
+    ExtractStack(state, OpenLimeSdrStack);
 }
 BENCHMARK(ExtractLimeSdr)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -246,9 +247,7 @@ void LimeSdrPolygonsFile(benchmark::State& state) {
         return;
     }
     JobScope job;
-    if (!OpenLimeSdrStack() ||
-        !ExtractContourNets(job.job(), false, "Combine=True, Export=False, NetCount=True")) {
-        state.SkipWithError("the extraction failed");
+    if (!OpenAndExtract(state, job.job(), OpenLimeSdrStack)) {
         return;
     }
     auto groups = std::make_unique<BOARD_LAYER_GROUPS>();
@@ -284,9 +283,7 @@ void LimeSdrHolePath(benchmark::State& state) {
         return;
     }
     JobScope job;
-    if (!OpenLimeSdrStack() ||
-        !ExtractContourNets(job.job(), false, "Combine=True, Export=False, NetCount=True")) {
-        state.SkipWithError("the extraction failed");
+    if (!OpenAndExtract(state, job.job(), OpenLimeSdrStack)) {
         return;
     }
     auto groups = std::make_unique<BOARD_LAYER_GROUPS>();
