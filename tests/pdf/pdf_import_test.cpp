@@ -225,6 +225,7 @@ TEST_F(PdfImportTest, BadFilesGiveTheirMessageAndChangeNothing) {
         {"random bytes", std::string(300, '\x9c'), "Can't read PDF file '"},
         {"encrypted", encrypted, "' is password protected"},
         {"truncated", good.substr(0, 40), ""},
+        {"too far", PdfFixture({{"1000 0 0 1000 0 0 cm 1 w 0 0 m 100 0 l S"}}), "Page 1 of '"},
     };
     const std::size_t tempFiles = TempFileCount();
     for (const auto& c : cases) {

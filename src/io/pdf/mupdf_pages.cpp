@@ -2,6 +2,7 @@
 
 #include "geometry/arcs/bezier_chords.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <mupdf/fitz.h>
 #include <new>
@@ -19,6 +20,9 @@ constexpr std::size_t kStoreLimit = std::size_t{64} << 20;
 // A stroke of width 0, PDF's thinnest line, is drawn 1 mil wide.
 constexpr double kThinnestLine = 0.001 * 72.0;
 constexpr float kWhiteGrey = 0.95f;
+// No page reaches this far from its corner (PDF's largest is 200 inches);
+// farther points would overflow the coordinates written.
+constexpr double kFarthestPoint = 1000.0 * 72.0;
 
 // What the callbacks share with the caller of the run; lives in the
 // caller's frame.
@@ -27,6 +31,7 @@ struct PAGE_STATE {
     fz_rect page;
     int tooComplex;
     int failed;
+    int tooFar;
 };
 
 struct KV_DEVICE {
@@ -57,7 +62,16 @@ DPOINT ToPage(const PAGE_STATE& state, fz_matrix ctm, float x, float y) {
 }
 
 bool Stopped(const PATH_WALK& walk) {
-    return walk.state->tooComplex != 0 || walk.state->failed != 0;
+    return walk.state->tooComplex != 0 || walk.state->failed != 0 || walk.state->tooFar != 0;
+}
+
+// False, the page marked, for a point beyond the farthest (or no number).
+bool Near(PAGE_STATE& state, DPOINT p) {
+    if (std::abs(p.x) <= kFarthestPoint && std::abs(p.y) <= kFarthestPoint) {
+        return true;
+    }
+    state.tooFar = 1;
+    return false;
 }
 
 void Count(PATH_WALK& walk, std::size_t added) {
@@ -73,7 +87,11 @@ void MoveTo(fz_context*, void* arg, float x, float y) {
         return;
     }
     try {
-        walk.last = walk.start = ToPage(*walk.state, walk.ctm, x, y);
+        const DPOINT p = ToPage(*walk.state, walk.ctm, x, y);
+        if (!Near(*walk.state, p)) {
+            return;
+        }
+        walk.last = walk.start = p;
         walk.item->subpaths.emplace_back();
         walk.item->subpaths.back().points.push_back(walk.last);
     } catch (...) {
@@ -97,7 +115,11 @@ void LineTo(fz_context*, void* arg, float x, float y) {
         return;
     }
     try {
-        Append(walk, ToPage(*walk.state, walk.ctm, x, y));
+        const DPOINT p = ToPage(*walk.state, walk.ctm, x, y);
+        if (!Near(*walk.state, p)) {
+            return;
+        }
+        Append(walk, p);
         Count(walk, 1);
     } catch (...) {
         walk.state->failed = 1;
@@ -110,10 +132,14 @@ void CurveTo(fz_context*, void* arg, float x1, float y1, float x2, float y2, flo
         return;
     }
     try {
+        const DPOINT p1 = ToPage(*walk.state, walk.ctm, x1, y1);
+        const DPOINT p2 = ToPage(*walk.state, walk.ctm, x2, y2);
+        const DPOINT p3 = ToPage(*walk.state, walk.ctm, x3, y3);
+        if (!Near(*walk.state, p1) || !Near(*walk.state, p2) || !Near(*walk.state, p3)) {
+            return;
+        }
         std::vector<DPOINT> chords;
-        AppendCubicBezierChords(walk.last, ToPage(*walk.state, walk.ctm, x1, y1),
-                                ToPage(*walk.state, walk.ctm, x2, y2),
-                                ToPage(*walk.state, walk.ctm, x3, y3), kPdfCurveTolerance, chords);
+        AppendCubicBezierChords(walk.last, p1, p2, p3, kPdfCurveTolerance, chords);
         for (const DPOINT p : chords) {
             Append(walk, p);
         }
@@ -181,7 +207,7 @@ void WalkInto(fz_context* ctx, PAGE_STATE& state, PDF_PAINT_ITEM* item, const fz
         PATH_WALK walk{&state, item, ctm, {0, 0}, {0, 0}};
         fz_walk_path(ctx, path, &kWalker, &walk);
     }
-    if (state.tooComplex != 0 || state.failed != 0) {
+    if (state.tooComplex != 0 || state.failed != 0 || state.tooFar != 0) {
         fz_throw(ctx, FZ_ERROR_GENERIC, "translation stopped");
     }
 }
@@ -203,6 +229,9 @@ void StrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_s
     const bool white = IsWhite(ctx, colourSpace, colour, params);
     const double width =
         static_cast<double>(stroke->linewidth) * static_cast<double>(fz_matrix_expansion(ctm));
+    if (!(width <= kFarthestPoint)) {
+        state.tooFar = 1;
+    }
     PDF_PAINT_ITEM* item =
         NewItem(state, PDF_PAINT_KIND::Stroke, white, width > 0.0 ? width : kThinnestLine);
     WalkInto(ctx, state, item, path, ctm);
@@ -329,7 +358,7 @@ PDF_PAGE_READ ReadPdfPagePaint(const std::string& path, int page, PDF_PAGE_PAINT
         return PDF_PAGE_READ::Failed;
     }
     const char* name = path.c_str();
-    PAGE_STATE state{&paint, fz_empty_rect, 0, 0};
+    PAGE_STATE state{&paint, fz_empty_rect, 0, 0, 0};
     fz_document* volatile doc = nullptr;
     fz_page* volatile loaded = nullptr;
     fz_device* volatile dev = nullptr;
@@ -365,6 +394,10 @@ PDF_PAGE_READ ReadPdfPagePaint(const std::string& path, int page, PDF_PAGE_PAINT
     fz_drop_context(ctx);
     if (state.tooComplex != 0) {
         return PDF_PAGE_READ::TooComplex;
+    }
+    if (state.tooFar != 0) {
+        error = "a point lies more than 1000 inches from the page";
+        return PDF_PAGE_READ::Failed;
     }
     if (failed != 0 || state.failed != 0) {
         error = state.failed != 0 ? "out of memory" : message;
