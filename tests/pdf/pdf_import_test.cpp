@@ -217,15 +217,22 @@ TEST_F(PdfImportTest, BadFilesGiveTheirMessageAndChangeNothing) {
         ">>\nendobj\ntrailer\n<< /Root 1 0 R /Encrypt 3 0 R /ID "
         "[<00112233445566778899aabbccddeeff> "
         "<00112233445566778899aabbccddeeff>] >>\n%%EOF\n";
+    const std::string path = ScratchPath("fixture.pdf");
+    // MuPDF's own reason follows the newline.
+    const std::string unreadable = "Can't read PDF file '" + path + "':\n";
     const struct {
         const char* what;
         std::string bytes;
-        const char* box;
+        std::string box;
+        bool exact;
     } cases[] = {
-        {"random bytes", std::string(300, '\x9c'), "Can't read PDF file '"},
-        {"encrypted", encrypted, "' is password protected"},
-        {"truncated", good.substr(0, 40), ""},
-        {"too far", PdfFixture({{"1000 0 0 1000 0 0 cm 1 w 0 0 m 100 0 l S"}}), "Page 1 of '"},
+        {"random bytes", std::string(300, '\x9c'), unreadable, false},
+        {"truncated", good.substr(0, 40), unreadable, false},
+        {"encrypted", encrypted, "PDF file '" + path + "' is password protected", true},
+        {"too far", PdfFixture({{"1000 0 0 1000 0 0 cm 1 w 0 0 m 100 0 l S"}}),
+         "Page 1 of '" + path +
+             "' cannot be read:\na point lies more than 1000 inches from the page",
+         true},
     };
     const std::size_t tempFiles = TempFileCount();
     for (const auto& c : cases) {
@@ -234,9 +241,12 @@ TEST_F(PdfImportTest, BadFilesGiveTheirMessageAndChangeNothing) {
         for (int layer = 1; layer <= 255; ++layer) {
             EXPECT_FALSE(LayerHasData(layer)) << layer;
         }
-        if (*c.box != '\0') {
-            ASSERT_EQ(boxes.size(), 1U) << ::testing::PrintToString(boxes);
-            EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+        ASSERT_EQ(boxes.size(), 1U) << ::testing::PrintToString(boxes);
+        if (c.exact) {
+            EXPECT_EQ(boxes[0], c.box);
+        } else {
+            EXPECT_EQ(boxes[0].substr(0, c.box.size()), c.box);
+            EXPECT_GT(boxes[0].size(), c.box.size()) << "MuPDF's reason";
         }
         EXPECT_EQ(TempFileCount(), tempFiles + 1) << "only the fixture itself";
     }
