@@ -13,6 +13,7 @@
 #include "generate/ui/vent_settings.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "layer_elements.hpp"
 #include "recorded_statements.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_members.hpp"
@@ -26,21 +27,6 @@
 namespace kv {
 
 namespace {
-
-int FlashCount(int layer) {
-    int count = 0;
-    const LAYER_ENTRY& entry =
-        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
-    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-            for (const ELEMENT_RECORD* r = region->kind == kFlash ? region->records : nullptr;
-                 r != nullptr; r = r->next) {
-                ++count;
-            }
-        }
-    }
-    return count;
-}
 
 // A 10 mm 'F' square on layer 1, the picked layer; lengths in mm.
 class VentMembersTest : public DialogTest {
@@ -82,7 +68,7 @@ TEST_F(VentMembersTest, SameVentsIntoThePolygonsLayerAndIsRecordedAsSame) {
     EXPECT_EQ(Run("CAM.VentPolygons \"pa\", \"Same\", 0, 120, 1\n"), "");
     EXPECT_EQ(VentRunValues().layersText, "All");
     EXPECT_EQ(CamSettings().Get(settings::kVentDCode), 120);
-    EXPECT_GT(FlashCount(1), 10);
+    EXPECT_GT(LayerFlashes(1).size(), 10u);
     ASSERT_FALSE(statements.statements.empty());
     const RecordedMacroStatements::Statement& vent = statements.statements.back();
     EXPECT_EQ(vent.code, kMacroVentPolygons);
@@ -127,7 +113,8 @@ TEST_F(VentMembersTest, BadArgumentsReportAnErrorAndChangeNothing) {
                                CamSettings().Image().begin()));
         EXPECT_EQ(VentRunValues().layersText, savedRun_.layersText);
     }
-    EXPECT_EQ(FlashCount(1) + FlashCount(2), 0);
+    EXPECT_TRUE(LayerFlashes(1).empty());
+    EXPECT_TRUE(LayerFlashes(2).empty());
     EXPECT_TRUE(statements.statements.empty());
 }
 
