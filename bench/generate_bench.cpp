@@ -93,6 +93,8 @@ void BM_VentLattice(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(polyfill::RunVent(options, request));
         state.PauseTiming();
+        const DIX_DESC* pad = BoardDCodes().FindDCode(static_cast<std::int32_t>(options.dcode));
+        state.counters["flashes"] = pad != nullptr ? pad->flashCount : 0;
         scope.reset();
         state.ResumeTiming();
     }
