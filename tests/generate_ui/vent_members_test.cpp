@@ -6,6 +6,7 @@
 #include "board/store/board_database.hpp"
 #include "convert/fill_driver.hpp"
 #include "dialog_driver.hpp"
+#include "fill_fixture.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "generate/fill/polygon_fill.hpp"
@@ -13,7 +14,6 @@
 #include "generate/ui/vent_settings.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
-#include "layer_elements.hpp"
 #include "recorded_statements.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_members.hpp"
@@ -36,13 +36,7 @@ protected:
         BindVentMembers(table_);
         polyfill::InstallPolygonFill();
         SetDisplayUnits(kUnitsMm);
-        BoardDCodes().SetDCodeShape(20, MakeShape(kShapePolygon, 1, 0));
-        OpenRegion({kUnselectedBank, 1, 1}, kStraight, BoardDCodes().GetDCodeIndex(20));
-        const std::int32_t h = RoundToInt(5 * UnitsToDatabaseFactor(kUnitsMm));
-        const std::vector<lPOINT> corners{{-h, -h}, {h, -h}, {h, h}, {-h, h}, {-h, -h}};
-        for (std::size_t i = 1; i < corners.size(); ++i) {
-            EXPECT_TRUE(AddStraightElement({corners[i - 1], corners[i]}));
-        }
+        DrawFSquare(5);
         SetPickedLayers(SingleLayerSet(1));
         SetFileServices(&statements);
     }

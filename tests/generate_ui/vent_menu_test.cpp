@@ -7,6 +7,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "fill_fixture.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "generate/ui/fill_commands.hpp"
@@ -14,7 +15,6 @@
 #include "generate/ui/vent_settings.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
-#include "layer_elements.hpp"
 #include "macro/macro_recorder.hpp"
 #include "script/ui/basic_host.hpp"
 
@@ -63,13 +63,7 @@ protected:
         SetMessageLevel(1);
         EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
         SetDisplayUnits(kUnitsMm);
-        BoardDCodes().SetDCodeShape(20, MakeShape(kShapePolygon, 1, 0));
-        OpenRegion({kUnselectedBank, 1, 1}, kStraight, BoardDCodes().GetDCodeIndex(20));
-        const std::int32_t h = Mm(5);
-        const std::vector<lPOINT> corners{{-h, -h}, {h, -h}, {h, h}, {-h, h}, {-h, -h}};
-        for (std::size_t i = 1; i < corners.size(); ++i) {
-            EXPECT_TRUE(AddStraightElement({corners[i - 1], corners[i]}));
-        }
+        DrawFSquare(5);
         SetLayerFlagBits(1, true, kLayerVisible);
         saved_ = CamSettings();
         savedRun_ = VentRunValues();
