@@ -331,6 +331,22 @@ TEST_F(VentTest, RunsThatCannotBeginChangeNothing) {
     EXPECT_TRUE(Flashes(2).empty());
 }
 
+// Three sides of a square stay open: the vent asks whether to go on, and a
+// no ends it without a further message.
+TEST_F(VentTest, AnOpenOutlineAsksWhetherToGoOn) {
+    const std::int32_t h = Mm(5);
+    const std::vector<lPOINT> corners{{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    OpenRegion({kUnselectedBank, 1, 1}, kStraight, f);
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        ASSERT_TRUE(AddStraightElement({corners[i - 1], corners[i]}));
+    }
+    platform.boxes.answers = {platform::BoxAnswer::No};
+    EXPECT_FALSE(Run(VENT_KIND::Pads));
+    EXPECT_TRUE(Shown("Open polygon found at"));
+    EXPECT_FALSE(Shown("No polygons found"));
+    EXPECT_TRUE(Flashes(2).empty());
+}
+
 // A lattice whose flashes would take hours is refused before any is laid.
 TEST_F(VentTest, ALatticeOfTooManyFlashesIsRefused) {
     Square(400);
