@@ -235,6 +235,11 @@ TEST_F(VentTest, PositiveVpiFlashesADiamondOnAStaggeredLattice) {
         EXPECT_EQ(Steps(xs), std::set<std::int32_t>{2 * between});
     }
     EXPECT_EQ(Steps(ys), std::set<std::int32_t>{between});
+    // The diamond in use is the same shape: a second vent asks nothing.
+    options.layersText = "4";
+    ASSERT_TRUE(Run(VENT_KIND::PositiveVPI));
+    EXPECT_EQ(platform.BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(Flashes(4), Flashes(2));
 }
 
 TEST_F(VentTest, NegativeVpiLaysThreeDirections) {
