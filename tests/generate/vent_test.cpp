@@ -261,6 +261,19 @@ TEST_F(VentTest, NegativeVpiLaysThreeDirections) {
     EXPECT_GT(horizontal, 3);
     EXPECT_GT(rising, 3);
     EXPECT_GT(falling, 3);
+    // "Outside" outlines the square's offset boundary; without it no trace
+    // runs along x = -4.5 mm.
+    const auto onLeftSide = [](const END_PTS& s) {
+        return std::abs(s.start.x + Mm(4.5)) <= 2 && std::abs(s.end.x + Mm(4.5)) <= 2 &&
+               s.start.y != s.end.y;
+    };
+    const std::vector<END_PTS> plain = Traces(2);
+    EXPECT_EQ(std::count_if(plain.begin(), plain.end(), onLeftSide), 0);
+    UndoLastStep();
+    options.flags = kVentOutsideOutlines;
+    ASSERT_TRUE(Run(VENT_KIND::NegativeVPI));
+    const std::vector<END_PTS> outlined = Traces(2);
+    EXPECT_GT(std::count_if(outlined.begin(), outlined.end(), onLeftSide), 0);
 }
 
 TEST_F(VentTest, HatchedRowsLeaveTheGapBetweenTraces) {
