@@ -173,6 +173,19 @@ TEST_F(VentTest, SameVentsEachPolygonIntoItsOwnLayer) {
     EXPECT_TRUE(Flashes(2).empty());
 }
 
+// With several source layers each goes to the next vent layer, and a vent
+// layer range gives no extra passes.
+TEST_F(VentTest, SeveralSourceLayersAdvanceThroughTheVentLayers) {
+    Square(5, 1);
+    Square(3, 3);
+    request.layers.Set(3, true);
+    options.layersText = "5-7";
+    ASSERT_TRUE(Run(VENT_KIND::Pads));
+    EXPECT_EQ(Rows(Flashes(5)).size(), 5u);
+    EXPECT_EQ(Rows(Flashes(6)).size(), 3u);
+    EXPECT_TRUE(Flashes(7).empty());
+}
+
 TEST_F(VentTest, LatticeFlashesKeepClearOfPadsInside) {
     Square(10);
     RoundDCode(21, Mm(3));
