@@ -100,6 +100,14 @@ struct FILL_STATE {
     bool outlinesOnly = false;
     // Straight draws from start to end with the pen, in board coordinates.
     std::function<void(const END_PTS& segment, std::uint32_t dcode)> storeSegment;
+
+    // The vent patterns: which one (kPatternPolygonFill for the polygon
+    // fill), odd lattice rows shifted, the starburst's ray angle in degrees,
+    // and where the lattices' flashes go, in board coordinates.
+    std::uint8_t patternKind = 16;
+    bool stagger = false;
+    double starburstAngle = 0;
+    std::function<void(lPOINT at, std::uint32_t dcode)> storeFlash;
 };
 
 // The crossing list of the current scan line takes one polygon edge.

@@ -7,6 +7,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "generate/fill/fill_grid.hpp"
 #include "generate/fill/fill_obstacles.hpp"
+#include "generate/fill/vent_patterns.hpp"
 #include "geometry/primitives/rotation.hpp"
 
 #include <algorithm>
@@ -149,7 +150,11 @@ struct SCAN_GROUP {
     const OFFSET_GROUP& polygons;
     FILL_OBSTACLES* obstacles;
     lRECT box;
-    std::int32_t pitch;
+    double pitch;
+    const STARBURST* starburst = nullptr;
+
+    // Crossings of both kinds bound the spans.
+    bool Blocked() const { return obstacles != nullptr || starburst != nullptr; }
 };
 
 void BuildCrossings(FILL_STATE& state, SCAN_GROUP& group, std::int32_t y) {
@@ -162,6 +167,9 @@ void BuildCrossings(FILL_STATE& state, SCAN_GROUP& group, std::int32_t y) {
     }
     if (group.obstacles != nullptr) {
         group.obstacles->AddCrossings(state, y);
+    }
+    if (group.starburst != nullptr) {
+        group.starburst->AddCrossings(state, y);
     }
     std::sort(crossings.begin() + 1, crossings.end(), CrossingBefore);
     crossings.push_back({INT_MAX, 0, kCrossingSpanEnd});
@@ -183,7 +191,9 @@ void StoreSpans(const FILL_STATE& state, std::int32_t y) {
         }
         const std::int32_t xs = crossings[i].x;
         const std::int32_t xe = crossings[j].x;
-        if (std::int64_t{xe} - xs >= state.shortestSpan) {
+        if (IsLatticePattern(state.patternKind)) {
+            StoreLatticeFlashes(state, y, xs, xe);
+        } else if (std::int64_t{xe} - xs >= state.shortestSpan) {
             StoreSegment(state, {xs, y}, {xe, y}, state.penDCode);
         }
         i = j;
@@ -195,11 +205,14 @@ void FillScanLines(FILL_STATE& state, SCAN_GROUP& group) {
         group.obstacles->Rewind();
     }
     const bool snap = group.obstacles != nullptr && state.grid > 1;
-    double yf = group.box.miny;
     std::int32_t y = group.box.miny;
+    if (IsLatticePattern(state.patternKind)) {
+        y = FirstLatticeRow(y, state.phase2, state.pitch2);
+    }
+    double yf = y;
     while (y <= group.box.maxy) {
         BuildCrossings(state, group, y);
-        PairSpans(state.crossings, group.obstacles != nullptr, state.inward);
+        PairSpans(state.crossings, group.Blocked(), state.inward);
         StoreSpans(state, y);
         yf += group.pitch;
         y = RoundToInt(yf);
@@ -207,6 +220,34 @@ void FillScanLines(FILL_STATE& state, SCAN_GROUP& group) {
             y = RoundToStep(y, state.grid);
         }
         AbortIfCancelled();
+    }
+}
+
+// The distance between scan lines: the lattices' row pitch, the diagonal
+// pitch while the driver lays a vent's diagonal passes, else pitch 1.
+double ScanPitch(const FILL_STATE& state) {
+    if (IsLatticePattern(state.patternKind)) {
+        return state.pitch1 > 0 ? state.pitch2 : 0;
+    }
+    if (state.patternKind != kPatternPolygonFill && state.pitch2 == 0 && state.diagonalPitch > 0) {
+        return state.diagonalPitch;
+    }
+    return state.pitch1;
+}
+
+// Refuses, before any line is laid, a group whose scan lines or lattice
+// flashes would run for hours.
+void RefuseEndlessWork(const FILL_STATE& state, const lRECT& box, double pitch) {
+    const double lines = (static_cast<double>(box.maxy) - box.miny) / pitch;
+    if (lines > kMaxFillScanLines) {
+        ReportError(kErrOperationText, "Too many fill lines: the pitch is too small");
+        AbortWithCode(kErrSilent);
+    }
+    if (IsLatticePattern(state.patternKind) &&
+        (lines + 1) * ((static_cast<double>(box.maxx) - box.minx) / state.pitch1 + 1) >
+            kMaxVentFlashes) {
+        ReportError(kErrOperationText, "Too many vent flashes: the pitch is too small");
+        AbortWithCode(kErrSilent);
     }
 }
 
@@ -248,28 +289,29 @@ void PairSpans(std::vector<H_LIST>& crossings, bool obstacles, bool inward) {
 void FillPolygon(FILL_STATE& state, NESTED_POINT_POLYGON& polygon) {
     state.outlinesOn = state.outlineOuter || state.outlineHoles;
     const OFFSET_GROUP group = PrepareGroup(state, polygon);
-    if (group.polygons.empty() || state.pitch1 <= 0) {
+    double pitch = ScanPitch(state);
+    if (group.polygons.empty() || pitch < 1) {
         return;
     }
     lRECT box = group.polygons.front().points.Box();
+    box.miny = SaturateToInt32(std::int64_t{box.miny} - state.bottomLowering);
     FILL_OBSTACLES obstacles;
     const bool blocked =
         (state.fillOptions & kFillOverElements) == 0 && obstacles.Collect(state, box);
-    std::int32_t pitch = state.pitch1;
     if (blocked && state.grid > 1) {
         box.miny = static_cast<std::int32_t>(SnapToGrid(box.miny, state.grid, state.inward));
         box.maxy = static_cast<std::int32_t>(SnapToGrid(box.maxy, state.grid, !state.inward));
         if (box.miny > box.maxy) {
             AbortWithCode(kErrFrameTooSmall);
         }
-        pitch = std::max(RoundToStep(pitch, state.grid), state.grid);
+        pitch = std::max(RoundToStep(RoundToInt(pitch), state.grid), state.grid);
     }
-    if ((std::int64_t{box.maxy} - box.miny) / pitch > kMaxFillScanLines) {
-        ReportError(kErrOperationText, "Too many fill lines: the pitch is too small");
-        AbortWithCode(kErrSilent);
-    }
+    RefuseEndlessWork(state, box, pitch);
     if (!state.outlinesOnly) {
-        SCAN_GROUP scan{group, blocked ? &obstacles : nullptr, box, pitch};
+        const bool starburst = state.patternKind == static_cast<std::uint8_t>(VENT_KIND::Starburst);
+        const std::unique_ptr<STARBURST> rays =
+            starburst ? std::make_unique<STARBURST>(state, box) : nullptr;
+        SCAN_GROUP scan{group, blocked ? &obstacles : nullptr, box, pitch, rays.get()};
         FillScanLines(state, scan);
     }
     if (state.outlinesOn) {
