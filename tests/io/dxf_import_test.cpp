@@ -927,6 +927,23 @@ TEST_F(DxfImportTest, RefusalsAndQuestions) {
     }
 }
 
+// Lines are read whole up to 1022 characters; a longer one is refused, not
+// read as pairs of its pieces (nor, as it once was, for ever).
+TEST_F(DxfImportTest, LinesLongerThanTheReaderTakesAreRefused) {
+    const auto drawing = [](std::size_t length) {
+        return Drawing({}, Line("A", 0, 0, 1, 0, Pairs({{999, std::string(length, 'c')}})) +
+                               Line("A", 0, 1, 1, 1));
+    };
+    ASSERT_TRUE(Read(drawing(1022)));
+    EXPECT_EQ(Content(1).draws.size(), 2U);
+    ClearDatabase(true, false);
+    EXPECT_FALSE(Read(drawing(1023)));
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes.front(),
+              "Error in drawing.dxf line #16\nThe line is longer than 1022 characters");
+    EXPECT_EQ(Content(1).draws.size(), 0U);
+}
+
 // A layer that held data is put back as it was when the import fails after
 // writing into it.
 TEST_F(DxfImportTest, AFailedImportPutsBackALayerItOverwrote) {
