@@ -3,6 +3,7 @@
 #include "edit/measure_reference.hpp"
 #include "edit/overlay_shapes.hpp"
 #include "edit/traces/chamfer_commands.hpp"
+#include "edit/traces/trace_replacement.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/number_texts.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -159,6 +160,11 @@ void EDIT_OVERLAY::Draw() {
     }
     if (mode_ == kEditDragChamfer) {
         DrawChamfer();
+    }
+    if (mode_ >= kEditMoveTracePair && mode_ <= kEditMoveKeepJunctions) {
+        for (const END_PTS& moved : MovedGroupAt(cursor_)) {
+            painter_->XorLine(moved.start, moved.end);
+        }
     }
     if (mode_ == kEditInsertEdgePolygon) {
         for (const END_PTS& edge : edges_) {
@@ -411,6 +417,45 @@ bool EDIT_OVERLAY::ChamferClick(lPOINT point) {
     mode_ = kEditReady;
     const bool committed = points && CommitChamfer(records, *points);
     chamfer_.reset();
+    chamferTraces_.clear();
+    Draw();
+    return committed;
+}
+
+void EDIT_OVERLAY::StartGroupMove(GroupMove move, ELEMENT_REC picked,
+                                  std::vector<ELEMENT_REC> traces, const MOVE_GROUP& group,
+                                  lPOINT pick) {
+    Erase();
+    picked_ = std::move(picked);
+    chamferTraces_ = std::move(traces);
+    moveGroup_ = group;
+    mode_ = static_cast<EditMode>(move);
+    anchor_ = pick;
+    cursor_ = pick;
+    Draw();
+}
+
+std::vector<END_PTS> EDIT_OVERLAY::MovedGroupAt(lPOINT cursor) const {
+    std::vector<END_PTS> ends;
+    for (const ELEMENT_REC& t : chamferTraces_) {
+        ends.push_back(t.segment);
+    }
+    return MovedGroup(static_cast<GroupMove>(mode_), moveGroup_, picked_.segment, ends,
+                      cursor - anchor_);
+}
+
+bool EDIT_OVERLAY::GroupMoveClick(lPOINT point) {
+    Erase();
+    cursor_ = point;
+    const std::vector<END_PTS> moved = MovedGroupAt(point);
+    std::vector<const ELEMENT_REC*> old{&picked_};
+    for (const std::int32_t rail : {moveGroup_.railA, moveGroup_.railB}) {
+        if (rail >= 0) {
+            old.push_back(&chamferTraces_[static_cast<std::size_t>(rail)]);
+        }
+    }
+    mode_ = kEditReady;
+    const bool committed = ReplaceTraces(old, moved);
     chamferTraces_.clear();
     Draw();
     return committed;

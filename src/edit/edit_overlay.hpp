@@ -2,6 +2,7 @@
 
 #include "board/store/board_database.hpp"
 #include "edit/traces/chamfer_edit.hpp"
+#include "edit/traces/group_moves.hpp"
 #include "geometry/arcs/arc.hpp"
 #include "geometry/primitives/point.hpp"
 #include "geometry/records/poly_group.hpp"
@@ -57,6 +58,9 @@ enum EditMode : std::int32_t {
     kEditInsertArcCenter = 18,
     kEditArcChord = 19,
     kEditDragChamfer = 25,
+    kEditMoveTracePair = 32,
+    kEditStretchVertex = 33,
+    kEditMoveKeepJunctions = 34,
     kEditMidpoint = 36,
     kEditMoveLayerByPick = 37,
     kEditBreakByLine = 39,
@@ -141,6 +145,14 @@ public:
     // replaces the old one in one edit step, and the tool waits for the next
     // pick. False when nothing was committed.
     bool ChamferClick(lPOINT point);
+    // A group move picked its straight trace and found the traces joined to
+    // it among the layer's (the group's indices): the rubber band shows them
+    // moved by the crosshair's displacement from the pick.
+    void StartGroupMove(GroupMove move, ELEMENT_REC picked, std::vector<ELEMENT_REC> traces,
+                        const MOVE_GROUP& group, lPOINT pick);
+    // The move's second click: the moved traces replace the group in one
+    // edit step. False when nothing was committed.
+    bool GroupMoveClick(lPOINT point);
     // A click of the edge polygon tool (13): a click away from the last
     // vertex enters the edge to it; a click on it closes the polygon when at
     // least two edges were entered (their vertices handed back, the tool at
@@ -214,6 +226,7 @@ private:
     void DrawClosedPath(const std::vector<lPOINT>& corners);
     void DrawArcMode();
     void DrawChamfer();
+    std::vector<END_PTS> MovedGroupAt(lPOINT cursor) const;
 
     EDIT_OVERLAY_PAINTER* painter_ = nullptr;
     bool drawn_ = false;
@@ -245,6 +258,8 @@ private:
     std::unique_ptr<CHAMFER_EDIT> chamfer_;
     std::vector<ELEMENT_REC> chamferTraces_;
     bool newChamfer_ = false;
+    // The group a move takes, among chamferTraces_.
+    MOVE_GROUP moveGroup_;
     // The edges entered in the edge polygon mode, each from the previous end.
     std::vector<END_PTS> edges_;
 };

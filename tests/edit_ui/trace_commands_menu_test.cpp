@@ -453,7 +453,8 @@ TEST_F(TraceCommandsMenuTest, ShiftCtrlJTakesTheCrosshairToTheNearestEnteredVert
 
 // On a corner of two traces: a new chamfer dragged to its place, the
 // vertex deleted from either trace (the picked one's far end first), and
-// the clip tool's click splitting a trace; each one undo step.
+// the clip tool's click splitting a trace, the vertex stretched; each one
+// undo step.
 TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
     view::SetCrosshairFollowsMouseOption(true);
     const bool arcChamfers = view::ChamferAsArcOption();
@@ -472,6 +473,8 @@ TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
         {view::kToolDeleteVertex, {{200'000, 130'000}}, 1, "200000,400000 800000,100000"},
         {view::kToolDeleteVertex, {{300'000, 100'000}}, 1, "800000,100000 200000,400000"},
         {32837U, {{500'000, 100'000}}, 3, "200000,400000 200000,100000"},
+        // The vertex moved, the far ends kept.
+        {view::kToolStretchVertex, {{300'000, 100'000}, {250'000, 150'000}}, 2, "200000,400000 "},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.tool);

@@ -53,6 +53,35 @@ bool ReplaceTraceWithPath(const ELEMENT_REC& picked, std::span<const lPOINT> pat
     });
 }
 
+bool ReplaceTraces(std::span<const ELEMENT_REC* const> old, std::span<const END_PTS> now) {
+    EditCommandScope command;
+    return command.Run([&] {
+        for (const ELEMENT_REC* rec : old) {
+            if (!DeleteStoredElement(*rec)) {
+                BeepWarning();
+                return false;
+            }
+        }
+        const BankBytesScope banks;
+        Board().insertBank = kNewSelectedBank;
+        for (std::size_t i = 0; i < old.size() && i < now.size(); ++i) {
+            if (now[i].start == now[i].end) {
+                continue;
+            }
+            ELEMENT_REC trace;
+            trace.kind = kStraight;
+            trace.dcode = old[i]->dcode;
+            trace.layer = old[i]->layer;
+            trace.sublayer = old[i]->sublayer;
+            trace.segment = now[i];
+            AddElementFromRecord(trace, true);
+        }
+        CommitNewElementsRedraw(true, true, true);
+        DocumentService().NotifyJobChanged(true, false);
+        return true;
+    });
+}
+
 VERTEX_JOIN FindVertexJoin(const END_PTS& picked, lPOINT cursor, std::span<const END_PTS> others) {
     VERTEX_JOIN join;
     join.vertex = IsEndNearerToPoint(picked, cursor.x, cursor.y) != 0 ? picked.end : picked.start;

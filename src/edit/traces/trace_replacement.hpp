@@ -18,6 +18,12 @@ bool DeleteStoredElement(const ELEMENT_REC& rec);
 bool ReplaceTraceWithPath(const ELEMENT_REC& picked, std::span<const lPOINT> path,
                           bool selectFirst);
 
+// In one edit step: each old trace taken out with an undo record and the
+// new trace at its place added with its D-code and layer, committed
+// selected; a new trace of no length gives nothing. False (a beep, the
+// board as it was) when an old trace is no longer in the board.
+bool ReplaceTraces(std::span<const ELEMENT_REC* const> old, std::span<const END_PTS> now);
+
 // The trace among the others that shares the vertex joining two straight
 // traces: the picked trace's end nearer the cursor. The same trace drawn
 // either way is not another; a second one sharing the vertex makes it

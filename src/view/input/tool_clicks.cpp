@@ -410,6 +410,40 @@ void ChamferClick(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK
                          action == ChamferAction::kNew, GetOperationPoint(view));
 }
 
+std::optional<GroupMove> GroupMoveOf(std::uint32_t command) {
+    switch (command) {
+    case kToolMoveTracePair:
+        return GroupMove::kTracePair;
+    case kToolStretchVertex:
+        return GroupMove::kStretchVertex;
+    case kToolMoveKeepJunctions:
+        return GroupMove::kKeepJunctions;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The first click picks the straight trace and the traces joined to it; the
+// second moves them by the crosshair's way from the pick.
+void GroupMoveClick(Job& job, VIEW_STATE& view, GroupMove move) {
+    EDIT_OVERLAY& overlay = TheEditOverlay();
+    if (overlay.Mode() == static_cast<EditMode>(move)) {
+        const CurrentJobScope current(job);
+        overlay.GroupMoveClick(GetOperationPoint(view));
+        return;
+    }
+    ELEMENT_REC picked;
+    if (!PickTraceAtCrosshair(job, view, picked, true)) {
+        ReportError(kErrCantPickTrace, "linear ");
+        return;
+    }
+    const CurrentJobScope current(job);
+    std::vector<ELEMENT_REC> traces = LayerStraightTraces(picked.layer);
+    const MOVE_GROUP group = FindMoveGroup(move, picked.segment, view.crosshair, TraceEnds(traces));
+    overlay.StartGroupMove(move, std::move(picked), std::move(traces), group,
+                           GetOperationPoint(view));
+}
+
 // The vertex between the picked straight trace and the one other trace of
 // its D-code ending there goes: one trace runs from end to end.
 void DeleteVertexClick(Job& job, const VIEW_STATE& view) {
@@ -576,7 +610,8 @@ void TwoPointTransformClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state)
 bool IsOverlayInsertionTool(std::uint32_t command) {
     return IsTraceInsertTool(command) || ShapeModeOf(command).has_value() ||
            ArcModeOf(command).has_value() || IsElbowTool(command) ||
-           command == kToolInsertEdgePolygon || IsChamferTool(command);
+           command == kToolInsertEdgePolygon || IsChamferTool(command) ||
+           GroupMoveOf(command).has_value();
 }
 
 void SayToolNotAvailable(std::uint32_t command) {
@@ -655,6 +690,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         ChamferClick(job, view, state.command, keys);
     } else if (state.command == kToolDeleteVertex) {
         DeleteVertexClick(job, view);
+    } else if (const std::optional<GroupMove> move = GroupMoveOf(state.command)) {
+        GroupMoveClick(job, view, *move);
     } else if (state.command == kToolInsertPad) {
         PadInsertClick(job, view);
     } else if (state.command == kToolTrimPair) {

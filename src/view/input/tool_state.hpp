@@ -61,6 +61,9 @@ enum ToolId : std::uint32_t {
     kToolNewChamfer = 33458,
     kToolChamfer = 33459,
     kToolDeleteVertex = 34066,
+    kToolMoveTracePair = 33452,
+    kToolMoveKeepJunctions = 33454,
+    kToolStretchVertex = 33456,
     kToolBreakByLine = 34094,
     kToolBetweenElements = 34118,
 };
