@@ -9,6 +9,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/arcs/poly_edge.hpp"
+#include "geometry/measures/distances.hpp"
 #include "geometry/records/poly_record.hpp"
 
 #include <cmath>
@@ -135,7 +136,7 @@ void EDIT_OVERLAY::Draw() {
             painter_->XorLine(path[i - 1], path[i]);
         }
     }
-    if (IsTwoPointMode(mode_) || mode_ == kEditArcChord ||
+    if (IsTwoPointMode(mode_) || mode_ == kEditArcChord || mode_ == kEditStretchTrace ||
         (IsBoxMode(mode_) && threeClicks_ && !frameEdge_)) {
         painter_->XorLine(anchor_, cursor_);
     }
@@ -147,6 +148,9 @@ void EDIT_OVERLAY::Draw() {
             static_cast<std::int32_t>(std::lround(anchor_.DistanceToD(cursor_.x, cursor_.y)));
         const lPOLYGROUP circle(lPOLY(anchor_.x, anchor_.y, 2 * radius));
         painter_->XorPolyGroups(&circle, false);
+        if (!drawn_) {
+            SetStatusText("Radius=" + FormatLengthDouble(radius));
+        }
     }
     if (IsArcMode(mode_)) {
         DrawArcMode();
@@ -220,6 +224,11 @@ void EDIT_OVERLAY::DrawChamfer() {
     painter_->XorLine(points->farA, points->p1);
     if (points->arc) {
         painter_->XorPath(ArcPath(*points->arc));
+        if (!drawn_) {
+            const lARC& arc = *points->arc;
+            SetStatusText("Radius=" + FormatLengthDouble(arc.radius) +
+                          ", Length=" + FormatLengthDouble(std::round(arc.radius * arc.Sweep())));
+        }
     } else if (points->p1 != points->p2) {
         painter_->XorLine(points->p1, points->p2);
     }
@@ -459,6 +468,24 @@ bool EDIT_OVERLAY::GroupMoveClick(lPOINT point) {
     chamferTraces_.clear();
     Draw();
     return committed;
+}
+
+void EDIT_OVERLAY::StartStretch(const ELEMENT_REC& trace, lPOINT pick) {
+    StartElbow(kEditStretchTrace, trace, pick);
+    Erase();
+    const END_PTS& ends = picked_.segment;
+    const bool endNearer = IsEndNearerToPoint(ends, pick.x, pick.y) != 0;
+    anchor_ = endNearer ? ends.start : ends.end;
+    cursor_ = endNearer ? ends.end : ends.start;
+    Draw();
+}
+
+END_PTS EDIT_OVERLAY::StretchClick(lPOINT point) {
+    Erase();
+    cursor_ = point;
+    mode_ = kEditReady;
+    Draw();
+    return {anchor_, point};
 }
 
 std::optional<std::vector<lPOINT>> EDIT_OVERLAY::EdgePolygonClick(lPOINT point) {

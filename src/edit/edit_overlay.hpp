@@ -57,6 +57,7 @@ enum EditMode : std::int32_t {
     kEditInsertArcChordPoint = 17,
     kEditInsertArcCenter = 18,
     kEditArcChord = 19,
+    kEditStretchTrace = 20,
     kEditDragChamfer = 25,
     kEditMoveTracePair = 32,
     kEditStretchVertex = 33,
@@ -153,6 +154,13 @@ public:
     // The move's second click: the moved traces replace the group in one
     // edit step. False when nothing was committed.
     bool GroupMoveClick(lPOINT point);
+    // A stretch tool picked the straight trace by its end nearer the pick:
+    // the rubber band runs from its other end, which stays, to the
+    // crosshair.
+    void StartStretch(const ELEMENT_REC& trace, lPOINT pick);
+    // The stretch's second click: the trace from the end that stays to the
+    // point; the tool waits for the next pick.
+    END_PTS StretchClick(lPOINT point);
     // A click of the edge polygon tool (13): a click away from the last
     // vertex enters the edge to it; a click on it closes the polygon when at
     // least two edges were entered (their vertices handed back, the tool at

@@ -207,6 +207,7 @@ TEST_F(EditOverlayTest, ShapeToolsHandBackTheirTwoPointsAndDrawTheirShape) {
     EXPECT_FALSE(overlay.ShapeClick(kEditInsertCircle, {1000, 1000}));
     overlay.Redraw({1100, 1000});
     EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"groups 900,900-1100,1100", true}}));
+    EXPECT_EQ(platform.StatusText(), "Radius=" + FormatLengthDouble(100));
     EXPECT_FALSE(overlay.ShapeClick(kEditInsertCircle, {1000, 1000}));
     EXPECT_EQ(overlay.Mode(), kEditReady);
     EXPECT_TRUE(painter.shown.empty());

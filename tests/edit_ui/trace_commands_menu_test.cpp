@@ -473,6 +473,8 @@ TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
         {view::kToolDeleteVertex, {{200'000, 130'000}}, 1, "200000,400000 800000,100000"},
         {view::kToolDeleteVertex, {{300'000, 100'000}}, 1, "800000,100000 200000,400000"},
         {32837U, {{500'000, 100'000}}, 3, "200000,400000 200000,100000"},
+        // The end nearer the pick put at the second click, the other kept.
+        {view::kToolStretch, {{750'000, 100'000}, {700'000, 300'000}}, 2, "200000,100000 "},
         // The vertex moved, the far ends kept.
         {view::kToolStretchVertex, {{300'000, 100'000}, {250'000, 150'000}}, 2, "200000,400000 "},
     };

@@ -22,6 +22,7 @@
 #include "foundation/services.hpp"
 #include "geometry/arcs/arc.hpp"
 #include "geometry/polygon/group_repair.hpp"
+#include "geometry/primitives/segment_records.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -444,6 +445,37 @@ void GroupMoveClick(Job& job, VIEW_STATE& view, GroupMove move) {
                            GetOperationPoint(view));
 }
 
+// The first click picks the straight trace by its nearer end, the second
+// puts that end at the crosshair; a trace left as it was says so. A frame
+// dragged at the first step counts as a click.
+void StretchClick(Job& job, VIEW_STATE& view, TOOL_STATE& state) {
+    if (TheRubberFrame().shown) {
+        EndRubberFrame(view);
+    }
+    EDIT_OVERLAY& overlay = TheEditOverlay();
+    if (overlay.Mode() != kEditStretchTrace) {
+        ELEMENT_REC picked;
+        if (!PickTraceAtCrosshair(job, view, picked, true)) {
+            ReportError(kErrCantPickTrace, "");
+            return;
+        }
+        overlay.StartStretch(picked, view.crosshair);
+        state.step = 1;
+        return;
+    }
+    state.step = 0;
+    const END_PTS stretched = overlay.StretchClick(GetOperationPoint(view));
+    const ELEMENT_REC& picked = overlay.PickedTrace();
+    if (SameSegment(stretched, picked.segment)) {
+        BeepWarning();
+        SetStatusText("Trace was not modified");
+        return;
+    }
+    const CurrentJobScope current(job);
+    const ELEMENT_REC* old[] = {&picked};
+    ReplaceTraces(old, std::span<const END_PTS>(&stretched, 1));
+}
+
 // The vertex between the picked straight trace and the one other trace of
 // its D-code ending there goes: one trace runs from end to end.
 void DeleteVertexClick(Job& job, const VIEW_STATE& view) {
@@ -611,7 +643,8 @@ bool IsOverlayInsertionTool(std::uint32_t command) {
     return IsTraceInsertTool(command) || ShapeModeOf(command).has_value() ||
            ArcModeOf(command).has_value() || IsElbowTool(command) ||
            command == kToolInsertEdgePolygon || IsChamferTool(command) ||
-           GroupMoveOf(command).has_value();
+           GroupMoveOf(command).has_value() || command == kToolStretch ||
+           command == kToolStretchFromEnd;
 }
 
 void SayToolNotAvailable(std::uint32_t command) {
@@ -690,6 +723,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         ChamferClick(job, view, state.command, keys);
     } else if (state.command == kToolDeleteVertex) {
         DeleteVertexClick(job, view);
+    } else if (state.command == kToolStretch || state.command == kToolStretchFromEnd) {
+        StretchClick(job, view, state);
     } else if (const std::optional<GroupMove> move = GroupMoveOf(state.command)) {
         GroupMoveClick(job, view, *move);
     } else if (state.command == kToolInsertPad) {

@@ -64,6 +64,8 @@ enum ToolId : std::uint32_t {
     kToolMoveTracePair = 33452,
     kToolMoveKeepJunctions = 33454,
     kToolStretchVertex = 33456,
+    kToolStretch = 33031,
+    kToolStretchFromEnd = 33455,
     kToolBreakByLine = 34094,
     kToolBetweenElements = 34118,
 };
