@@ -1,0 +1,28 @@
+#include "checks/drc/handoff_board.hpp"
+
+#include "checks/drc/vector_handoff.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "job/file/environment_file.hpp"
+#include "job/file/job_commands.hpp"
+
+namespace kv {
+
+HANDOFF_BOARD::HANDOFF_BOARD(const std::string& folder, std::string_view base)
+    : savedResolution_(ResolutionFactor()), savedMetric_(MetricDatabase()),
+      savedSettings_(CamSettings()) {
+    SetResolutionFactor(1);
+    ENV_READ_OPTIONS options;
+    options.displayName = HandOffPath(folder, base, "env");
+    read_ = ReadEnvironmentFile(options.displayName, options) &&
+            LoadJobFile(job_, HandOffPath(folder, base, "bn"), false);
+    // The job reader starts from its own resolution.
+    SetResolutionFactor(1);
+}
+
+HANDOFF_BOARD::~HANDOFF_BOARD() {
+    SetResolutionFactor(savedResolution_);
+    SetMetricDatabase(savedMetric_);
+    CamSettings() = savedSettings_;
+}
+
+} // namespace kv

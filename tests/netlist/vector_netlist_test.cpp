@@ -1,0 +1,203 @@
+#include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/tables/nc_tool_table.hpp"
+#include "checks/drc/vector_handoff.hpp"
+#include "checks/run/dfm_windows.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/files/temp_area.hpp"
+#include "foundation/files/text_files.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/services.hpp"
+#include "io/import/import_readers.hpp"
+#include "io/open/open_file.hpp"
+#include "job/file/job_table_install.hpp"
+#include "netlist/extract/vector_netlist.hpp"
+#include "netlist/ipc356/netlist_import.hpp"
+#include "recorded_statements.hpp"
+#include "sample_boards.hpp"
+#include "scratch_fixture.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class JobShell : public ShellServices {
+public:
+    std::string JobPathName() override { return path; }
+    std::string path;
+};
+
+class RecordingNavigator : public DfmWindows {
+public:
+    bool ReplaceNavigatorPoints(std::vector<lPOINT> given) override {
+        points = given;
+        return !points.empty();
+    }
+    std::vector<lPOINT> points;
+};
+
+// The nets named by a net file's test records.
+std::set<std::string> NetsOfFile(const std::string& path) {
+    std::ifstream in(path);
+    std::set<std::string> nets;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("317") || line.starts_with("327")) {
+            nets.insert(line.substr(3, 14));
+        }
+    }
+    return nets;
+}
+
+// Top copper: a trace into a 1.5 mm pad at (10, 5) and a lone 0.6 mm pad at
+// (20, 5); bottom copper: a 1.5 mm pad at (10, 5) with a trace from it; one
+// plated hole at (10, 5). Two nets: the via's and the lone pad's.
+class VectorNetlistTest : public ScratchTest {
+protected:
+    void SetUp() override {
+        InstallJobTableRecords();
+        InstallNetlistImporter();
+        SetShellServices(&shell);
+        SetFileServices(&recorded);
+        SetDfmWindows(&navigator);
+        shell.path = root + "/jobs/board.bin";
+        fs::create_directories(root + "/jobs");
+        Import(ImportKind::kGerber, "top.gbr",
+               "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,1.5*%\n%ADD11C,0.2*%\n%ADD12C,0.6*%\n"
+               "D11*\nX0Y50000D02*\nX100000Y50000D01*\nD10*\nX100000Y50000D03*\n"
+               "D12*\nX200000Y50000D03*\nM02*\n",
+               5, 1);
+        Import(ImportKind::kGerber, "bottom.gbr",
+               "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,1.5*%\n%ADD11C,0.2*%\n"
+               "D10*\nX100000Y50000D03*\nD11*\nX100000Y50000D02*\nX100000Y150000D01*\nM02*\n",
+               6, 2);
+        Import(ImportKind::kDrillRout, "board.drl",
+               "M48\nMETRIC,TZ\nT1C0.500\n%\nT1\nX10.0Y5.0\nM30\n", 2, 0);
+        NC_TOOL_DEF plated = GetNCTool(BoardTools(), 1);
+        plated.type = kToolPlated;
+        ASSERT_TRUE(DefineNCTool(BoardTools(), BoardDCodes(), plated));
+        SetMessageLevel(1);
+    }
+    void TearDown() override {
+        VectorNetlistEngineSlot() = ExtractNetsFromHandOff;
+        RegisterFileImporter(FileImporter::kNetlist, {});
+        RegisterFileImporter(FileImporter::kNetInfo, {});
+        SetDfmWindows(nullptr);
+        SetFileServices(nullptr);
+        SetShellServices(nullptr);
+    }
+
+    void Import(ImportKind kind, const std::string& name, const std::string& text,
+                std::uint8_t type, std::uint8_t boardLayer) {
+        const int layer = PrepareSampleImport();
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), kind, {.path = Write(name, text)}, false));
+        LYDESC& desc = WritableLayerDesc(layer);
+        desc.cfg.type = type;
+        desc.cfg.bnum = boardLayer;
+        desc.cfg.state = kLayerVisible;
+    }
+
+    // What the runs left of their private folders.
+    static std::vector<std::string> HandOffLeftovers() {
+        std::vector<std::string> left;
+        const fs::path area = fs::path(GetProgramTempFolder()) / "net";
+        if (fs::exists(area)) {
+            for (const auto& entry : fs::recursive_directory_iterator(area)) {
+                left.push_back(entry.path().string());
+            }
+        }
+        return left;
+    }
+
+    // An engine that answers the message, names the file and writes it.
+    void InstallEngine(const std::string& message, const std::string& fileName,
+                       const std::string& contents, bool shorts) {
+        VectorNetlistEngineSlot() = [=, this](VECTOR_NETLIST_BLOCK& block,
+                                              const std::string& folder) {
+            given = block;
+            block.fileName = root + "/" + fileName;
+            WriteTextFile(block.fileName, contents);
+            WriteTextFile(HandOffPath(folder, kNetHandOffBase, "ini"),
+                          FormatHandOffResult(kNetSection, message, shorts));
+        };
+    }
+
+    JobScope scope;
+    JobShell shell;
+    RecordedMacroStatements recorded;
+    RecordingNavigator navigator;
+    VECTOR_NETLIST_BLOCK given;
+};
+
+// Our engine finds the two nets through the hand-off, the net file named
+// after the job is read back onto new layers, and nothing is left behind.
+TEST_F(VectorNetlistTest, TheViaJoinsBothSidesIntoOneNet) {
+    const int highest = HighestUsedLayer();
+    ASSERT_TRUE(ExtractVectorNetlist(scope.job(), false, ""))
+        << ::testing::PrintToString(platform.BoxTexts()) << platform.StatusText();
+    const std::string netFile = root + "/jobs/board.ipc";
+    EXPECT_EQ(NetsOfFile(netFile).size(), 2u);
+    EXPECT_GT(HighestUsedLayer(), highest);
+    ASSERT_FALSE(platform.BoxTexts().empty());
+    EXPECT_EQ(platform.BoxTexts().back(), "NETLIST completed");
+    ASSERT_EQ(recorded.statements.size(), 1u);
+    EXPECT_EQ(recorded.statements[0].code, kMacroExtractNetlist);
+    EXPECT_EQ(recorded.statements[0].arguments,
+              (MacroArguments{std::string("Vector"), std::string("")}));
+    // No names before the run: no short circuits.
+    EXPECT_FALSE(fs::exists(root + "/jobs/board.sct"));
+    EXPECT_TRUE(navigator.points.empty());
+    EXPECT_TRUE(HandOffLeftovers().empty());
+}
+
+// What the engine answers decides the run: a failure, a format 0 file and a
+// net file that does not read end it false, with nothing recorded; shorts
+// are told and their points shown.
+TEST_F(VectorNetlistTest, TheEnginesAnswerDecidesTheRun) {
+    const std::string goodNet = Read(SampleBoardPath("allegro/08_057494d-ipc356.ipc"));
+    const struct {
+        const char* what;
+        const char* message;
+        const char* fileName;
+        bool shorts;
+        bool ok;
+        std::string told;
+    } cases[] = {
+        {"failure", "Engine failed", "n.ipc", false, false, "NETLIST: Engine failed"},
+        {"format 0", "Success", "n.f00", false, false,
+         "Format 0 netlist info cannot currently be loaded.\nNetlist file '" + root +
+             "/n.f00' was created"},
+        {"shorts", "success with shorts", "s.ipc", true, true,
+         "NETLIST completed with shorts (Shorts found)"},
+    };
+    WriteTextFile(root + "/s.sct", "Units: mm\n1.5 2.5\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded.statements.clear();
+        InstallEngine(c.message, c.fileName, goodNet, c.shorts);
+        EXPECT_EQ(ExtractVectorNetlist(scope.job(), false, "opts"), c.ok);
+        EXPECT_EQ(given.fileName, shell.path);
+        EXPECT_EQ(given.options, "opts");
+        ASSERT_FALSE(platform.BoxTexts().empty());
+        EXPECT_NE(platform.BoxTexts().back().find(c.told), std::string::npos)
+            << platform.BoxTexts().back();
+        EXPECT_EQ(recorded.statements.size(), c.ok ? 1u : 0u);
+        EXPECT_TRUE(HandOffLeftovers().empty());
+    }
+    ASSERT_EQ(navigator.points.size(), 1u);
+    EXPECT_NE(navigator.points[0].x, 0);
+}
+
+} // namespace
+
+} // namespace kv
