@@ -1,6 +1,6 @@
+#include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
-#include "board/dcodes/dcode_table.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "checks/drc/vector_handoff.hpp"
@@ -13,15 +13,18 @@
 #include "io/import/import_readers.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_table_install.hpp"
+#include "netlist/extract/contour_extraction.hpp"
 #include "netlist/extract/vector_netlist.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
 #include "recorded_statements.hpp"
 #include "sample_boards.hpp"
+#include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +57,19 @@ std::set<std::string> NetsOfFile(const std::string& path) {
     for (std::string line; std::getline(in, line);) {
         if (line.starts_with("317") || line.starts_with("327")) {
             nets.insert(line.substr(3, 14));
+        }
+    }
+    return nets;
+}
+
+// Each test record's net by its place ("X+001234Y+005678").
+std::map<std::string, std::string> NetsByPlace(const std::string& path) {
+    std::ifstream in(path);
+    std::map<std::string, std::string> nets;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t x = line.find_first_of('X', 17);
+        if ((line.starts_with("317") || line.starts_with("327")) && x != std::string::npos) {
+            nets[line.substr(x, 16)] = line.substr(3, 14);
         }
     }
     return nets;
@@ -196,6 +212,34 @@ TEST_F(VectorNetlistTest, TheEnginesAnswerDecidesTheRun) {
     }
     ASSERT_EQ(navigator.points.size(), 1u);
     EXPECT_NE(navigator.points[0].x, 0);
+}
+
+// The allegro stack through the hand-off. The hand-off carries flashes,
+// draws and arcs but no polygons, so copper joined only through a pour or
+// plane falls apart into several nets: each net of the vector run lies
+// within one net of the contour run over the whole board, at the same test
+// points.
+TEST_F(VectorNetlistTest, AllegroNetsLieWithinTheWholeBoardsNets) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    JobScope allegro;
+    ASSERT_TRUE(ImportAllegroStack());
+    SetMessageLevel(1);
+    ASSERT_TRUE(ExtractContourNets(allegro.job(), false,
+                                   ("Export=True, BaseFilename=" + root + "/contour").c_str()));
+    ASSERT_TRUE(ExtractVectorNetlist(allegro.job(), false, "BaseFilename=" + root + "/vector"))
+        << ::testing::PrintToString(platform.BoxTexts());
+    const std::map<std::string, std::string> whole = NetsByPlace(root + "/contour.ipc");
+    const std::map<std::string, std::string> vector = NetsByPlace(root + "/vector.ipc");
+    ASSERT_GT(vector.size(), 100u);
+    std::map<std::string, std::set<std::string>> within;
+    for (const auto& [place, net] : vector) {
+        const auto found = whole.find(place);
+        ASSERT_NE(found, whole.end()) << place;
+        within[net].insert(found->second);
+    }
+    for (const auto& [net, wholeNets] : within) {
+        EXPECT_EQ(wholeNets.size(), 1u) << net;
+    }
 }
 
 } // namespace

@@ -2,10 +2,22 @@
 
 #include "checks/drc/vector_handoff.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
 #include "job/file/environment_file.hpp"
 #include "job/file/job_commands.hpp"
 
 namespace kv {
+
+namespace {
+
+// Lengths given in mils or display units (tolerances among them) follow
+// the resolution; the database stays as metric as it is.
+void FitUnitsToResolution(bool metric) {
+    SetDisplayUnits(DisplayUnits());
+    SetMetricDatabase(metric);
+}
+
+} // namespace
 
 HANDOFF_BOARD::HANDOFF_BOARD(const std::string& folder, std::string_view base)
     : savedResolution_(ResolutionFactor()), savedMetric_(MetricDatabase()),
@@ -17,12 +29,13 @@ HANDOFF_BOARD::HANDOFF_BOARD(const std::string& folder, std::string_view base)
             LoadJobFile(job_, HandOffPath(folder, base, "bn"), false);
     // The job reader starts from its own resolution.
     SetResolutionFactor(1);
+    FitUnitsToResolution(MetricDatabase());
 }
 
 HANDOFF_BOARD::~HANDOFF_BOARD() {
     SetResolutionFactor(savedResolution_);
-    SetMetricDatabase(savedMetric_);
     CamSettings() = savedSettings_;
+    FitUnitsToResolution(savedMetric_);
 }
 
 } // namespace kv

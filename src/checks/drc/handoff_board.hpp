@@ -13,7 +13,8 @@ namespace kv {
 // the user's job is touched. The engine works in its own unit: the board at
 // resolution factor 1, where the "bn" file's low-res coordinates are whole
 // units and the "env" file's lengths land. What the readers change of the
-// program's state is put back at the end.
+// program's state is put back at the end; lengths in mils and display
+// units follow the engine's unit meanwhile.
 class HANDOFF_BOARD {
 public:
     HANDOFF_BOARD(const std::string& folder, std::string_view base);
