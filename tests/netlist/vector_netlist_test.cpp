@@ -6,7 +6,6 @@
 #include "checks/drc/vector_handoff.hpp"
 #include "checks/run/dfm_windows.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
-#include "foundation/files/temp_area.hpp"
 #include "foundation/files/text_files.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
@@ -20,6 +19,7 @@
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
+#include "temp_area_leftovers.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -123,18 +123,6 @@ protected:
         desc.cfg.state = kLayerVisible;
     }
 
-    // What the runs left of their private folders.
-    static std::vector<std::string> HandOffLeftovers() {
-        std::vector<std::string> left;
-        const fs::path area = fs::path(GetProgramTempFolder()) / "net";
-        if (fs::exists(area)) {
-            for (const auto& entry : fs::recursive_directory_iterator(area)) {
-                left.push_back(entry.path().string());
-            }
-        }
-        return left;
-    }
-
     // An engine that answers the message, names the file and writes it.
     void InstallEngine(const std::string& message, const std::string& fileName,
                        const std::string& contents, bool shorts) {
@@ -173,14 +161,16 @@ TEST_F(VectorNetlistTest, TheViaJoinsBothSidesIntoOneNet) {
     // No names before the run: no short circuits.
     EXPECT_FALSE(fs::exists(root + "/jobs/board.sct"));
     EXPECT_TRUE(navigator.points.empty());
-    EXPECT_TRUE(HandOffLeftovers().empty());
+    EXPECT_TRUE(TempAreaLeftovers("net").empty());
 }
 
-// What the engine answers decides the run: a failure, a format 0 file and a
-// net file that does not read end it false, with nothing recorded; shorts
-// are told and their points shown.
+// What the engine answers decides the run: a failure and a format 0 file end
+// it false, with nothing recorded; shorts are told and their points shown.
 TEST_F(VectorNetlistTest, TheEnginesAnswerDecidesTheRun) {
-    const std::string goodNet = Read(SampleBoardPath("allegro/08_057494d-ipc356.ipc"));
+    // A net file our own engine wrote.
+    ASSERT_TRUE(ExtractVectorNetlist(scope.job(), false, ""));
+    const std::string goodNet = Read(root + "/jobs/board.ipc");
+    ASSERT_FALSE(goodNet.empty());
     const struct {
         const char* what;
         const char* message;
@@ -208,7 +198,7 @@ TEST_F(VectorNetlistTest, TheEnginesAnswerDecidesTheRun) {
         EXPECT_NE(platform.BoxTexts().back().find(c.told), std::string::npos)
             << platform.BoxTexts().back();
         EXPECT_EQ(recorded.statements.size(), c.ok ? 1u : 0u);
-        EXPECT_TRUE(HandOffLeftovers().empty());
+        EXPECT_TRUE(TempAreaLeftovers("net").empty());
     }
     ASSERT_EQ(navigator.points.size(), 1u);
     EXPECT_NE(navigator.points[0].x, 0);
