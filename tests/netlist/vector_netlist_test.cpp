@@ -7,6 +7,8 @@
 #include "checks/run/dfm_windows.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/text_files.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
 #include "io/import/import_readers.hpp"
@@ -162,6 +164,28 @@ TEST_F(VectorNetlistTest, TheViaJoinsBothSidesIntoOneNet) {
     EXPECT_FALSE(fs::exists(root + "/jobs/board.sct"));
     EXPECT_TRUE(navigator.points.empty());
     EXPECT_TRUE(TempAreaLeftovers("net").empty());
+}
+
+// In either database the vector net file gives the places the contour
+// export gives for the same board, in tenths of a mil or in microns.
+TEST_F(VectorNetlistTest, TestPointsLandWhereTheContourExportPutsThem) {
+    for (const bool metric : {false, true}) {
+        SCOPED_TRACE(metric ? "metric" : "inch");
+        SetDisplayUnits(metric ? kUnitsMm : kUnitsInch);
+        ASSERT_TRUE(ExtractContourNets(scope.job(), false,
+                                       ("Export=True, BaseFilename=" + root + "/contour").c_str()));
+        const std::map<std::string, std::string> whole = NetsByPlace(root + "/contour.ipc");
+        ASSERT_TRUE(ExtractVectorNetlist(scope.job(), true, "BaseFilename=" + root + "/vector"));
+        const std::map<std::string, std::string> vector = NetsByPlace(root + "/vector.ipc");
+        // The via's pads and hole share one place; the lone pad has its own.
+        ASSERT_EQ(vector.size(), 2u);
+        ASSERT_EQ(whole.size(), 2u);
+        for (const auto& [place, net] : vector) {
+            EXPECT_TRUE(whole.contains(place)) << place;
+        }
+        EXPECT_EQ(MetricDatabase(), metric);
+    }
+    SetDisplayUnits(kUnitsInch);
 }
 
 // What the engine answers decides the run: a failure and a format 0 file end

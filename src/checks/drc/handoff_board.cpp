@@ -11,10 +11,11 @@ namespace kv {
 namespace {
 
 // Lengths given in mils or display units (tolerances among them) follow
-// the resolution; the database stays as metric as it is.
+// the resolution; the database stays as metric as it is, which the display
+// code's kind decides unless they differ.
 void FitUnitsToResolution(bool metric) {
-    SetDisplayUnits(DisplayUnits());
-    SetMetricDatabase(metric);
+    const int code = DisplayUnits();
+    SetDisplayUnits((code >= kUnitsCm) == metric ? code : metric ? kUnitsMm : kUnitsInch);
 }
 
 } // namespace
