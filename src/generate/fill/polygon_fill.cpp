@@ -7,6 +7,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "generate/fill/fill_grid.hpp"
 #include "generate/fill/fill_obstacles.hpp"
+#include "generate/fill/fill_outline_trace.hpp"
 #include "geometry/primitives/rotation.hpp"
 
 #include <algorithm>
@@ -150,18 +151,31 @@ struct SCAN_GROUP {
     FILL_OBSTACLES* obstacles;
     lRECT box;
     std::int32_t pitch;
+    // Lines placed at the obstacles' bottoms and tops, not at the pitch.
+    bool adaptive;
+    // Round parts' boundaries on tangents (see OutlineSafeHalfWidth).
+    bool outlineSafe;
 };
 
-void BuildCrossings(FILL_STATE& state, SCAN_GROUP& group, std::int32_t y) {
+// The crossings of line y; step is the distance planned to the next line.
+void BuildCrossings(FILL_STATE& state, SCAN_GROUP& group, std::int32_t y, std::int32_t step) {
     std::vector<H_LIST>& crossings = state.crossings;
     crossings.clear();
     crossings.push_back({INT_MIN, 0, kCrossingSpanStart});
     state.scanY = y;
+    // Edge ids made unique over the group's polygons, as the outline
+    // tracing follows an edge by its id.
+    std::int32_t base = 0;
     for (const NESTED_POINT_POLYGON& polygon : group.polygons.polygons) {
+        const std::size_t first = crossings.size();
         ScanPolygon(state, polygon);
+        for (std::size_t i = first; i < crossings.size(); ++i) {
+            crossings[i].id += base;
+        }
+        base += polygon.points.Count();
     }
     if (group.obstacles != nullptr) {
-        group.obstacles->AddCrossings(state, y);
+        group.obstacles->AddCrossings(state, y, step);
     }
     std::sort(crossings.begin() + 1, crossings.end(), CrossingBefore);
     crossings.push_back({INT_MAX, 0, kCrossingSpanEnd});
@@ -190,23 +204,54 @@ void StoreSpans(const FILL_STATE& state, std::int32_t y) {
     }
 }
 
-void FillScanLines(FILL_STATE& state, SCAN_GROUP& group) {
+// One pass over the group from its lower y: the fill traces, or (trace) the
+// outline of the filled area joined from line to line.
+void FillScanLines(FILL_STATE& state, SCAN_GROUP& group, bool trace) {
     if (group.obstacles != nullptr) {
-        group.obstacles->Rewind();
+        group.obstacles->Rewind(group.outlineSafe);
     }
+    OUTLINE_TRACER tracer;
+    const OUTLINE_TRACER::Draw draw = [&state](lPOINT from, lPOINT to) {
+        StoreSegment(state, from, to, state.penDCode);
+    };
     const bool snap = group.obstacles != nullptr && state.grid > 1;
+    const std::int32_t halfPitch = std::max(group.pitch / 2, state.grid);
     double yf = group.box.miny;
     std::int32_t y = group.box.miny;
-    while (y <= group.box.maxy) {
-        BuildCrossings(state, group, y);
+    std::int32_t step = group.pitch;
+    std::int64_t lastAdvance = 0;
+    for (;;) {
+        BuildCrossings(state, group, y, step);
         PairSpans(state.crossings, group.obstacles != nullptr, state.inward);
-        StoreSpans(state, y);
+        if (trace) {
+            tracer.Line(state.crossings, y, state.inward, draw);
+        } else {
+            StoreSpans(state, y);
+        }
+        AbortIfCancelled();
+        if (group.adaptive) {
+            if (y >= group.box.maxy) {
+                return;
+            }
+            std::int64_t next = step;
+            if (lastAdvance > 0) {
+                next = std::min(next, 2 * lastAdvance);
+            }
+            next = group.obstacles->NextAdaptiveY(y, y + next, group.pitch, halfPitch, state.grid,
+                                                  step);
+            next = std::min<std::int64_t>(next, group.box.maxy);
+            lastAdvance = next - y;
+            y = static_cast<std::int32_t>(next);
+            continue;
+        }
         yf += group.pitch;
         y = RoundToInt(yf);
         if (snap) {
             y = RoundToStep(y, state.grid);
         }
-        AbortIfCancelled();
+        if (y > group.box.maxy) {
+            return;
+        }
     }
 }
 
@@ -255,6 +300,12 @@ void FillPolygon(FILL_STATE& state, NESTED_POINT_POLYGON& polygon) {
     FILL_OBSTACLES obstacles;
     const bool blocked =
         (state.fillOptions & kFillOverElements) == 0 && obstacles.Collect(state, box);
+    if (blocked && state.outlinesOn && state.secondPenRadius > 0) {
+        // Rings of the second pen would run through the elements.
+        AskWarning(kWarnSecondDCodeUnused, kInformOnly, state.secondPenNumber,
+                   "circuit elements found");
+        state.secondPenRadius = 0;
+    }
     std::int32_t pitch = state.pitch1;
     if (blocked && state.grid > 1) {
         box.miny = static_cast<std::int32_t>(SnapToGrid(box.miny, state.grid, state.inward));
@@ -268,11 +319,20 @@ void FillPolygon(FILL_STATE& state, NESTED_POINT_POLYGON& polygon) {
         ReportError(kErrOperationText, "Too many fill lines: the pitch is too small");
         AbortWithCode(kErrSilent);
     }
+    // With elements inside, the outline is traced around them along the
+    // scan lines; else the offset polygons are the outline.
+    const bool traced = blocked && state.outlinesOn;
+    const bool adaptive =
+        blocked && (state.outlinesOnly ||
+                    ((state.fillOptions & kFillVariableOverlap) != 0 && state.overlapNotNegative));
+    SCAN_GROUP scan{group,    blocked ? &obstacles : nullptr, box, pitch,
+                    adaptive, traced && state.inward};
     if (!state.outlinesOnly) {
-        SCAN_GROUP scan{group, blocked ? &obstacles : nullptr, box, pitch};
-        FillScanLines(state, scan);
+        FillScanLines(state, scan, false);
     }
-    if (state.outlinesOn) {
+    if (traced) {
+        FillScanLines(state, scan, true);
+    } else if (state.outlinesOn) {
         for (const NESTED_POINT_POLYGON& offset : group.polygons) {
             if (offset.outline != 0 ? state.outlineOuter : state.outlineHoles) {
                 DrawOutline(state, offset.points, state.penDCode);

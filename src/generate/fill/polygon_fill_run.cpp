@@ -5,9 +5,11 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/walks/action_loop.hpp"
 #include "convert/fill_driver.hpp"
 #include "convert/polygon_rebuild.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/reporting/error_codes.hpp"
@@ -60,6 +62,7 @@ void SetSecondPen(FILL_STATE& state, std::uint32_t dcode) {
     }
     state.secondPenDCode = BoardDCodes().GetDCodeIndex(number);
     state.secondPenRadius = record->shape.x / 2;
+    state.secondPenNumber = number;
 }
 
 // Where the traces of the layers go, one REGION per layer and pen.
@@ -109,6 +112,7 @@ bool ReportSearch(const SEARCH_RESULT& result, const POLYGON_FILL_REQUEST& reque
     const bool open = result.found ? result.openFlag == kOpenEndDroppedVertices
                                    : result.openFlag != kNoOpenEndReported;
     if (open) {
+        BoardViewService().ShowPoint(result.openEnd);
         ReportError(kErrOpenPolygonAt,
                     FormatPointInUnits(result.openEnd.x, result.openEnd.y, ", ", true));
         return false;
@@ -176,6 +180,9 @@ double NormalizeFillAngle(double angle) {
 }
 
 bool RunPolygonFill(POLYGON_FILL_OPTIONS& options, const POLYGON_FILL_REQUEST& request) {
+    FileService().RecordMacroStatementCode(
+        kMacroFillPolygons, {std::string(FillKindName(request.kind)), request.clearFirst,
+                             static_cast<std::int32_t>(request.dcode), request.size});
     options.dcode = request.dcode;
     options.penSize = request.size;
     std::uint32_t work = options.options;
@@ -216,6 +223,7 @@ bool RunPolygonFill(POLYGON_FILL_OPTIONS& options, const POLYGON_FILL_REQUEST& r
             return false;
         }
         state.pitch1 = static_cast<std::int32_t>(std::min<std::int64_t>(pitch, INT32_MAX));
+        state.overlapNotNegative = overlap >= 0;
         state.firstAngle = options.angle;
         state.secondAngle = crosshatch && options.hatchSpacing > 0 ? options.crosshatchAngle : 0;
         state.singleDirection = !crosshatch;
@@ -229,7 +237,15 @@ bool RunPolygonFill(POLYGON_FILL_OPTIONS& options, const POLYGON_FILL_REQUEST& r
             state.polygonOffset = -state.polygonOffset;
             state.elementOffset = -state.elementOffset;
         }
-        return FillDestinationLayers(state, options, request);
+        // The reference frame joins the polygons when asked and the caller
+        // gave none.
+        POLYGON_FILL_REQUEST run = request;
+        lRECT frame{};
+        if (run.frame == nullptr && (work & kFillUseFrame) != 0) {
+            frame = BoardViewService().FrameRect();
+            run.frame = &frame;
+        }
+        return FillDestinationLayers(state, options, run);
     });
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace kv {
+
+class DispatchTable;
+
+// FillPolygons, the six FillSetup… members and the three VentSetup…
+// members. A refused argument is error 136 naming it (error 18 for a D code)
+// and leaves every setting as it was.
+void BindFillMembers(DispatchTable& table);
+
+} // namespace kv
