@@ -7,6 +7,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "generate/fill/fill_grid.hpp"
 #include "generate/fill/fill_obstacles.hpp"
+#include "generate/fill/fill_outline_trace.hpp"
 #include "generate/fill/vent_patterns.hpp"
 #include "geometry/primitives/rotation.hpp"
 
@@ -151,22 +152,35 @@ struct SCAN_GROUP {
     FILL_OBSTACLES* obstacles;
     lRECT box;
     double pitch;
-    const STARBURST* starburst = nullptr;
+    const STARBURST* starburst;
+    // Lines placed at the obstacles' bottoms and tops, not at the pitch.
+    bool adaptive;
+    // Round parts' boundaries on tangents (see OutlineSafeHalfWidth).
+    bool outlineSafe;
 
     // Crossings of both kinds bound the spans.
     bool Blocked() const { return obstacles != nullptr || starburst != nullptr; }
 };
 
-void BuildCrossings(FILL_STATE& state, SCAN_GROUP& group, std::int32_t y) {
+// The crossings of line y; step is the distance planned to the next line.
+void BuildCrossings(FILL_STATE& state, SCAN_GROUP& group, std::int32_t y, std::int32_t step) {
     std::vector<H_LIST>& crossings = state.crossings;
     crossings.clear();
     crossings.push_back({INT_MIN, 0, kCrossingSpanStart});
     state.scanY = y;
+    // Edge ids made unique over the group's polygons, as the outline
+    // tracing follows an edge by its id.
+    std::int32_t base = 0;
     for (const NESTED_POINT_POLYGON& polygon : group.polygons.polygons) {
+        const std::size_t first = crossings.size();
         ScanPolygon(state, polygon);
+        for (std::size_t i = first; i < crossings.size(); ++i) {
+            crossings[i].id += base;
+        }
+        base += polygon.points.Count();
     }
     if (group.obstacles != nullptr) {
-        group.obstacles->AddCrossings(state, y);
+        group.obstacles->AddCrossings(state, y, step);
     }
     if (group.starburst != nullptr) {
         group.starburst->AddCrossings(state, y);
@@ -200,26 +214,57 @@ void StoreSpans(const FILL_STATE& state, std::int32_t y) {
     }
 }
 
-void FillScanLines(FILL_STATE& state, SCAN_GROUP& group) {
+// One pass over the group from its lower y: the fill traces, or (trace) the
+// outline of the filled area joined from line to line.
+void FillScanLines(FILL_STATE& state, SCAN_GROUP& group, bool trace) {
     if (group.obstacles != nullptr) {
-        group.obstacles->Rewind();
+        group.obstacles->Rewind(group.outlineSafe);
     }
+    OUTLINE_TRACER tracer;
+    const OUTLINE_TRACER::Draw draw = [&state](lPOINT from, lPOINT to) {
+        StoreSegment(state, from, to, state.penDCode);
+    };
     const bool snap = group.obstacles != nullptr && state.grid > 1;
     std::int32_t y = group.box.miny;
     if (IsLatticePattern(state.patternKind)) {
         y = FirstLatticeRow(y, state.phase2, state.pitch2);
     }
     double yf = y;
+    // Adaptive steps are whole units: only a fill steps adaptively, and its
+    // pitch is whole.
+    const std::int32_t wholePitch = RoundToInt(group.pitch);
+    const std::int32_t halfPitch = std::max(wholePitch / 2, state.grid);
+    std::int32_t step = wholePitch;
+    std::int64_t lastAdvance = 0;
     while (y <= group.box.maxy) {
-        BuildCrossings(state, group, y);
+        BuildCrossings(state, group, y, step);
         PairSpans(state.crossings, group.Blocked(), state.inward);
-        StoreSpans(state, y);
+        if (trace) {
+            tracer.Line(state.crossings, y, state.inward, draw);
+        } else {
+            StoreSpans(state, y);
+        }
+        AbortIfCancelled();
+        if (group.adaptive) {
+            if (y >= group.box.maxy) {
+                return;
+            }
+            std::int64_t next = step;
+            if (lastAdvance > 0) {
+                next = std::min(next, 2 * lastAdvance);
+            }
+            next = group.obstacles->NextAdaptiveY(y, y + next, wholePitch, halfPitch, state.grid,
+                                                  step);
+            next = std::min<std::int64_t>(next, group.box.maxy);
+            lastAdvance = next - y;
+            y = static_cast<std::int32_t>(next);
+            continue;
+        }
         yf += group.pitch;
         y = RoundToInt(yf);
         if (snap) {
             y = RoundToStep(y, state.grid);
         }
-        AbortIfCancelled();
     }
 }
 
@@ -298,6 +343,12 @@ void FillPolygon(FILL_STATE& state, NESTED_POINT_POLYGON& polygon) {
     FILL_OBSTACLES obstacles;
     const bool blocked =
         (state.fillOptions & kFillOverElements) == 0 && obstacles.Collect(state, box);
+    if (blocked && state.outlinesOn && state.secondPenRadius > 0) {
+        // Rings of the second pen would run through the elements.
+        AskWarning(kWarnSecondDCodeUnused, kInformOnly, state.secondPenNumber,
+                   "circuit elements found");
+        state.secondPenRadius = 0;
+    }
     if (blocked && state.grid > 1) {
         box.miny = static_cast<std::int32_t>(SnapToGrid(box.miny, state.grid, state.inward));
         box.maxy = static_cast<std::int32_t>(SnapToGrid(box.maxy, state.grid, !state.inward));
@@ -307,14 +358,24 @@ void FillPolygon(FILL_STATE& state, NESTED_POINT_POLYGON& polygon) {
         pitch = std::max(RoundToStep(RoundToInt(pitch), state.grid), state.grid);
     }
     RefuseEndlessWork(state, box, pitch);
+    // With elements inside, the outline is traced around them along the
+    // scan lines; else the offset polygons are the outline. Vents keep their
+    // lattice rows, so only a fill steps adaptively.
+    const bool traced = blocked && state.outlinesOn;
+    const bool adaptive = blocked && state.patternKind == kPatternPolygonFill &&
+                          (state.outlinesOnly || ((state.fillOptions & kFillVariableOverlap) != 0 &&
+                                                  state.overlapNotNegative));
+    const bool starburst = state.patternKind == static_cast<std::uint8_t>(VENT_KIND::Starburst);
+    const std::unique_ptr<STARBURST> rays =
+        starburst ? std::make_unique<STARBURST>(state, box) : nullptr;
+    SCAN_GROUP scan{group,    blocked ? &obstacles : nullptr, box, pitch, rays.get(),
+                    adaptive, traced && state.inward};
     if (!state.outlinesOnly) {
-        const bool starburst = state.patternKind == static_cast<std::uint8_t>(VENT_KIND::Starburst);
-        const std::unique_ptr<STARBURST> rays =
-            starburst ? std::make_unique<STARBURST>(state, box) : nullptr;
-        SCAN_GROUP scan{group, blocked ? &obstacles : nullptr, box, pitch, rays.get()};
-        FillScanLines(state, scan);
+        FillScanLines(state, scan, false);
     }
-    if (state.outlinesOn) {
+    if (traced) {
+        FillScanLines(state, scan, true);
+    } else if (state.outlinesOn) {
         for (const NESTED_POINT_POLYGON& offset : group.polygons) {
             if (offset.outline != 0 ? state.outlineOuter : state.outlineHoles) {
                 DrawOutline(state, offset.points, state.penDCode);
