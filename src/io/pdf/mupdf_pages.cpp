@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mupdf/fitz.h>
 #include <new>
+#include <optional>
 
 // The library unwinds with longjmp: no C++ object with a destructor is live
 // across an fz_try or in a frame an fz_throw passes, every callback it calls
@@ -81,17 +82,24 @@ void Count(PATH_WALK& walk, std::size_t added) {
     }
 }
 
+// The point on the page; none once the page must stop or when the point
+// lies too far.
+std::optional<DPOINT> PagePoint(PATH_WALK& walk, float x, float y) {
+    const DPOINT p = ToPage(*walk.state, walk.ctm, x, y);
+    if (Stopped(walk) || !Near(*walk.state, p)) {
+        return std::nullopt;
+    }
+    return p;
+}
+
 void MoveTo(fz_context*, void* arg, float x, float y) {
     PATH_WALK& walk = *static_cast<PATH_WALK*>(arg);
-    if (Stopped(walk)) {
+    const std::optional<DPOINT> p = PagePoint(walk, x, y);
+    if (!p) {
         return;
     }
     try {
-        const DPOINT p = ToPage(*walk.state, walk.ctm, x, y);
-        if (!Near(*walk.state, p)) {
-            return;
-        }
-        walk.last = walk.start = p;
+        walk.last = walk.start = *p;
         walk.item->subpaths.emplace_back();
         walk.item->subpaths.back().points.push_back(walk.last);
     } catch (...) {
@@ -111,15 +119,12 @@ void Append(PATH_WALK& walk, DPOINT p) {
 
 void LineTo(fz_context*, void* arg, float x, float y) {
     PATH_WALK& walk = *static_cast<PATH_WALK*>(arg);
-    if (Stopped(walk)) {
+    const std::optional<DPOINT> p = PagePoint(walk, x, y);
+    if (!p) {
         return;
     }
     try {
-        const DPOINT p = ToPage(*walk.state, walk.ctm, x, y);
-        if (!Near(*walk.state, p)) {
-            return;
-        }
-        Append(walk, p);
+        Append(walk, *p);
         Count(walk, 1);
     } catch (...) {
         walk.state->failed = 1;
@@ -128,18 +133,15 @@ void LineTo(fz_context*, void* arg, float x, float y) {
 
 void CurveTo(fz_context*, void* arg, float x1, float y1, float x2, float y2, float x3, float y3) {
     PATH_WALK& walk = *static_cast<PATH_WALK*>(arg);
-    if (Stopped(walk)) {
+    const std::optional<DPOINT> p1 = PagePoint(walk, x1, y1);
+    const std::optional<DPOINT> p2 = PagePoint(walk, x2, y2);
+    const std::optional<DPOINT> p3 = PagePoint(walk, x3, y3);
+    if (!p1 || !p2 || !p3) {
         return;
     }
     try {
-        const DPOINT p1 = ToPage(*walk.state, walk.ctm, x1, y1);
-        const DPOINT p2 = ToPage(*walk.state, walk.ctm, x2, y2);
-        const DPOINT p3 = ToPage(*walk.state, walk.ctm, x3, y3);
-        if (!Near(*walk.state, p1) || !Near(*walk.state, p2) || !Near(*walk.state, p3)) {
-            return;
-        }
         std::vector<DPOINT> chords;
-        AppendCubicBezierChords(walk.last, p1, p2, p3, kPdfCurveTolerance, chords);
+        AppendCubicBezierChords(walk.last, *p1, *p2, *p3, kPdfCurveTolerance, chords);
         for (const DPOINT p : chords) {
             Append(walk, p);
         }
