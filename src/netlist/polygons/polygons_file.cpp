@@ -54,12 +54,15 @@ bool IsConductiveBoardLayer(int boardLayer) {
 // some edges again, and it is most of the cost of a read.
 constexpr std::uint32_t kWrittenAsReadFlag = 0x100;
 
-// A polygon as the reader leaves it before its group is cleaned.
-void NormalizeAsRead(lPOLY& poly) {
+// A polygon as the reader leaves it before its group is cleaned; normalised
+// unless it was written as read.
+void SettleAsRead(lPOLY& poly, bool normalise) {
     poly.flags &= PF_OPEN;
     poly.RecomputeHasArcs();
     poly.RecomputeBBox();
-    poly.Normalize(0, 3);
+    if (normalise) {
+        poly.Normalize(0, 3);
+    }
 }
 
 // One polygon record, its coordinates scaled; null for a record without
@@ -109,12 +112,7 @@ std::unique_ptr<lPOLY> ReadPolygon(JOB_STREAM& in, double scale, std::vector<std
     poly->SetVertexWords(words, 0);
     poly->flags = flags & PF_OPEN;
     asRead = asRead && (flags & kWrittenAsReadFlag) != 0 && scale == 1.0;
-    if (asRead) {
-        poly->RecomputeHasArcs();
-        poly->RecomputeBBox();
-    } else {
-        NormalizeAsRead(*poly);
-    }
+    SettleAsRead(*poly, !asRead);
     return poly;
 }
 
@@ -192,7 +190,7 @@ void ClearGroups(BOARD_LAYER_GROUPS& groups) {
 void PrepareEntryAsRead(BOARD_LAYER_GROUP_ENTRY& entry) {
     for (lPOLYGROUP* group = entry.groups.get(); group != nullptr; group = group->next) {
         for (lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
-            NormalizeAsRead(*poly);
+            SettleAsRead(*poly, true);
         }
         if (!lPOLYGROUP::IsDegenerate(group)) {
             CleanPolyGroupEdges(*group, 0, 1);

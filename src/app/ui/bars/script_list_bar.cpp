@@ -4,7 +4,7 @@
 #include "app/ui/bars/bar_icons.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
-#include "foundation/files/file_dialog_filter.hpp"
+#include "app/ui/dialogs/macro_load_dialog.hpp"
 #include "macro/macro_recorder.hpp"
 #include "script/ui/basic_host.hpp"
 #include "view/ui/cor_width_combo.hpp"
@@ -77,12 +77,7 @@ QToolButton* ScriptListBar::AddButton(const char* name, const char* icon, const 
 }
 
 void ScriptListBar::Add() {
-    CustomFileDialogSetup setup;
-    setup.title = "Add Script";
-    setup.defaultExtension = "bas";
-    setup.filter = BuildFileDialogFilter(kNoAllFiles, {{"Macro files", "bas"}});
-    setup.folder = &folder_;
-    CCustomFileDialog dialog(setup, bar_.window());
+    CCustomFileDialog dialog(MacroFileDialogSetup("Add Script", &folder_), bar_.window());
     if (dialog.exec() != QDialog::Accepted || dialog.Paths().empty()) {
         return;
     }
