@@ -165,7 +165,8 @@ void EDIT_OVERLAY::Draw() {
     if (mode_ == kEditDragChamfer) {
         DrawChamfer();
     }
-    if (mode_ >= kEditMoveTracePair && mode_ <= kEditMoveKeepJunctions) {
+    if (mode_ == kEditMoveParallel || mode_ == kEditMoveChamferGroup ||
+        (mode_ >= kEditMoveTracePair && mode_ <= kEditMoveKeepJunctions)) {
         for (const END_PTS& moved : MovedGroupAt(cursor_)) {
             painter_->XorLine(moved.start, moved.end);
         }

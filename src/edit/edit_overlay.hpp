@@ -59,6 +59,8 @@ enum EditMode : std::int32_t {
     kEditArcChord = 19,
     kEditStretchTrace = 20,
     kEditDragChamfer = 25,
+    kEditMoveParallel = 29,
+    kEditMoveChamferGroup = 31,
     kEditMoveTracePair = 32,
     kEditStretchVertex = 33,
     kEditMoveKeepJunctions = 34,

@@ -453,8 +453,9 @@ TEST_F(TraceCommandsMenuTest, ShiftCtrlJTakesTheCrosshairToTheNearestEnteredVert
 
 // On a corner of two traces: a new chamfer dragged to its place, the
 // vertex deleted from either trace (the picked one's far end first), and
-// the clip tool's click splitting a trace, the vertex stretched; each one
-// undo step.
+// the clip tool's click splitting a trace, the vertex stretched, a trace
+// moved parallel to itself (by a point on it or by its end), a chamfer moved
+// with its rail; each one undo step.
 TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
     view::SetCrosshairFollowsMouseOption(true);
     const bool arcChamfers = view::ChamferAsArcOption();
@@ -468,6 +469,8 @@ TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
         std::vector<lPOINT> clicks;
         std::size_t draws;
         std::string kept;
+        // A trace no longer there, if any.
+        std::string gone = {};
     } tools[] = {
         {view::kToolNewChamfer, {{300'000, 100'000}, {300'000, 200'000}}, 3, "200000,400000 "},
         {view::kToolDeleteVertex, {{200'000, 130'000}}, 1, "200000,400000 800000,100000"},
@@ -477,6 +480,22 @@ TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
         {view::kToolStretch, {{750'000, 100'000}, {700'000, 300'000}}, 2, "200000,100000 "},
         // The vertex moved, the far ends kept.
         {view::kToolStretchVertex, {{300'000, 100'000}, {250'000, 150'000}}, 2, "200000,400000 "},
+        {view::kToolMoveParallel,
+         {{500'000, 100'000}, {500'000, 200'000}},
+         2,
+         "200000,400000 200000,100000",
+         "200000,100000 800000,100000"},
+        {view::kToolMoveParallelFromEnd,
+         {{750'000, 100'000}, {700'000, 300'000}},
+         2,
+         "200000,400000 200000,100000",
+         "200000,100000 800000,100000"},
+        // The picked trace meets the other at its start: both move.
+        {view::kToolMoveChamferGroup,
+         {{500'000, 100'000}, {500'000, 150'000}},
+         2,
+         "",
+         "200000,400000 200000,100000"},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.tool);
@@ -496,6 +515,10 @@ TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
         EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [&](const std::string& d) {
             return d.starts_with(t.kept);
         })) << draws.front();
+        EXPECT_TRUE(t.gone.empty() ||
+                    std::none_of(draws.begin(), draws.end(),
+                                 [&](const std::string& d) { return d.starts_with(t.gone); }))
+            << draws.front();
         PressUndo();
         EXPECT_EQ(ElementsOfKind(kStraight), 2);
         view::StartTool(CurrentJob(), view::kNoTool, 0);

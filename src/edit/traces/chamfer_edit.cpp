@@ -29,10 +29,6 @@ lPOINT OtherEnd(const END_PTS& t, lPOINT p) {
     return t.start == p ? t.end : t.start;
 }
 
-bool MakesCorner(const END_PTS& t, const dLINE& line) {
-    return t.start != t.end && LineThroughPoints(t.start, t.end).AngleTo(line) > kLeastCornerAngle;
-}
-
 // The point where the ray from `from` through `through` leaves the square.
 lPOINT RayToSquare(lPOINT from, lPOINT through) {
     const double dx = static_cast<double>(through.x) - from.x;
@@ -54,6 +50,10 @@ int SideOf(const dLINE& line, lPOINT p) {
 }
 
 } // namespace
+
+bool MakesCorner(const END_PTS& t, const dLINE& line) {
+    return t.start != t.end && LineThroughPoints(t.start, t.end).AngleTo(line) > kLeastCornerAngle;
+}
 
 CHAMFER_START CHAMFER_EDIT::Start(ChamferAction action, const END_PTS& picked, bool pickedIsArc,
                                   std::span<const END_PTS> traces, lPOINT pick, bool arcChamfer) {

@@ -15,6 +15,10 @@ namespace kv {
 // Traces meeting at less than this angle (radians, 1 degree) make no corner.
 inline constexpr double kLeastCornerAngle = 0.017453292519943295;
 
+// The trace is more than a point and meets the line at more than
+// kLeastCornerAngle.
+bool MakesCorner(const END_PTS& t, const dLINE& line);
+
 // What a chamfer tool does with the trace it picked.
 enum class ChamferAction : std::uint8_t {
     // The picked straight trace and the one meeting it at its nearer end

@@ -21,6 +21,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "geometry/arcs/arc.hpp"
+#include "geometry/measures/distances.hpp"
 #include "geometry/polygon/group_repair.hpp"
 #include "geometry/primitives/segment_records.hpp"
 #include "geometry/records/poly_group.hpp"
@@ -413,6 +414,11 @@ void ChamferClick(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK
 
 std::optional<GroupMove> GroupMoveOf(std::uint32_t command) {
     switch (command) {
+    case kToolMoveParallel:
+    case kToolMoveParallelFromEnd:
+        return GroupMove::kParallel;
+    case kToolMoveChamferGroup:
+        return GroupMove::kChamferGroup;
     case kToolMoveTracePair:
         return GroupMove::kTracePair;
     case kToolStretchVertex:
@@ -425,8 +431,9 @@ std::optional<GroupMove> GroupMoveOf(std::uint32_t command) {
 }
 
 // The first click picks the straight trace and the traces joined to it; the
-// second moves them by the crosshair's way from the pick.
-void GroupMoveClick(Job& job, VIEW_STATE& view, GroupMove move) {
+// second moves them by the crosshair's way from the pick, or, dragging by an
+// end, from the picked trace's end nearer to the pick.
+void GroupMoveClick(Job& job, VIEW_STATE& view, GroupMove move, bool byEnd) {
     EDIT_OVERLAY& overlay = TheEditOverlay();
     if (overlay.Mode() == static_cast<EditMode>(move)) {
         const CurrentJobScope current(job);
@@ -441,8 +448,13 @@ void GroupMoveClick(Job& job, VIEW_STATE& view, GroupMove move) {
     const CurrentJobScope current(job);
     std::vector<ELEMENT_REC> traces = LayerStraightTraces(picked.layer);
     const MOVE_GROUP group = FindMoveGroup(move, picked.segment, view.crosshair, TraceEnds(traces));
-    overlay.StartGroupMove(move, std::move(picked), std::move(traces), group,
-                           GetOperationPoint(view));
+    lPOINT from = GetOperationPoint(view);
+    if (byEnd) {
+        const END_PTS& ends = picked.segment;
+        from = IsEndNearerToPoint(ends, view.crosshair.x, view.crosshair.y) != 0 ? ends.end
+                                                                                 : ends.start;
+    }
+    overlay.StartGroupMove(move, std::move(picked), std::move(traces), group, from);
 }
 
 // The first click picks the straight trace by its nearer end, the second
@@ -726,7 +738,7 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
     } else if (state.command == kToolStretch || state.command == kToolStretchFromEnd) {
         StretchClick(job, view, state);
     } else if (const std::optional<GroupMove> move = GroupMoveOf(state.command)) {
-        GroupMoveClick(job, view, *move);
+        GroupMoveClick(job, view, *move, state.command == kToolMoveParallelFromEnd);
     } else if (state.command == kToolInsertPad) {
         PadInsertClick(job, view);
     } else if (state.command == kToolTrimPair) {
