@@ -58,6 +58,7 @@ enum EditMode : std::int32_t {
     kEditInsertArcCenter = 18,
     kEditArcChord = 19,
     kEditStretchTrace = 20,
+    kEditStretchTraceOrtho = 21,
     kEditDragChamfer = 25,
     kEditMoveParallel = 29,
     kEditMoveChamferGroup = 31,
@@ -76,6 +77,8 @@ std::string VectorAngleText(lPOINT vector);
 // vertical and diagonal directions (the borders at 22.5 and 67.5 degrees);
 // a diagonal keeps the smaller of the two extents.
 lPOINT OrthoSnap(lPOINT anchor, lPOINT crosshair);
+// A trace's end being dragged, freely or orthogonally.
+bool IsStretchMode(EditMode mode);
 // The corner of a 90-degree pair from a to p: (a.x, p.y) when the pair runs
 // vertically first, else (p.x, a.y).
 lPOINT PairCorner(lPOINT a, lPOINT p, bool verticalFirst);
@@ -159,7 +162,9 @@ public:
     // A stretch tool picked the straight trace by its end nearer the pick:
     // the rubber band runs from its other end, which stays, to the
     // crosshair.
-    void StartStretch(const ELEMENT_REC& trace, lPOINT pick);
+    // Orthogonally, the dragged end keeps to the horizontal, vertical and
+    // diagonal directions from the end that stays.
+    void StartStretch(const ELEMENT_REC& trace, lPOINT pick, bool orthogonal);
     // The stretch's second click: the trace from the end that stays to the
     // point; the tool waits for the next pick.
     END_PTS StretchClick(lPOINT point);
@@ -231,6 +236,7 @@ private:
     void DrawHighlight();
     // The path of the trace insertion mode from the anchor to the cursor.
     std::vector<lPOINT> PendingPath() const;
+    lPOINT StretchedEnd(lPOINT cursor) const;
     // The rectangle of a box mode to the cursor; empty without area.
     std::vector<lPOINT> PendingCorners() const;
     void DrawClosedPath(const std::vector<lPOINT>& corners);

@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -524,6 +525,40 @@ TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
         view::StartTool(CurrentJob(), view::kNoTool, 0);
     }
     view::SetChamferAsArcOption(arcChamfers);
+}
+
+// With "Orthogonal Stretch Only" on, the stretched end keeps to the
+// horizontal through the end that stays when the crosshair is less than
+// 22.5 degrees off it, and to the diagonal between 22.5 and 67.5 degrees.
+TEST_F(TraceCommandsMenuTest, OrthogonalStretchKeepsTheDraggedEndOnItsDirections) {
+    view::SetCrosshairFollowsMouseOption(true);
+    view::SetOrthogonalStretchOption(true);
+    Trace({200'000, 100'000}, {800'000, 100'000}, kUnselectedBank);
+    view::StartTool(CurrentJob(), view::kToolStretch, 0);
+    RunQueuedEvents();
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    Frame().View().viewport()->repaint();
+    for (const lPOINT to : {lPOINT{700'000, 150'000}, lPOINT{500'000, 250'000}}) {
+        SCOPED_TRACE(to.y);
+        ClickViewAt({750'000, 100'000});
+        ClickViewAt(to);
+        std::vector<std::string> draws = Draws(kSelectedBank);
+        const std::vector<std::string> unselected = Draws(kUnselectedBank);
+        draws.insert(draws.end(), unselected.begin(), unselected.end());
+        ASSERT_EQ(draws.size(), 1U);
+        std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ASSERT_EQ(std::sscanf(draws.front().c_str(), "%d,%d %d,%d", &x1, &y1, &x2, &y2), 4)
+            << draws.front();
+        EXPECT_EQ(lPOINT(x1, y1), lPOINT(200'000, 100'000));
+        if (to.y == 150'000) {
+            EXPECT_EQ(y2, 100'000);
+        } else {
+            EXPECT_EQ(y2 - y1, x2 - x1);
+        }
+        PressUndo();
+    }
+    view::StartTool(CurrentJob(), view::kNoTool, 0);
+    view::SetOrthogonalStretchOption(false);
 }
 
 } // namespace

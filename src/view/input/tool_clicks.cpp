@@ -465,13 +465,13 @@ void StretchClick(Job& job, VIEW_STATE& view, TOOL_STATE& state) {
         EndRubberFrame(view);
     }
     EDIT_OVERLAY& overlay = TheEditOverlay();
-    if (overlay.Mode() != kEditStretchTrace) {
+    if (!IsStretchMode(overlay.Mode())) {
         ELEMENT_REC picked;
         if (!PickTraceAtCrosshair(job, view, picked, true)) {
             ReportError(kErrCantPickTrace, "");
             return;
         }
-        overlay.StartStretch(picked, view.crosshair);
+        overlay.StartStretch(picked, view.crosshair, OrthogonalStretchOption());
         state.step = 1;
         return;
     }
