@@ -147,6 +147,11 @@ void EDIT_OVERLAY::Draw() {
     if (IsStretchMode(mode_)) {
         painter_->XorLine(anchor_, StretchedEnd(cursor_));
     }
+    if (mode_ == kEditMoveArcEnd) {
+        if (const std::optional<lARC> arc = ArcWithEndAt(cursor_)) {
+            painter_->XorPath(ArcPath(*arc));
+        }
+    }
     if (IsBoxMode(mode_) && (!threeClicks_ || frameEdge_)) {
         DrawClosedPath(PendingCorners());
     }
@@ -486,6 +491,32 @@ void EDIT_OVERLAY::StartStretch(const ELEMENT_REC& trace, lPOINT pick, bool orth
     anchor_ = endNearer ? ends.start : ends.end;
     cursor_ = endNearer ? ends.end : ends.start;
     Draw();
+}
+
+void EDIT_OVERLAY::StartArcEndMove(const ELEMENT_REC& arc, lPOINT pick) {
+    StartElbow(kEditMoveArcEnd, arc, pick);
+    Erase();
+    picked_.arc = arc.arc;
+    const END_PTS ends{arc.arc.start + arc.arc.centre, arc.arc.end + arc.arc.centre};
+    arcEndMoves_ = IsEndNearerToPoint(ends, pick.x, pick.y) != 0;
+    Draw();
+}
+
+std::optional<lARC> EDIT_OVERLAY::ArcWithEndAt(lPOINT cursor) const {
+    lARC arc = picked_.arc;
+    if (!arc.StretchEnd(arcEndMoves_, Difference(cursor, anchor_))) {
+        return std::nullopt;
+    }
+    return arc;
+}
+
+std::optional<lARC> EDIT_OVERLAY::ArcEndClick(lPOINT point) {
+    Erase();
+    cursor_ = point;
+    const std::optional<lARC> moved = ArcWithEndAt(point);
+    mode_ = kEditReady;
+    Draw();
+    return moved;
 }
 
 lPOINT EDIT_OVERLAY::StretchedEnd(lPOINT cursor) const {

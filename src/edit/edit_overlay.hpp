@@ -59,6 +59,7 @@ enum EditMode : std::int32_t {
     kEditArcChord = 19,
     kEditStretchTrace = 20,
     kEditStretchTraceOrtho = 21,
+    kEditMoveArcEnd = 22,
     kEditDragChamfer = 25,
     kEditMoveParallel = 29,
     kEditMoveChamferGroup = 31,
@@ -168,6 +169,12 @@ public:
     // The stretch's second click: the trace from the end that stays to the
     // point; the tool waits for the next pick.
     END_PTS StretchClick(lPOINT point);
+    // A stretch tool picked an arc: its end nearer the pick follows the
+    // crosshair, the arc turned and scaled about its other end.
+    void StartArcEndMove(const ELEMENT_REC& arc, lPOINT pick);
+    // The arc's second click: the arc with its end moved (none when the
+    // move leaves the valid range); the tool waits for the next pick.
+    std::optional<lARC> ArcEndClick(lPOINT point);
     // A click of the edge polygon tool (13): a click away from the last
     // vertex enters the edge to it; a click on it closes the polygon when at
     // least two edges were entered (their vertices handed back, the tool at
@@ -237,6 +244,7 @@ private:
     // The path of the trace insertion mode from the anchor to the cursor.
     std::vector<lPOINT> PendingPath() const;
     lPOINT StretchedEnd(lPOINT cursor) const;
+    std::optional<lARC> ArcWithEndAt(lPOINT cursor) const;
     // The rectangle of a box mode to the cursor; empty without area.
     std::vector<lPOINT> PendingCorners() const;
     void DrawClosedPath(const std::vector<lPOINT>& corners);
@@ -267,8 +275,10 @@ private:
     EditMode arcMode_ = kEditIdle;
     END_PTS chord_{};
     bool ccwArcs_ = false;
-    // The trace an elbow tool bends.
+    // The trace an elbow tool bends, or the arc whose end moves (its end,
+    // not its start, when arcEndMoves_).
     ELEMENT_REC picked_;
+    bool arcEndMoves_ = false;
     // The chamfer being dragged, the traces its rails index, and whether the
     // picked trace is a chamfer to replace.
     std::unique_ptr<CHAMFER_EDIT> chamfer_;

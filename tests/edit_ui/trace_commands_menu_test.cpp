@@ -561,6 +561,60 @@ TEST_F(TraceCommandsMenuTest, OrthogonalStretchKeepsTheDraggedEndOnItsDirections
     view::SetOrthogonalStretchOption(false);
 }
 
+// The arcs of layer 1 in both banks, each by its absolute ends.
+std::vector<END_PTS> ArcEnds() {
+    std::vector<END_PTS> arcs;
+    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        const LAYER_ENTRY& entry = Board().banks[bank].entries[1];
+        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+            for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+                for (const ELEMENT_RECORD* r = region->kind == kArc ? region->records : nullptr;
+                     r != nullptr; r = r->next) {
+                    const lARC& arc = static_cast<const ARC_RECORD*>(r)->arc;
+                    arcs.push_back({arc.start + arc.centre, arc.end + arc.centre});
+                }
+            }
+        }
+    }
+    return arcs;
+}
+
+// A stretch tool on an arc: the end nearer the pick follows the crosshair,
+// the other end stays, in one undo step.
+TEST_F(TraceCommandsMenuTest, TheStretchToolMovesTheNearerEndOfAnArc) {
+    view::SetCrosshairFollowsMouseOption(true);
+    const std::uint32_t d10 = Board().dcodes->GetOrAddDCodeIndex(10);
+    Board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 100, 0));
+    lARC quarter{};
+    quarter.centre = {500'000, 100'000};
+    quarter.start = {0, 300'000};
+    quarter.end = {300'000, 0};
+    quarter.InitArc(false);
+    OpenRegion({kUnselectedBank, 1, 1}, kArc, d10);
+    ASSERT_TRUE(AddArcElement(quarter));
+    RecountBankTopLayers(BankBit(kUnselectedBank));
+    view::StartTool(CurrentJob(), view::kToolStretch, 0);
+    RunQueuedEvents();
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    Frame().View().viewport()->repaint();
+    // 80 degrees round the quarter: nearer its end at (500000, 400000).
+    ClickViewAt({552'094, 395'442});
+    const lPOINT pick = view::TheView().crosshair;
+    ClickViewAt({452'094, 395'442});
+    const lPOINT to = view::TheView().crosshair;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::vector<END_PTS> arcs = ArcEnds();
+    ASSERT_EQ(arcs.size(), 1U);
+    const lPOINT kept{800'000, 100'000};
+    const lPOINT moved = arcs[0].start == kept ? arcs[0].end : arcs[0].start;
+    EXPECT_TRUE(arcs[0].start == kept || arcs[0].end == kept);
+    EXPECT_NEAR(moved.x, 500'000 + to.x - pick.x, 2);
+    EXPECT_NEAR(moved.y, 400'000 + to.y - pick.y, 2);
+    PressUndo();
+    EXPECT_EQ(ArcEnds(), (std::vector<END_PTS>{{{500'000, 400'000}, {800'000, 100'000}}}));
+    view::StartTool(CurrentJob(), view::kNoTool, 0);
+}
+
 } // namespace
 
 } // namespace kv

@@ -82,6 +82,28 @@ bool ReplaceTraces(std::span<const ELEMENT_REC* const> old, std::span<const END_
     });
 }
 
+bool ReplaceArc(const ELEMENT_REC& old, const lARC& now) {
+    EditCommandScope command;
+    return command.Run([&] {
+        if (!DeleteStoredElement(old)) {
+            BeepWarning();
+            return false;
+        }
+        const BankBytesScope banks;
+        Board().insertBank = kNewSelectedBank;
+        ELEMENT_REC arc;
+        arc.kind = kArc;
+        arc.dcode = old.dcode;
+        arc.layer = old.layer;
+        arc.sublayer = old.sublayer;
+        arc.arc = now;
+        AddElementFromRecord(arc, true);
+        CommitNewElementsRedraw(true, true, true);
+        DocumentService().NotifyJobChanged(true, false);
+        return true;
+    });
+}
+
 VERTEX_JOIN FindVertexJoin(const END_PTS& picked, lPOINT cursor, std::span<const END_PTS> others) {
     VERTEX_JOIN join;
     join.vertex = IsEndNearerToPoint(picked, cursor.x, cursor.y) != 0 ? picked.end : picked.start;

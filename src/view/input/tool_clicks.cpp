@@ -457,25 +457,49 @@ void GroupMoveClick(Job& job, VIEW_STATE& view, GroupMove move, bool byEnd) {
     overlay.StartGroupMove(move, std::move(picked), std::move(traces), group, from);
 }
 
-// The first click picks the straight trace by its nearer end, the second
-// puts that end at the crosshair; a trace left as it was says so. A frame
-// dragged at the first step counts as a click.
+// The arc's end moved by the crosshair's way from the pick; an arc left as
+// it was says so.
+void MoveArcEndClick(Job& job, VIEW_STATE& view) {
+    EDIT_OVERLAY& overlay = TheEditOverlay();
+    const std::optional<lARC> moved = overlay.ArcEndClick(GetOperationPoint(view));
+    const ELEMENT_REC& picked = overlay.PickedTrace();
+    if (!moved || *moved == picked.arc) {
+        BeepWarning();
+        SetStatusText("Trace was not modified");
+        return;
+    }
+    const CurrentJobScope current(job);
+    ReplaceArc(picked, *moved);
+}
+
+// The first click picks the trace by its nearer end, the second puts that
+// end at the crosshair (an arc's turning and scaling about its other end);
+// a trace left as it was says so. A frame dragged at the first step counts
+// as a click.
 void StretchClick(Job& job, VIEW_STATE& view, TOOL_STATE& state) {
     if (TheRubberFrame().shown) {
         EndRubberFrame(view);
     }
     EDIT_OVERLAY& overlay = TheEditOverlay();
-    if (!IsStretchMode(overlay.Mode())) {
+    if (!IsStretchMode(overlay.Mode()) && overlay.Mode() != kEditMoveArcEnd) {
         ELEMENT_REC picked;
-        if (!PickTraceAtCrosshair(job, view, picked, true)) {
+        if (!PickTraceAtCrosshair(job, view, picked, false)) {
             ReportError(kErrCantPickTrace, "");
             return;
         }
-        overlay.StartStretch(picked, view.crosshair, OrthogonalStretchOption());
+        if (picked.kind == kArc) {
+            overlay.StartArcEndMove(picked, view.crosshair);
+        } else {
+            overlay.StartStretch(picked, view.crosshair, OrthogonalStretchOption());
+        }
         state.step = 1;
         return;
     }
     state.step = 0;
+    if (overlay.Mode() == kEditMoveArcEnd) {
+        MoveArcEndClick(job, view);
+        return;
+    }
     const END_PTS stretched = overlay.StretchClick(GetOperationPoint(view));
     const ELEMENT_REC& picked = overlay.PickedTrace();
     if (SameSegment(stretched, picked.segment)) {
