@@ -561,6 +561,52 @@ TEST_F(TraceCommandsMenuTest, OrthogonalStretchKeepsTheDraggedEndOnItsDirections
     view::SetOrthogonalStretchOption(false);
 }
 
+// The arc chamfer tool asks its radius as it starts, then puts an arc of
+// that radius into the corner picked, in one undo step; a corner its rails
+// are too short for is refused.
+TEST_F(TraceCommandsMenuTest, TheRadiusChamferToolRoundsACornerWithTheTypedRadius) {
+    view::SetCrosshairFollowsMouseOption(true);
+    Trace({200'000, 400'000}, {200'000, 100'000}, kUnselectedBank);
+    Trace({200'000, 100'000}, {800'000, 100'000}, kUnselectedBank);
+    UserSteps steps;
+    steps.Then(
+        "the tool", [] { return true; },
+        [this] { view::StartTool(CurrentJob(), view::kToolRadiusChamfer, 0); });
+    steps.Then(
+        "the radius",
+        [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Radius"; },
+        [] {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("0.1 mm"));
+            PressKey(Qt::Key_Return);
+        });
+    steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    ASSERT_EQ(view::Tools().current.command, view::kToolRadiusChamfer);
+    const std::int32_t radius = CamSettings().Get(settings::kRoutingChamferRadius);
+    EXPECT_GT(radius, 0);
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    Frame().View().viewport()->repaint();
+    ClickViewAt({300'000, 100'000});
+    EXPECT_EQ(Pane(1), "Arc inserted");
+    EXPECT_EQ(ElementsOfKind(kArc), 1);
+    std::vector<std::string> draws = Draws(kSelectedBank);
+    const std::vector<std::string> unselected = Draws(kUnselectedBank);
+    draws.insert(draws.end(), unselected.begin(), unselected.end());
+    std::sort(draws.begin(), draws.end());
+    EXPECT_EQ(draws, (std::vector<std::string>{
+                         FormatString("200000,400000 200000,%d", 100'000 + radius),
+                         FormatString("%d,100000 800000,100000", 200'000 + radius)}));
+    PressUndo();
+    EXPECT_EQ(ElementsOfKind(kArc), 0);
+    EXPECT_EQ(ElementsOfKind(kStraight), 2);
+    CamSettings().Set(settings::kRoutingChamferRadius, 400'000);
+    ClickViewAt({300'000, 100'000});
+    EXPECT_EQ(Pane(1), "Cannot insert arc here!");
+    EXPECT_EQ(ElementsOfKind(kArc), 0);
+    view::StartTool(CurrentJob(), view::kNoTool, 0);
+}
+
 // The arcs of layer 1 in both banks, each by its absolute ends.
 std::vector<END_PTS> ArcEnds() {
     std::vector<END_PTS> arcs;

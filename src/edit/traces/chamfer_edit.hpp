@@ -73,6 +73,9 @@ public:
     std::optional<CHAMFER_POINTS> PointsFor(lPOINT cursor);
     // The rails extended to V, without a chamfer.
     CHAMFER_POINTS Deleted() const;
+    // A new chamfer's arc of the radius tangent to both rails; none when the
+    // rails are too short for it or nearly folded back.
+    std::optional<CHAMFER_POINTS> RadiusArc(std::int32_t radius) const;
 
     // Indices into the traces given to Start; -1 for none.
     std::int32_t RailA() const { return railA_; }

@@ -28,6 +28,7 @@
 #include "geometry/records/poly_record.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "view/input/absolute_origin.hpp"
 #include "view/input/align_tool.hpp"
 #include "view/input/edge_to_edge_click.hpp"
@@ -412,6 +413,32 @@ void ChamferClick(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK
                          action == ChamferAction::kNew, GetOperationPoint(view));
 }
 
+// One click puts an arc of the settings' radius into the corner at the
+// picked trace's end nearer the click.
+void RadiusChamferClick(Job& job, const VIEW_STATE& view) {
+    ELEMENT_REC picked;
+    if (!PickTraceAtCrosshair(job, view, picked, true)) {
+        ReportError(kErrCantPickTrace, "linear ");
+        return;
+    }
+    const CurrentJobScope current(job);
+    std::vector<ELEMENT_REC> traces = LayerStraightTraces(picked.layer);
+    const CHAMFER_START start = CHAMFER_EDIT::Start(ChamferAction::kNew, picked.segment, false,
+                                                    TraceEnds(traces), view.crosshair, true);
+    const std::optional<CHAMFER_POINTS> arc =
+        start.edit != nullptr
+            ? start.edit->RadiusArc(CamSettings().Get(settings::kRoutingChamferRadius))
+            : std::nullopt;
+    const auto rail = [&](std::int32_t index) { return &traces[static_cast<std::size_t>(index)]; };
+    if (!arc ||
+        !CommitChamfer({rail(start.edit->RailA()), rail(start.edit->RailB()), nullptr}, *arc)) {
+        BeepWarning();
+        SetStatusText("Cannot insert arc here!");
+        return;
+    }
+    SetStatusText("Arc inserted");
+}
+
 std::optional<GroupMove> GroupMoveOf(std::uint32_t command) {
     switch (command) {
     case kToolMoveParallel:
@@ -757,6 +784,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         EdgePolygonClick(job, view);
     } else if (IsChamferTool(state.command)) {
         ChamferClick(job, view, state.command, keys);
+    } else if (state.command == kToolRadiusChamfer) {
+        RadiusChamferClick(job, view);
     } else if (state.command == kToolDeleteVertex) {
         DeleteVertexClick(job, view);
     } else if (state.command == kToolStretch || state.command == kToolStretchFromEnd) {

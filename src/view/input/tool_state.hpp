@@ -60,6 +60,7 @@ enum ToolId : std::uint32_t {
     kToolDragChamfer = 33457,
     kToolNewChamfer = 33458,
     kToolChamfer = 33459,
+    kToolRadiusChamfer = 33735,
     kToolDeleteVertex = 34066,
     kToolMoveParallel = 33450,
     kToolMoveParallelFromEnd = 33451,
