@@ -1,12 +1,16 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_properties.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "camcommon/packages/package_geometry.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "geometry/arcs/poly_edge.hpp"
+#include "geometry/polygon/edge_list.hpp"
 #include "gerber_fixture.hpp"
 #include "io/ipc2581/ipc2581_import.hpp"
+#include "io/open/open_file.hpp"
 #include "layer_content.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
@@ -15,6 +19,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -119,6 +125,151 @@ std::string JobState() {
     text += " nets " + std::to_string(NetNames().Count());
     text += " blocks " + std::to_string(Board().blockStack.size());
     return text;
+}
+
+// A test-only writer: the elements of Gerber layers as an IPC-2581 file,
+// flashes as Pads of standard primitives, draws and arcs with line
+// descriptors, regions as Contours, one LayerFeature per layer and one Set
+// per net.
+class IPC_WRITER {
+public:
+    std::string Write(const std::vector<int>& layers) {
+        std::string cad = "<LayerDesc>";
+        std::string step;
+        for (const int layer : layers) {
+            const std::string name = "L" + std::to_string(layer);
+            cad += "<Layer name=\"" + name + "\" layerFunction=\"SIGNAL\" side=\"TOP\"/>";
+            step +=
+                "<LayerFeature layerRef=\"" + name + "\">" + LayerSets(layer) + "</LayerFeature>";
+        }
+        cad += "</LayerDesc><StepList>" + Step("board", step) + "</StepList>";
+        return Document("<DictionaryStandard>" + dictionary_ + "</DictionaryStandard>", cad);
+    }
+
+private:
+    static std::string Mm(std::int32_t v) { return FormatString("%.6f", v / 1e6); }
+    static std::string Xy(const char* x, const char* y, lPOINT p) {
+        return FormatString(" %s=\"%s\" %s=\"%s\"", x, Mm(p.x), y, Mm(p.y));
+    }
+    static std::string LineDesc(const DC_SHAPE* shape) {
+        return "<LineDesc lineWidth=\"" + Mm(shape != nullptr ? shape->x : 0) +
+               "\" lineEnd=\"ROUND\"/>";
+    }
+    static std::string Steps(const lPOLY& poly, const char* tag) {
+        lPOLY_EDGE_LIST edges;
+        MakeEdgeList(edges, poly, true);
+        if (edges.first == nullptr) {
+            return {};
+        }
+        std::string text = std::string("<") + tag + "><PolyBegin" +
+                           Xy("x", "y", edges.first->edge.StartPoint()) + "/>";
+        for (const lPOLY_EDGE_NODE* n = edges.first; n != nullptr; n = n->next) {
+            const lPOLY_EDGE& e = n->edge;
+            if (e.IsArc()) {
+                text += "<PolyStepCurve" + Xy("x", "y", e.EndPoint()) +
+                        Xy("centerX", "centerY", e.centre) + " clockwise=\"" +
+                        ((e.flags & EF_CCW) != 0 ? "false" : "true") + "\"/>";
+            } else {
+                text += "<PolyStepSegment" + Xy("x", "y", e.EndPoint()) + "/>";
+            }
+        }
+        return text + "</" + tag + ">";
+    }
+    std::string PadId(const DC_SHAPE& shape, std::uint32_t dcode) {
+        const std::string id = "D" + std::to_string(dcode);
+        if (ids_.insert(id).second) {
+            std::string entry;
+            if (shape.kind == kShapeRound) {
+                entry = "<Circle diameter=\"" + Mm(shape.x) + "\"/>";
+            } else if (shape.kind == kShapeObround) {
+                entry = "<Oval" + Xy("width", "height", {shape.x, shape.y}) + "/>";
+            } else {
+                entry = "<RectCenter" +
+                        Xy("width", "height",
+                           {shape.x, shape.kind == kShapeSquare ? shape.x : shape.y}) +
+                        "/>";
+            }
+            dictionary_ += "<EntryStandard id=\"" + id + "\">" + entry + "</EntryStandard>";
+        }
+        return id;
+    }
+    std::string LayerSets(int layer) {
+        // By net: the features, then the pads.
+        std::map<std::string, std::pair<std::string, std::string>> sets;
+        for (const SUBLAYER* s = BankLayerEntry(kUnselectedBank, layer).first; s != nullptr;
+             s = s->next) {
+            for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+                const DC_SHAPE* shape =
+                    r->dcode < kNoDCode ? &BoardDCodes().Record(r->dcode).shape : nullptr;
+                for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+                    const std::string net = NetNameOf({r->kind, 0, shape, e, {}});
+                    auto& [features, pads] = sets[net];
+                    if (r->kind == kFlash) {
+                        pads += "<Pad><Location" +
+                                Xy("x", "y", static_cast<const FLASH_RECORD*>(e)->point) + "/>" +
+                                (shape->rotation != 0
+                                     ? FormatString("<Xform rotation=\"%g\"/>", shape->rotation)
+                                     : std::string()) +
+                                "<StandardPrimitiveRef id=\"" + PadId(*shape, r->dcode) +
+                                "\"/></Pad>";
+                    } else if (r->kind == kStraight) {
+                        const END_PTS& d = static_cast<const STRAIGHT_RECORD*>(e)->segment;
+                        features += "<Line" + Xy("startX", "startY", d.start) +
+                                    Xy("endX", "endY", d.end) + ">" + LineDesc(shape) + "</Line>";
+                    } else if (r->kind == kArc) {
+                        const lARC& a = static_cast<const ARC_RECORD*>(e)->arc;
+                        features += "<Arc" + Xy("startX", "startY", a.start + a.centre) +
+                                    Xy("endX", "endY", a.end + a.centre) +
+                                    Xy("centerX", "centerY", a.centre) + " clockwise=\"true\">" +
+                                    LineDesc(shape) + "</Arc>";
+                    } else if (r->kind == kRegionKind) {
+                        const lPOLYGROUP& g = static_cast<const REGION_RECORD*>(e)->group;
+                        features += "<Contour>" + Steps(*g.polys, "Polygon");
+                        for (const lPOLY* hole = g.polys->next; hole != nullptr;
+                             hole = hole->next) {
+                            features += Steps(*hole, "Cutout");
+                        }
+                        features += "</Contour>";
+                    }
+                }
+            }
+        }
+        std::string text;
+        for (const auto& [net, parts] : sets) {
+            text += "<Set net=\"" + net + "\"><Features>" + parts.first + "</Features>" +
+                    parts.second + "</Set>";
+        }
+        return text;
+    }
+
+    std::set<std::string> ids_;
+    std::string dictionary_;
+};
+
+// Per layer: flash, draw, arc and region counts, the extent, and the nets
+// of the flashes by place. Flashes of one aperture at one place count once.
+struct LAYER_FIGURES {
+    std::array<std::size_t, 4> counts{};
+    lRECT extent{};
+    std::set<std::tuple<std::int32_t, std::int32_t, std::string>> padNets;
+
+    friend bool operator==(const LAYER_FIGURES&, const LAYER_FIGURES&) = default;
+};
+
+LAYER_FIGURES Figures(int layer) {
+    LAYER_FIGURES figures;
+    std::set<std::tuple<std::int32_t, std::int32_t, const DC_SHAPE*>> pads;
+    for (const PLACED& p : Placed(layer)) {
+        if (p.kind == kFlash) {
+            const lPOINT at = FlashAt(p);
+            figures.counts[kFlash] += pads.emplace(at.x, at.y, p.shape).second ? 1U : 0U;
+            figures.padNets.emplace(at.x, at.y, NetNameOf(p));
+        } else if (p.kind <= kRegionKind) {
+            ++figures.counts[p.kind];
+        }
+    }
+    figures.extent = GetLayerSetExtent(SingleLayerSet(layer), false, true);
+    return figures;
 }
 
 class Ipc2581ImportTest : public GerberReaderTest {
@@ -674,6 +825,57 @@ TEST_F(Ipc2581ImportTest, TheChosenStepOrNone) {
     EXPECT_EQ(LayerDesc(1).name, "BOT");
     EXPECT_EQ(Content(1).flashes.size(), 1U);
     EXPECT_FALSE(LayerHasData(2));
+}
+
+// Gerber layers of sample boards written as an IPC-2581 file by the test's
+// own writer and imported: per layer the same counts of flashes, draws, arcs
+// and regions, extents of the elements' geometry within 1 um, and every pad
+// with the net the X2 attributes gave it.
+TEST_F(Ipc2581ImportTest, GeneratedFromGerberLayers) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const struct {
+        const char* folder;
+        std::vector<const char*> files;
+    } boards[] = {
+        {"kicad-older",
+         {"chibi_2024-F.Cu.gbr", "chibi_2024-B.Cu.gbr", "chibi_2024-F.SilkS.gbr",
+          "chibi_2024-F.Mask.gbr", "chibi_2024-Edge.Cuts.gbr"}},
+        {"kicad-x2-tests/x2ap", {"Flashpads-F_Cu.gbr", "Flashpads-B_Cu.gbr"}},
+    };
+    for (const auto& board : boards) {
+        std::vector<int> layers;
+        std::vector<LAYER_FIGURES> read;
+        std::string text;
+        {
+            JobScope gerber;
+            for (const char* file : board.files) {
+                const int layer = static_cast<int>(layers.size()) + 1;
+                ASSERT_TRUE(ImportFileAsKind(
+                    CurrentJob(), ImportKind::kGerber,
+                    {.path = SampleBoardPath(std::string(board.folder) + "/" + file),
+                     .targetLayer = layer},
+                    true))
+                    << file;
+                layers.push_back(layer);
+            }
+            for (const int layer : layers) {
+                read.push_back(Figures(layer));
+            }
+            text = IPC_WRITER().Write(layers);
+        }
+        JobScope ipc;
+        ASSERT_TRUE(Import(text)) << Error();
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const LAYER_FIGURES got = Figures(layers[i]);
+            const LAYER_FIGURES& want = read[i];
+            EXPECT_EQ(got.counts, want.counts) << board.files[i];
+            EXPECT_NEAR(got.extent.minx, want.extent.minx, 1000) << board.files[i];
+            EXPECT_NEAR(got.extent.miny, want.extent.miny, 1000) << board.files[i];
+            EXPECT_NEAR(got.extent.maxx, want.extent.maxx, 1000) << board.files[i];
+            EXPECT_NEAR(got.extent.maxy, want.extent.maxy, 1000) << board.files[i];
+            EXPECT_EQ(got.padNets, want.padNets) << board.files[i];
+        }
+    }
 }
 
 // The hand-written sample states its units as "MM"; with "MILLIMETER" it is
