@@ -638,6 +638,8 @@ TEST_F(Ipc2581ImportTest, SetsFeaturesPadsAndNets) {
     EXPECT_EQ(lines[1]->sublayer % 2, 0);
     EXPECT_EQ(NetOf(*lines[1]), kNoNet);
     ASSERT_NE(circle, nullptr);
+    // Filled polygons carry no aperture.
+    EXPECT_EQ(circle->shape, nullptr);
     const lPOLYGROUP& group = static_cast<const REGION_RECORD*>(circle->record)->group;
     EXPECT_EQ(group.BoxCentre(), (lPOINT{0, kMm}));
     EXPECT_EQ(NetNameOf(*circle), "7");

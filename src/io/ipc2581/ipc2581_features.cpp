@@ -349,7 +349,8 @@ void IPC2581_IMPORT::AddFeaturesElements(IPC_FEATURES& features, const std::stri
         }
     }
     if (!features.polygons.empty()) {
-        OpenTargetRegion(kRegionKind, 0);
+        // The store keeps no D-code for filled polygons.
+        OpenTargetRegion(kRegionKind, kIpcNoAperture);
         for (GroupListPtr& groups : features.polygons) {
             while (lPOLYGROUP* group = groups.release()) {
                 groups.reset(group->next);
