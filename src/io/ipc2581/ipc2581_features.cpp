@@ -68,28 +68,6 @@ std::string TextOfString(std::string_view written) {
     return text;
 }
 
-// The placement's pushes of one Features element or step repeat, undone
-// however the scope ends.
-class PLACEMENT_PUSHES {
-public:
-    explicit PLACEMENT_PUSHES(PLACEMENT_STACK& stack) : stack_(stack) {}
-    ~PLACEMENT_PUSHES() {
-        for (; pushed_ > 0; --pushed_) {
-            stack_.Pop();
-        }
-    }
-    PLACEMENT_PUSHES(const PLACEMENT_PUSHES&) = delete;
-    PLACEMENT_PUSHES& operator=(const PLACEMENT_PUSHES&) = delete;
-    void Push(const TWO_D_TRANSFORMATION& t) {
-        stack_.Push(t);
-        ++pushed_;
-    }
-
-private:
-    PLACEMENT_STACK& stack_;
-    int pushed_ = 0;
-};
-
 } // namespace
 
 void IPC2581_IMPORT::ParsePolySteps(const pugi::xml_node& element, bool open,

@@ -37,7 +37,6 @@ inline constexpr std::uint8_t kIpcViaType = 3;
 inline constexpr std::uint8_t kIpcCopperUpperType = 5;
 inline constexpr std::uint8_t kIpcCopperLowerType = 6;
 inline constexpr std::uint8_t kIpcOtherLayerType = 33;
-inline constexpr std::uint8_t kIpcBoardOutlineType = 34;
 inline constexpr std::uint8_t kIpcComponentUpperType = 148;
 inline constexpr std::uint8_t kIpcComponentLowerType = 149;
 
@@ -65,6 +64,27 @@ struct IPC_FEATURES {
 struct IPC_XFORM {
     double rotation = 0;
     bool mirror = false;
+};
+
+// Pushes on a placement stack, popped however the scope ends.
+class PLACEMENT_PUSHES {
+public:
+    explicit PLACEMENT_PUSHES(PLACEMENT_STACK& stack) : stack_(stack) {}
+    ~PLACEMENT_PUSHES() {
+        for (; pushed_ > 0; --pushed_) {
+            stack_.Pop();
+        }
+    }
+    PLACEMENT_PUSHES(const PLACEMENT_PUSHES&) = delete;
+    PLACEMENT_PUSHES& operator=(const PLACEMENT_PUSHES&) = delete;
+    void Push(const TWO_D_TRANSFORMATION& t) {
+        stack_.Push(t);
+        ++pushed_;
+    }
+
+private:
+    PLACEMENT_STACK& stack_;
+    int pushed_ = 0;
 };
 
 // The import of one IPC-2581 file: the unit factors in force, the layer and

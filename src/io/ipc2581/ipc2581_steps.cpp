@@ -4,6 +4,7 @@
 #include "board/layers/separate_combine.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/group_ids.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/numbers/int_ranges.hpp"
 #include "foundation/reporting/exceptions.hpp"
@@ -30,11 +31,8 @@ namespace {
 // however the scope ends.
 class STEP_REPEAT_SCOPE {
 public:
-    explicit STEP_REPEAT_SCOPE(PLACEMENT_STACK& placement) : placement_(placement) {}
+    explicit STEP_REPEAT_SCOPE(PLACEMENT_STACK& placement) : pushes_(placement) {}
     ~STEP_REPEAT_SCOPE() {
-        for (; pushed_ > 0; --pushed_) {
-            placement_.Pop();
-        }
         if (level_) {
             PopBlockLevel();
         }
@@ -50,19 +48,16 @@ public:
     STEP_REPEAT_SCOPE(const STEP_REPEAT_SCOPE&) = delete;
     STEP_REPEAT_SCOPE& operator=(const STEP_REPEAT_SCOPE&) = delete;
 
-    void Push(const TWO_D_TRANSFORMATION& t) {
-        placement_.Push(t);
-        ++pushed_;
-    }
+    void Push(const TWO_D_TRANSFORMATION& t) { pushes_.Push(t); }
     void PushLevel(const SR_PTR& level) {
         PushBlockLevel(level, NextGroupId());
         level_ = true;
     }
 
 private:
-    PLACEMENT_STACK& placement_;
-    int pushed_ = 0;
     bool level_ = false;
+    // Popped before the level, as they were pushed after it.
+    PLACEMENT_PUSHES pushes_;
 };
 
 // The step's name on the stack of steps being imported while it is read.
@@ -222,7 +217,7 @@ void IPC2581_IMPORT::ImportProfile(const pugi::xml_node& profile) {
     if (groups == nullptr) {
         return;
     }
-    const int layer = AddLayer("Profile", kIpcBoardOutlineType, false);
+    const int layer = AddLayer("Profile", kBoardOutlineLayerType, false);
     lPOLY_EDGE_LIST edges;
     for (lPOLYGROUP* group = groups.get(); group != nullptr; group = group->next) {
         TransformPolyGroupBy(placement_.Current(), *group);
