@@ -1,4 +1,5 @@
 #include "board/dcodes/dcode_table.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/text_block_edits.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
