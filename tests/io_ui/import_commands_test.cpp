@@ -48,7 +48,9 @@
 #include "view/ui/view_window.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -204,7 +206,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportBitmap, "Import a bitmap file", false},
         {kCmdImportDxf, "Import AutoCAD DXF files", true},
         {kCmdImportPdf, "Vector convertible part of Adobe pdf files", true},
-        {kCmdImportIpc2581, "", false},
+        {kCmdImportIpc2581, "", true},
         {kCmdImportGdsText, "Import flat GDS-TXT file", true},
         {kCmdImportNetlist, "Import from netlist file and generate pads/traces with net info",
          true},
@@ -379,6 +381,63 @@ TEST_F(ImportMenuTest, APdfPageFillsTheNextEmptyLayerAndTheViewFitsIt) {
     EXPECT_TRUE(extent.IsInside(shown))
         << shown.minx << " " << shown.miny << " " << shown.maxx << " " << shown.maxy;
     EXPECT_GT(extent.maxx - extent.minx, (shown.maxx - shown.minx) / 2) << "not lost in the view";
+}
+
+// File > Import > IPC-2581 File... on the three-step fixture: the step box
+// lists the steps in file order. Escape there leaves the job as it was; the
+// second step chosen with the keys comes in alone, its empty layers
+// compacted away, and the view shows it.
+TEST_F(ImportMenuTest, AnIpc2581FileImportsTheStepChosenInItsBox) {
+    Frame().Commands().UpdateEnablers();
+    ASSERT_TRUE(Frame().Commands().Find(kCmdImportIpc2581)->isEnabled());
+    const auto stepBox = [] {
+        auto* box = dynamic_cast<QInputDialog*>(QApplication::activeModalWidget());
+        return box != nullptr && IsExposed(box) ? box : nullptr;
+    };
+    for (const bool cancel : {true, false}) {
+        QString title;
+        QStringList listed;
+        UserSteps steps;
+        AddImportChoiceSteps(steps, kCmdImportIpc2581);
+        AddFileDialogSteps(steps, QStringLiteral(KV_TEST_DATA_DIR "/ipc2581"),
+                           QStringLiteral("three_steps.xml"))
+            .Then(
+                "the step box", [stepBox] { return stepBox() != nullptr; },
+                [&] {
+                    title = stepBox()->windowTitle();
+                    listed = stepBox()->comboBoxItems();
+                    if (cancel) {
+                        PressKey(Qt::Key_Escape);
+                    } else {
+                        PressKey(Qt::Key_Down);
+                        PressKey(Qt::Key_Return);
+                    }
+                })
+            .Then("the import done", [] { return TopWindow() == nullptr; }, {});
+        ASSERT_EQ(steps.Run(), "") << cancel;
+        EXPECT_EQ(title, QStringLiteral("Pick Step to Import"));
+        EXPECT_EQ(listed, (QStringList{"single", "board", "panel"}));
+        if (cancel) {
+            EXPECT_EQ(HighestUsedLayer(), 0);
+            for (int layer = 1; layer <= 4; ++layer) {
+                EXPECT_TRUE(IsLayerDescriptorDefault(LayerDesc(layer), layer)) << layer;
+            }
+            boxes.clear();
+            continue;
+        }
+        EXPECT_EQ(boxes, std::vector<std::string>{});
+        EXPECT_EQ(HighestUsedLayer(), 3);
+        EXPECT_EQ(GetLayerName(1), "BOTTOM");
+        EXPECT_EQ(GetLayerName(2), "Profile");
+        EXPECT_EQ(GetLayerName(3), "Drill Through");
+        EXPECT_TRUE(IsLayerDescriptorDefault(LayerDesc(4), 4));
+        // The board's 20 x 10 mm outline lies within the view.
+        const lRECT extent = GetLayerSetExtent(SingleLayerSet(2), true, true);
+        const lRECT shown = view::TheView().visibleWindow;
+        EXPECT_TRUE(extent.IsInside(shown))
+            << shown.minx << " " << shown.miny << " " << shown.maxx << " " << shown.maxy;
+        EXPECT_GT(extent.maxx - extent.minx, (shown.maxx - shown.minx) / 2) << "not lost";
+    }
 }
 
 // A DPF file chosen through File > Import > Barco DPF Files... fills the
