@@ -201,7 +201,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportHpgl, "Import HPGL files", true},
         {kCmdImportDpf, "Import Barco DPF files", true},
         {kCmdImportOdb, "Import Valor ODB++ files", false},
-        {kCmdImportBitmap, "Import a bitmap file", false},
+        {kCmdImportBitmap, "Import a bitmap file", true},
         {kCmdImportDxf, "Import AutoCAD DXF files", true},
         {kCmdImportPdf, "Vector convertible part of Adobe pdf files", true},
         {kCmdImportIpc2581, "", false},
