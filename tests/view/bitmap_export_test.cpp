@@ -17,8 +17,10 @@
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
+#include "script/automation/script_object_fields.hpp"
 #include "view/bitmap/bitmap_export.hpp"
 #include "view/bitmap/bitmap_members.hpp"
+#include "view/bitmap/client_rasters.hpp"
 #include "view/navigate/selection_area.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
@@ -26,10 +28,13 @@
 #include "view/selection/selection_automation.hpp"
 
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace kv::view {
 namespace {
@@ -57,6 +62,8 @@ protected:
         SetLastErrorNumber(kErrNone);
         SetMetricDatabase(false);
         SetResolutionFactor(100);
+        BindDisplayUnits(&units_);
+        SetDisplayUnits(kUnitsInch);
         UpdateViewScale(TheView());
         InstallRasterRenderer(&TheRenderer());
         TheFrame().rect = {0, 0, Inch(1), Inch(0.5)};
@@ -71,6 +78,8 @@ protected:
         TheView() = savedView_;
         SetMetricDatabase(savedMetric_);
         SetResolutionFactor(savedResolution_);
+        BindDisplayUnits(nullptr);
+        SetDisplayUnits(kUnitsInch);
         BmpExportOptions() = BMP_EXPORT_OPTIONS{};
     }
 
@@ -100,6 +109,7 @@ protected:
     JobScope scope;
 
 private:
+    std::int8_t units_ = kUnitsInch;
     bool savedMetric_;
     int savedResolution_;
     VIEW_FRAME savedFrame_ = TheFrame();
@@ -233,6 +243,119 @@ TEST_F(BitmapExportTest, AnUnsetFrameFailsAndKeepsTheFile) {
     EXPECT_EQ(Print(root + "/none.bmp", "FrameBL", "1-2", "White", 100), 0);
     EXPECT_FALSE(std::filesystem::exists(root + "/none(L1).bmp"));
     EXPECT_EQ(StatusText(), "0 file(s) generated: " + root + "/none.bmp...bmp");
+}
+
+// The renders into a client's file. The client here is this process, the
+// object's owner, with a memfd of its own.
+class ClientRasterTest : public BitmapExportTest {
+protected:
+    ClientRasterTest() { fields.ownerProcessId = getpid(); }
+    ~ClientRasterTest() override {
+        for (const int fd : fds_) {
+            close(fd);
+        }
+    }
+
+    // A memfd of the size, every byte 0xAA.
+    int Memfd(std::size_t size) {
+        const int fd = memfd_create("client", MFD_CLOEXEC);
+        const std::string fill(size, '\xAA');
+        EXPECT_EQ(write(fd, fill.data(), fill.size()), static_cast<ssize_t>(size));
+        fds_.push_back(fd);
+        return fd;
+    }
+    static std::string Contents(int fd) {
+        std::string bytes(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)), '\0');
+        EXPECT_EQ(pread(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        return bytes;
+    }
+
+    // 17 x 10 pixels at 100 dpi about the centre of layer 1's square.
+    std::int32_t RenderLayers(const char* layers, std::int32_t flags, CLIENT_TARGET target) {
+        return RenderBitmapToClient(fields, 0.1, 0.25, 100, 17, 10, layers, flags, target);
+    }
+
+    ScriptObjectFields fields;
+
+private:
+    std::vector<int> fds_;
+};
+
+// Three images of 10 rows of 4 bytes: layer 1's square covers all 17
+// pixels of each row, layer 2 nothing, and nothing is selected; the bytes
+// after them stay.
+TEST_F(ClientRasterTest, RenderBitmapWritesEachBoardLayerAndTheSelection) {
+    const int fd = Memfd(3 * 10 * 4 + 8);
+    ASSERT_EQ(RenderLayers("1, 2", 2, {fd, getpid()}), 4);
+    const std::string bytes = Contents(fd);
+    std::string expected;
+    for (int row = 0; row < 10; ++row) {
+        expected += std::string("\xFF\xFF\x80\x00", 4);
+    }
+    expected += std::string(2 * 10 * 4, '\0') + std::string(8, '\xAA');
+    EXPECT_EQ(bytes, expected);
+    EXPECT_TRUE((LayerDesc(2).cfg.state & kLayerVisible) != 0);
+    // An empty list with no selection image writes nothing and gives the row length.
+    const int untouched = Memfd(4);
+    EXPECT_EQ(RenderLayers("", 0, {untouched, getpid()}), 4);
+    EXPECT_EQ(Contents(untouched), std::string(4, '\xAA'));
+}
+
+// The view over 17 x 10 pixels from the lower-left corner of layer 1's
+// square: 3 bytes a row.
+TEST_F(ClientRasterTest, CreateRasterWritesThreeBytesARow) {
+    const int fd = Memfd(3 * 10 + 1);
+    ASSERT_TRUE(CreateRasterForClient(fields, 0.0, 0.15, 100, 17, 10, {fd, getpid()}));
+    std::string expected;
+    for (int row = 0; row < 10; ++row) {
+        expected += std::string("\xFF\xFF\x80", 3);
+    }
+    EXPECT_EQ(Contents(fd), expected + "\xAA");
+}
+
+// Refused clients and arguments: nothing written, 0 or false.
+TEST_F(ClientRasterTest, RefusedClientsGetNothing) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    const int shortFile = Memfd(3 * 10 * 4 - 1);
+    const int good = Memfd(3 * 10 * 4);
+    const struct {
+        const char* what;
+        CLIENT_TARGET target;
+        int width;
+    } cases[] = {
+        {"one byte short", {shortFile, getpid()}, 17},
+        {"another process", {good, getppid()}, 17},
+        {"a pipe", {pipeEnds[1], getpid()}, 17},
+        {"no such descriptor", {9999, getpid()}, 17},
+        {"no width", {good, getpid()}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RenderBitmapToClient(fields, 0.1, 0.25, 100, c.width, 10, "1, 2", 2, c.target), 0)
+            << c.what;
+        SetLastErrorNumber(kErrNone);
+        EXPECT_FALSE(CreateRasterForClient(fields, 0, 0, 100, c.width, 40, c.target)) << c.what;
+        EXPECT_EQ(LastErrorNumber(), c.width == 0 ? kErrScriptArguments : kErrNone) << c.what;
+    }
+    EXPECT_EQ(RenderLayers("1, 256", 0, {good, getpid()}), 0);
+    EXPECT_EQ(Contents(shortFile), std::string(3 * 10 * 4 - 1, '\xAA'));
+    EXPECT_EQ(Contents(good), std::string(3 * 10 * 4, '\xAA'));
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
+// A dot is 1/dpi inch in an inch job and in a metric job of 10 nm units.
+TEST_F(ClientRasterTest, RowsAreTheSameInEveryDatabase) {
+    for (const bool metric : {false, true}) {
+        SetMetricDatabase(metric);
+        const int fd = Memfd(64 * 4);
+        ASSERT_EQ(RenderBitmapToClient(fields, 0.5, 0.25, 100, 17, 40, "1", 0, {fd, getpid()}), 4)
+            << metric;
+        const std::string bytes = Contents(fd);
+        // 40 rows written, the 41st untouched.
+        EXPECT_NE(bytes.substr(39 * 4, 4), std::string(4, '\xAA')) << metric;
+        EXPECT_EQ(bytes.substr(40 * 4, 4), std::string(4, '\xAA')) << metric;
+    }
 }
 
 // A real layer at 1000 dpi: its set pixels are its merged area within a

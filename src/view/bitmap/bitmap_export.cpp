@@ -1,6 +1,6 @@
 #include "view/bitmap/bitmap_export.hpp"
 
-#include "board/tables/layer_descriptors.hpp"
+#include "board/tables/layer_attributes_scope.hpp"
 #include "board/walks/board_layer_order.hpp"
 #include "foundation/files/bmp_files.hpp"
 #include "foundation/files/file_services.hpp"
@@ -33,14 +33,6 @@ double DotsPerInch(const BMP_EXPORT_OPTIONS& options) {
     return options.unitsMetric == 1 ? options.resolution * kCentimetresPerInch : options.resolution;
 }
 
-// The raster context's pixel size (units of 10 x F database units) of one dot
-// at the dots per inch, in either database.
-double PixelSizeOfDots(double dotsPerInch) {
-    const double unitsPerInch =
-        MetricDatabase() ? 25400.0 * ResolutionFactor() : 10000.0 * ResolutionFactor();
-    return unitsPerInch / (10.0 * ResolutionFactor()) / dotsPerInch;
-}
-
 bool RenderFrame(const std::string& path, const BMP_EXPORT_OPTIONS& options) {
     lRECT area = TheFrame().rect;
     if (area.minx >= area.maxx || area.miny >= area.maxy) {
@@ -49,7 +41,7 @@ bool RenderFrame(const std::string& path, const BMP_EXPORT_OPTIONS& options) {
     const double dotsPerInch = DotsPerInch(options);
     const DetachedTargetScope detached;
     RASTER_CONTEXT context({.area = &area,
-                            .resolution = PixelSizeOfDots(dotsPerInch),
+                            .resolution = RasterResolutionOfDpi(dotsPerInch),
                             .layerFilter = [](int) { return true; },
                             .passFlag = 0});
     if (!context.Valid() || !context.RenderBankLayers(3)) {
@@ -78,23 +70,11 @@ bool RenderViewMonochrome(const std::string& path, const BMP_EXPORT_OPTIONS& opt
     return WriteRasterBmp(context.Raster(), path, 0, (options.flags & kBmpBlackOnWhite) != 0);
 }
 
-// The layer attributes as they were, however the loop ends.
-class LayerAttributesScope {
-public:
-    LayerAttributesScope() { SaveLayerAttributes(saved_); }
-    ~LayerAttributesScope() { RestoreLayerAttributes(saved_); }
-    LayerAttributesScope(const LayerAttributesScope&) = delete;
-    LayerAttributesScope& operator=(const LayerAttributesScope&) = delete;
-
-private:
-    LAYER_SNAPSHOT saved_;
-};
-
 int ExportPerBoardLayer(const BMP_EXPORT_OPTIONS& options, const std::string& basePath) {
     int written = 0;
     {
         const LayerAttributesScope attributes;
-        const int savedBoardLayer = CurrentBoardLayer();
+        const CurrentBoardLayerScope boardLayerScope;
         options.boardLayers.AllOf([&](int boardLayer) {
             SetCurrentBoardLayer(boardLayer);
             PickLayersOfBoardLayer(
@@ -106,7 +86,6 @@ int ExportPerBoardLayer(const BMP_EXPORT_OPTIONS& options, const std::string& ba
             ++written;
             return true;
         });
-        SetCurrentBoardLayer(savedBoardLayer);
     }
     SetStatusText(FormatString("%d file(s) generated: %s...bmp", written, basePath));
     ViewService().RedrawView();
@@ -114,6 +93,12 @@ int ExportPerBoardLayer(const BMP_EXPORT_OPTIONS& options, const std::string& ba
 }
 
 } // namespace
+
+double RasterResolutionOfDpi(double dotsPerInch) {
+    // Database units per inch over the context's 10 x F.
+    const double unitsPerInch = MetricDatabase() ? 2540.0 : 1000.0;
+    return unitsPerInch / dotsPerInch;
+}
 
 BMP_EXPORT_OPTIONS& BmpExportOptions() {
     static BMP_EXPORT_OPTIONS options;

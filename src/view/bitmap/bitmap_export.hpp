@@ -43,6 +43,10 @@ int BmpExportKind(const BMP_EXPORT_OPTIONS& options);
 int BmpColoursIndex(const BMP_EXPORT_OPTIONS& options);
 void SetBmpColoursIndex(BMP_EXPORT_OPTIONS& options, int index);
 
+// The raster context's resolution (a pixel size in units of 10 x F
+// database units) of one dot at the dots per inch, in either database.
+double RasterResolutionOfDpi(double dotsPerInch);
+
 // The raster as a one-bit bitmap file whose set pixels are white (black with
 // invert), rows as wide as the raster's stride; both resolution fields from
 // the dots per inch when they are not 0. The raster is cleared afterwards in
