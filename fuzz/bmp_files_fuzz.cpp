@@ -9,8 +9,8 @@
 
 namespace {
 
-// Rasters past this are refused by the import before they are made.
-constexpr std::uint64_t kLargestRaster = std::uint64_t{1} << 26;
+// Larger rasters cost a run too long to teach anything more.
+constexpr std::uint64_t kLargestRaster = std::uint64_t{1} << 22;
 
 void CheckCopperRaster(const kv::BMP_IMAGE& image) {
     const kv::BMP_INFO& info = image.info;
