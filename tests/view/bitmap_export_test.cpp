@@ -3,16 +3,22 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/elements/element_outlines.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/traversal.hpp"
 #include "foundation/files/bmp_files.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/open_file.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "raster/raster_renderer.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
@@ -359,8 +365,11 @@ TEST_F(ClientRasterTest, RowsAreTheSameInEveryDatabase) {
 }
 
 // A real layer at 1000 dpi: its set pixels are its merged area within a
-// pixel of its edge.
-TEST_F(BitmapExportTest, ARealLayerAtAThousandDpiMatchesItsArea) {
+// pixel of its edge; written black on white and imported with the darker
+// pixels as copper it comes back within 1 % of its area, its box within two
+// pixels. About 11 s under the sanitizers, most of it the trace of some
+// 3 million pixels: the resolution a user exports artwork at.
+TEST_F(BitmapExportTest, ARealLayerAtAThousandDpiMatchesItsAreaAndImportsBack) {
     KV_SKIP_WITHOUT_SAMPLES();
     for (const int layer : {1, 2}) {
         WritableLayerDesc(layer).cfg.state = 0;
@@ -384,6 +393,25 @@ TEST_F(BitmapExportTest, ARealLayerAtAThousandDpiMatchesItsArea) {
     const double pixels = static_cast<double>(SetPixels(*image));
     EXPECT_LE(std::abs(pixels - exact.area / (pixel * pixel)), exact.circumference / pixel)
         << pixels << " against " << exact.area / (pixel * pixel);
+
+    ASSERT_EQ(Print(path, "Frame", "", "Black", 1000), 1);
+    InstallImportReaders();
+    CamSettings().Set(settings::kBitmapCopperFlags, settings::kBitmapCopperIsDarker);
+    constexpr int kReadBack = 9;
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kBitmap,
+                                 {.path = path, .targetLayer = kReadBack}, false));
+    CamSettings().Set(settings::kBitmapCopperFlags, std::uint8_t{0});
+    double area = 0;
+    lRECT read = kEmptyRect;
+    VisitAllRecordsWhile(SET_OF_SMALL_INTS({[](int l) { return l == kReadBack; }}), [&] {
+        const GroupListPtr groups = ElementToPolyGroups(Board().currentDbp);
+        area += PolyGroupListArea(groups.get());
+        read.Include(PolyGroupListBBox(groups.get()));
+        return true;
+    });
+    EXPECT_NEAR(area, exact.area, exact.area * 0.01);
+    EXPECT_NEAR(read.maxx - read.minx, box.maxx - box.minx, 2 * pixel);
+    EXPECT_NEAR(read.maxy - read.miny, box.maxy - box.miny, 2 * pixel);
 }
 
 } // namespace
