@@ -1,5 +1,6 @@
 // View ▸ Save As Bitmap in the real main window, driven by keys and mouse
 // clicks sent through the window system.
+#include "../app_ui/cam_script_run.hpp"
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "app/menus/command_ids.hpp"
@@ -8,6 +9,7 @@
 #include "board/walks/board_extents.hpp"
 #include "foundation/files/bmp_files.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "io/open/open_file.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -110,6 +112,34 @@ TEST_F(BitmapExportWindowTest, FramePerBoardLayerFromTheViewMenuWritesTwoFiles) 
                   static_cast<std::ptrdiff_t>(image->pixels.size()))
             << file;
     }
+}
+
+// A BASIC script on the running program: the frame exported black on white
+// at 1000 dpi, then a kind no keyword starts with, which the script sees as
+// error 136 with no file written.
+TEST_F(BitmapExportWindowTest, AScriptExportsTheFrameAndSeesBadArguments) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_TRUE(
+        OpenAnyFile(CurrentJob(), {.path = SampleBoardPath("kicad-older/chibi_2024-F.Cu.gbr")}));
+    view::TheFrame().rect =
+        GetLayerSetExtent(SET_OF_SMALL_INTS({[](int l) { return l == 1; }}), true, true);
+    const std::string good = root + "/frame.bmp";
+    const std::string bad = root + "/bad.bmp";
+    EXPECT_EQ(RunCamScript("CAM.LastErrorNumber = 0\n"
+                           "CAM.PrintToBMPFile \"" +
+                           good +
+                           "\", \"frame\", \"\", \"Black on White\", 1000\n"
+                           "Debug.Print CAM.LastErrorNumber\n"
+                           "CAM.PrintToBMPFile \"" +
+                           bad +
+                           "\", \"Frames\", \"\", \"White\", 1000\n"
+                           "Debug.Print CAM.LastErrorNumber\n"),
+              "0\n136\n");
+    const std::optional<BMP_IMAGE> image = LoadBitmapFile(good);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->info.xPelsPerMeter, 39370);
+    EXPECT_EQ(image->info.yPelsPerMeter, 39370);
+    EXPECT_FALSE(std::filesystem::exists(bad));
 }
 
 } // namespace
