@@ -17,6 +17,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
 #include "edit/ui/text_commands.hpp"
+#include "foundation/files/bmp_files.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/temp_area.hpp"
@@ -203,7 +204,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportHpgl, "Import HPGL files", true},
         {kCmdImportDpf, "Import Barco DPF files", true},
         {kCmdImportOdb, "Import Valor ODB++ files", false},
-        {kCmdImportBitmap, "Import a bitmap file", false},
+        {kCmdImportBitmap, "Import a bitmap file", true},
         {kCmdImportDxf, "Import AutoCAD DXF files", true},
         {kCmdImportPdf, "Vector convertible part of Adobe pdf files", true},
         {kCmdImportIpc2581, "", true},
@@ -453,6 +454,28 @@ TEST_F(ImportMenuTest, ADpfFileFillsTheNextEmptyLayer) {
     EXPECT_EQ(HighestUsedLayer(), 1);
     EXPECT_EQ(GetLayerName(1), "pads.dpf");
     EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// A bitmap chosen through File > Import > Bitmap File... fills the next
+// empty layer with its copper, centred on the origin.
+TEST_F(ImportMenuTest, ABitmapFillsTheNextEmptyLayerWithItsCopper) {
+    BMP_IMAGE image = MakeBmpImage(8, 4, 1);
+    image.palette[1] = {255, 255, 255};
+    for (std::int32_t x = 0; x < 8; ++x) {
+        SetBmpPixelIndex(image, x, 1, 1);
+    }
+    ASSERT_TRUE(WriteBitmapFile(root + "/logo.bmp", image, 254));
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportBitmap);
+    AddFilesAnswer(steps, root, QStringLiteral("logo.bmp"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(HighestUsedLayer(), 1);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    const lRECT extent = GetLayerSetExtent(SingleLayerSet(1), true, true);
+    // The middle of an odd extent rounds to a unit.
+    EXPECT_LE(std::abs(extent.minx + extent.maxx), 1);
+    EXPECT_LE(std::abs(extent.miny + extent.maxy), 1);
+    EXPECT_GT(extent.maxx - extent.minx, 7 * (extent.maxy - extent.miny));
 }
 
 // Only the job file is imported, merged from the current layer on; the
