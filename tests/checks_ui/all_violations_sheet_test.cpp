@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -170,7 +171,8 @@ TEST_F(AllViolationsSheetTest, TheSheetShowsTheRulePagesAndNeedsARule) {
                                     });
                             }),
               "");
-    EXPECT_EQ(tabs, (std::vector<std::string>{"Width", "Spacing", "Drill", "Options", "Layers"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Width", "Spacing", "Drill", "Thermals", "Soldermask",
+                                              "Options", "Layers"}));
     EXPECT_EQ(boxes, (std::vector<std::string>{"There are no active DFM rules"}));
     EXPECT_TRUE(Markers().items.empty());
 }
@@ -427,6 +429,80 @@ TEST_F(DrillCommandsTest, FindSmallestDrillHolesMarksEveryHitOfTheSmallestTool) 
     for (const GX_MARKER& marker : Markers().items) {
         EXPECT_EQ(marker.layer, drill);
         EXPECT_EQ(marker.kind, kMarkerError);
+    }
+    ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
+    view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
+    RunQueuedEvents();
+}
+
+// kicad-older's top copper and mask opened and typed.
+class SoldermaskCommandsTest : public DfmShellTest {
+protected:
+    void SetUp() override {
+        DfmShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        mask =
+            Open("kicad-older", R"("chibi_2024-F.Cu.gbr" "chibi_2024-F.Mask.gbr")", "F.Mask.gbr");
+        ASSERT_NE(mask, 0);
+        for (int layer = 1; layer < mask; ++layer) {
+            if (LayerDesc(layer).name.ends_with("F.Cu.gbr")) {
+                top = layer;
+            }
+        }
+        ASSERT_NE(top, 0);
+        WritableLayerDesc(top).cfg.type = 5;
+        WritableLayerDesc(mask).cfg.type = 9;
+    }
+
+    int top = 0;
+    int mask = 0;
+};
+
+TEST_F(SoldermaskCommandsTest, AnOpeningOfZeroIsRefusedAndTheDefaultsRun) {
+    std::vector<std::string> tabs;
+    std::string refusal;
+    const auto sheet = [] { return Sheet("Soldermask Violations"); };
+    const auto opening = [&] { return sheet()->findChild<QLineEdit*>(QStringLiteral("1352")); };
+    std::string typed;
+    EXPECT_EQ(ChooseCommand(kCmdDfmSoldermaskViolations,
+                            [&](UserSteps& steps) {
+                                steps
+                                    .Then(
+                                        "the Soldermask Violations sheet",
+                                        [&] { return sheet() != nullptr; },
+                                        [&] {
+                                            tabs = TabTexts(*sheet());
+                                            typed = opening()->text().toStdString();
+                                            TypeInto(*sheet(), *opening(), "0");
+                                            PressKey(*sheet(), Qt::Key_Return);
+                                        })
+                                    .Then(
+                                        "the opening refused, the focus on it",
+                                        [&] {
+                                            return sheet() != nullptr && !boxes.empty() &&
+                                                   sheet()->focusWidget() == opening();
+                                        },
+                                        [&] {
+                                            refusal = boxes[0];
+                                            TypeInto(*sheet(), *opening(), typed);
+                                            PressKey(*sheet(), Qt::Key_Return);
+                                        });
+                            }),
+              "");
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Soldermask", "Options", "Layers"}));
+    EXPECT_TRUE(refusal.starts_with("0 is not a valid length.\nEnter a value larger than 0 and "
+                                    "smaller or equal to"))
+        << refusal;
+    if (Markers().items.empty()) {
+        EXPECT_NE(std::find(boxes.begin(), boxes.end(), "There were no Soldermask Violations"),
+                  boxes.end());
+        return;
+    }
+    for (const GX_MARKER& marker : Markers().items) {
+        EXPECT_EQ(marker.layer, mask);
+        EXPECT_TRUE(marker.second == 0 || marker.second == top) << marker.text;
     }
     ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
     view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
