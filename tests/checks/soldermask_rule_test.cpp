@@ -20,7 +20,7 @@ namespace kv {
 namespace {
 
 // Text, place and second layer of a marker.
-using Finding = std::tuple<std::string, std::int32_t, std::int32_t, std::int32_t>;
+using MaskFinding = std::tuple<std::string, std::int32_t, std::int32_t, std::int32_t>;
 
 // One place per case, 3 mm apart along x, each a mask opening (top mask)
 // over copper (top copper) unless the case says otherwise.
@@ -93,16 +93,16 @@ protected:
         rules.soldermaskValues[3] = DbMm(0.15);
     }
 
-    Finding At(const char* text, int place, std::int32_t dx, std::int32_t second) const {
+    MaskFinding At(const char* text, int place, std::int32_t dx, std::int32_t second) const {
         return {text, place * step + dx, y, second};
     }
 
-    std::vector<Finding> Run() {
+    std::vector<MaskFinding> Run() {
         SET_OF_SMALL_INTS layers;
         layers.Set(maskLayer, true);
         DFM_RUN run(job, rules, layers);
         RunSoldermaskViolations(run, false);
-        std::vector<Finding> found;
+        std::vector<MaskFinding> found;
         for (const GX_MARKER& marker : job.markers.items) {
             const lPOINT first = MarkerBox(marker).first;
             found.emplace_back(marker.text, first.x, first.y, marker.second);
@@ -123,7 +123,7 @@ protected:
 TEST_F(SoldermaskRuleTest, EachCaseGivesItsVerdict) {
     const std::int32_t square = DbMm(0.5);
     const std::int32_t c = copperLayer;
-    std::vector<Finding> expected = {
+    std::vector<MaskFinding> expected = {
         At("Covered/duplicate soldermask", 1, 0, 0),
         At("Covered/duplicate soldermask", 2, 0, 0),
         At("Width violation", 3, 0, 0),
@@ -134,7 +134,7 @@ TEST_F(SoldermaskRuleTest, EachCaseGivesItsVerdict) {
         At("Inner pad to mask", 8, square / 2, c),
         At("Outer copper to mask", 9, 0, c),
     };
-    std::vector<Finding> found = Run();
+    std::vector<MaskFinding> found = Run();
     ASSERT_EQ(found.size(), expected.size()) << [&] {
         std::string list;
         for (const auto& [text, px, py, second] : found) {

@@ -8,6 +8,7 @@
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/rules/minimum_values.hpp"
+#include "checks/rules/tombstone_rule.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_rule_registry.hpp"
@@ -57,15 +58,20 @@ QDialog* Sheet(const char* title = "DFM") {
                : nullptr;
 }
 
-// The sheet's page of that tab text, brought to the front by a click on its
-// tab.
+// The sheet's page of that tab text, brought to the front by a click on the
+// current tab and the arrow keys: with every rule's page the far tabs may lie
+// behind the tab bar's scroll buttons.
 QWidget& ShowPage(QDialog& sheet, const char* text) {
     auto* tabs = sheet.findChild<QTabWidget*>();
     int index = 0;
     while (index < tabs->count() - 1 && tabs->tabText(index) != QString::fromUtf8(text)) {
         ++index;
     }
-    Click(*tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+    QTabBar& bar = *tabs->tabBar();
+    Click(bar, bar.tabRect(bar.currentIndex()).center());
+    for (int step = 0; step < tabs->count() && bar.currentIndex() != index; ++step) {
+        PressKey(sheet, bar.currentIndex() < index ? Qt::Key_Right : Qt::Key_Left);
+    }
     return *tabs->widget(index);
 }
 
@@ -115,7 +121,7 @@ protected:
         CamSettings().Set(settings::kDfmErrorLimit, 400);
     }
     void TearDown() override {
-        RegisterDfmRule(DfmRule::kTombstone, {});
+        RegisterTombstoneRule();
         ClearMarkerList(Markers());
         DfmViolationsByCategory(CurrentJob()).categories.clear();
     }
@@ -172,7 +178,7 @@ TEST_F(AllViolationsSheetTest, TheSheetShowsTheRulePagesAndNeedsARule) {
                             }),
               "");
     EXPECT_EQ(tabs, (std::vector<std::string>{"Width", "Spacing", "Drill", "Thermals", "Soldermask",
-                                              "Options", "Layers"}));
+                                              "Tombstone", "Options", "Layers"}));
     EXPECT_EQ(boxes, (std::vector<std::string>{"There are no active DFM rules"}));
     EXPECT_TRUE(Markers().items.empty());
 }

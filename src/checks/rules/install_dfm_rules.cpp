@@ -4,6 +4,7 @@
 #include "checks/rules/soldermask_rule.hpp"
 #include "checks/rules/spacing_width_rules.hpp"
 #include "checks/rules/thermal_rule.hpp"
+#include "checks/rules/tombstone_rule.hpp"
 
 namespace kv {
 
@@ -12,6 +13,7 @@ void InstallDfmRules() {
     RegisterDrillRule();
     RegisterThermalRule();
     RegisterSoldermaskRule();
+    RegisterTombstoneRule();
 }
 
 } // namespace kv

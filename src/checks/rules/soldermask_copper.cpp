@@ -202,9 +202,7 @@ void FindCopperNearOpenings(SOLDERMASK_CHECK_RESULT& result, const MASK_OPENINGS
             continue;
         }
         const lRECT openingBox = opening->OutlinePoly()->box;
-        const lPOINT boxCentre{
-            static_cast<std::int32_t>((std::int64_t{openingBox.minx} + openingBox.maxx) / 2),
-            static_cast<std::int32_t>((std::int64_t{openingBox.miny} + openingBox.maxy) / 2)};
+        const lPOINT boxCentre = openingBox.Centre();
         lRECT near = openingBox;
         near.Inflate(limit);
         AnyInGroupTree(

@@ -96,11 +96,6 @@ private:
     std::optional<lRECT> frame_;
 };
 
-lPOINT BoxCentre(const lRECT& box) {
-    return {static_cast<std::int32_t>((std::int64_t{box.minx} + box.maxx) / 2),
-            static_cast<std::int32_t>((std::int64_t{box.miny} + box.maxy) / 2)};
-}
-
 // The openings of the mask layer: its flashes, or the areas (holes on a
 // negative layer) of its outlines when it holds anything else.
 void AddMaskSpots(const DFM_RUN& run, int maskLayer, SPOTS& spots) {
@@ -118,11 +113,11 @@ void AddMaskSpots(const DFM_RUN& run, int maskLayer, SPOTS& spots) {
             return;
         }
         if (!negative) {
-            spots.Add(BoxCentre(group->polys->box));
+            spots.Add(group->polys->box.Centre());
             return;
         }
         for (const lPOLY* hole = group->polys->next; hole != nullptr; hole = hole->next) {
-            spots.Add(BoxCentre(hole->box));
+            spots.Add(hole->box.Centre());
         }
     });
 }

@@ -11,6 +11,7 @@
 #include "checks/rules/soldermask_rule.hpp"
 #include "checks/rules/spacing_width_rules.hpp"
 #include "checks/rules/thermal_rule.hpp"
+#include "checks/rules/tombstone_rule.hpp"
 #include "checks/run/dfm_results.hpp"
 #include "checks/run/dfm_rules.hpp"
 #include "checks/run/dfm_run.hpp"
@@ -23,6 +24,7 @@
 #include "checks/ui/soldermask_dfm_page.hpp"
 #include "checks/ui/spacing_violations_page.hpp"
 #include "checks/ui/thermal_dfm_page.hpp"
+#include "checks/ui/tombstone_dfm_page.hpp"
 #include "checks/ui/width_violations_page.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -57,6 +59,27 @@ bool IsCopperOrDrillLayer(int layer) {
 // Copper layers are checked; drill and soldermask layers give the spots.
 bool IsThermalSheetLayer(int layer) {
     return IsCopperOrDrillLayer(layer) || IsSoldermaskLayer(layer);
+}
+
+// The last shown outer copper layer of each side that has a component and a
+// paste or soldermask layer.
+SET_OF_SMALL_INTS TombstoneLayers() {
+    SET_OF_SMALL_INTS layers;
+    for (const int side : {0, 1}) {
+        if (FindComponentLayer(side) == 0 || FindPasteOrMaskLayer(side) == 0) {
+            continue;
+        }
+        int last = 0;
+        ShownLayersWithData().ForEach([&](int layer) {
+            if (LayerDesc(layer).cfg.type == 5 + side) {
+                last = layer;
+            }
+        });
+        if (last != 0) {
+            layers.Set(last, true);
+        }
+    }
+    return layers;
 }
 
 // The rule's sheet with the DFM options and the layers; on OK the parameters
@@ -165,6 +188,10 @@ void AddDfmRuleCommands(CommandTable& commands, QWidget* parent) {
             RunSoldermaskViolations(run, (p.options & kDfmShowReport) != 0);
         },
         [] { return Filtered(ShownLayersWithData(), IsSoldermaskLayer); });
+    rule(
+        kCmdDfmTombstoneViolations, "Tombstone Violations",
+        [](DFM_PARAMETERS& p) { return new CTombstoneDFMParameters(p, false); },
+        [](DFM_RUN& run, const DFM_PARAMETERS&) { RunTombstoneViolations(run); }, TombstoneLayers);
     commands.SetHooks(kCmdDfmFindSmallestDrillHoles,
                       {[parent] { OnDFMFindSmallestDrillHoles(parent); }, {}, {}});
     for (const auto& [id, mode] : {std::pair{kCmdDfmFindMinimumFeature, MinimumMode::kFeature},
@@ -186,6 +213,8 @@ void RegisterDfmRulePages() {
                         [](DFM_PARAMETERS& p) { return new CThermalsDFMParameters(p, true); });
     RegisterDfmRulePage(DfmRule::kSoldermask,
                         [](DFM_PARAMETERS& p) { return new CSoldermaskDFMParameters(p, true); });
+    RegisterDfmRulePage(DfmRule::kTombstone,
+                        [](DFM_PARAMETERS& p) { return new CTombstoneDFMParameters(p, true); });
 }
 
 } // namespace kv
