@@ -1,4 +1,3 @@
-#include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_services.hpp"
@@ -9,11 +8,11 @@
 #include "checks/run/dfm_run.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/records/poly_record.hpp"
+#include "pin_packages.hpp"
 #include "reporting_fixture.hpp"
 #include "unit_gerber.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -25,37 +24,8 @@ namespace {
 
 constexpr std::int32_t kPitch = 100000;
 constexpr std::int32_t kY = 100000;
-constexpr std::int32_t kPinOffset = 20000;
-constexpr std::int32_t kPad = 10000;
-
-// Packages whose id is their pin count: a body 60000 by 20000 about the
-// centre and square pins across it, the two-pin ones at +-20000.
-class PIN_PACKAGES : public ElementGeometryServices {
-public:
-    const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
-        const lPOINT c = component.center;
-        GroupListPtr& groups = outlines.emplace_back(
-            new lPOLYGROUP(lPOLY(lRECT{c.x - 30000, c.y - 10000, c.x + 30000, c.y + 10000})));
-        lPOLYGROUP* tail = groups.get();
-        COMPONENT_PACKAGE& package = packages.emplace_back();
-        const auto pins = static_cast<std::int32_t>(component.packageId);
-        for (std::int32_t pin = 0; pin < pins; ++pin) {
-            const std::int32_t x =
-                pins == 1 ? c.x : c.x - kPinOffset + pin * 2 * kPinOffset / (pins - 1);
-            tail->next = new lPOLYGROUP(
-                lPOLY(lRECT{x - kPad / 2, c.y - kPad / 2, x + kPad / 2, c.y + kPad / 2}));
-            tail = tail->next;
-            if (pin == 0) {
-                package.placedPins = tail;
-            }
-        }
-        package.placedOutline = groups.get();
-        return &package;
-    }
-
-    std::deque<GroupListPtr> outlines;
-    std::deque<COMPONENT_PACKAGE> packages;
-};
+constexpr std::int32_t kPinOffset = kPinPackageOffset;
+constexpr std::int32_t kPad = kPinPackagePad;
 
 using PartFinding = std::tuple<std::string, std::int32_t, std::int32_t>;
 
@@ -109,12 +79,7 @@ protected:
         // 6 and 7: one and three pins over paste and no copper.
         const std::uint32_t pins[] = {2, 2, 2, 2, 2, 1, 3};
         for (int place = 1; place <= 7; ++place) {
-            OpenRegion({kUnselectedBank, componentLayer, 1}, kComponent, 0);
-            auto* record = new COMPONENT_RECORD;
-            record->component = std::make_shared<QXT::ComponentInfo>();
-            record->component->center = {at(place), kY};
-            record->component->packageId = pins[place - 1];
-            AddRecordToCurrentRegion(record);
+            AddPinComponent(componentLayer, {at(place), kY}, pins[place - 1]);
         }
         for (const int layer : {copperLayer, pasteLayer, maskLayer, silkLayer, componentLayer}) {
             WritableLayerDesc(layer).cfg.state |= kLayerVisible;

@@ -5,6 +5,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_walks.hpp"
 #include "checks/pads/pad_outlines.hpp"
+#include "checks/rules/component_pins.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_rule_registry.hpp"
@@ -63,35 +64,29 @@ std::optional<SIDE_LAYERS> SideLayersOf(const DFM_RUN& run, int copperLayer) {
     return layers;
 }
 
-// A component whose package places exactly two pins.
+// A component whose package places exactly two pins; its box is the box of
+// the package's outlines before the pins, or of the pins without them.
 std::optional<CANDIDATE> CandidateOf(const COMPONENT_RECORD& record) {
-    if (!record.component) {
+    const std::vector<lPOINT> pins = ComponentPinCentres(record);
+    if (pins.size() != 2) {
         return std::nullopt;
     }
-    const COMPONENT_PACKAGE* package =
-        ElementGeometryService().GetComponentPackage(*record.component);
-    if (package == nullptr || package->placedPins == nullptr ||
-        package->placedPins->next == nullptr || package->placedPins->next->next != nullptr) {
-        return std::nullopt;
-    }
-    const lPOLYGROUP* first = package->placedPins;
-    const lPOLYGROUP* second = first->next;
-    if (lPOLYGROUP::IsDegenerate(first) || lPOLYGROUP::IsDegenerate(second)) {
-        return std::nullopt;
-    }
-    CANDIDATE candidate{kEmptyRect, first->polys->box.Centre(), second->polys->box.Centre()};
+    const COMPONENT_PACKAGE& package =
+        *ElementGeometryService().GetComponentPackage(*record.component);
+    CANDIDATE candidate{kEmptyRect, pins[0], pins[1]};
     if (std::pair{candidate.p2.x, candidate.p2.y} < std::pair{candidate.p1.x, candidate.p1.y}) {
         std::swap(candidate.p1, candidate.p2);
     }
-    for (const lPOLYGROUP* group = package->placedOutline;
-         group != nullptr && group != package->placedPins; group = group->next) {
-        if (group->polys != nullptr) {
-            candidate.box.Include(group->polys->box);
+    const auto include = [&](const lPOLYGROUP* from, const lPOLYGROUP* to) {
+        for (const lPOLYGROUP* group = from; group != to; group = group->next) {
+            if (group->polys != nullptr) {
+                candidate.box.Include(group->polys->box);
+            }
         }
-    }
+    };
+    include(package.placedOutline, package.placedPins);
     if (candidate.box.IsInverted()) {
-        candidate.box = first->polys->box;
-        candidate.box.Include(second->polys->box);
+        include(package.placedPins, nullptr);
     }
     return candidate;
 }

@@ -13,6 +13,7 @@
 #include "checks/params/dfm_parameters_file.hpp"
 #include "checks/report/dfm_report_xml.hpp"
 #include "checks/rules/install_dfm_rules.hpp"
+#include "checks/rules/min_pitch.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_windows.hpp"
 #include "checks/script/dfm_members.hpp"
@@ -24,6 +25,7 @@
 #include "checks/ui/drc_errors_display.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "platform/wait_cursor.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "view/navigate/navigator_state.hpp"
 #include "view/navigation/view_position.hpp"
@@ -141,6 +143,10 @@ void InstallDfmCommands() {
     AddCommandExtension(AddCompareCommands);
     ModuleEngines().runVectorDrc = [](VectorDrcMethod method) {
         return RunVectorDRC(CurrentJob(), static_cast<DrcRunMode>(method));
+    };
+    ReportEngines().findMinPitch = [] {
+        const WaitCursorScope wait;
+        FindMinPitch(CurrentJob().markers);
     };
     ReportEngines().dfmResultPresent = [] {
         return !DfmViolationsByCategory(CurrentJob()).categories.empty();
