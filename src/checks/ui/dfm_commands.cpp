@@ -23,6 +23,7 @@
 #include "checks/ui/dfm_rule_commands.hpp"
 #include "checks/ui/drc_commands.hpp"
 #include "checks/ui/drc_errors_display.hpp"
+#include "checks/ui/pad_selection_engines.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "platform/wait_cursor.hpp"
@@ -144,6 +145,7 @@ void InstallDfmCommands() {
     ModuleEngines().runVectorDrc = [](VectorDrcMethod method) {
         return RunVectorDRC(CurrentJob(), static_cast<DrcRunMode>(method));
     };
+    InstallPadSelectionEngines();
     ReportEngines().findMinPitch = [] {
         const WaitCursorScope wait;
         FindMinPitch(CurrentJob().markers);
