@@ -10,6 +10,7 @@
 #include "board/store/document_services.hpp"
 #include "checks/compare/layer_compare.hpp"
 #include "checks/drc/vector_drc.hpp"
+#include "checks/pads/soldermask_adjustment.hpp"
 #include "checks/params/dfm_parameters_file.hpp"
 #include "checks/report/dfm_report_xml.hpp"
 #include "checks/rules/install_dfm_rules.hpp"
@@ -149,6 +150,10 @@ void InstallDfmCommands() {
     ReportEngines().findMinPitch = [] {
         const WaitCursorScope wait;
         FindMinPitch(CurrentJob().markers);
+    };
+    ReportEngines().adjustSoldermask = [] {
+        const WaitCursorScope wait;
+        AdjustExistingSoldermask();
     };
     ReportEngines().dfmResultPresent = [] {
         return !DfmViolationsByCategory(CurrentJob()).categories.empty();
