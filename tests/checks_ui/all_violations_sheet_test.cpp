@@ -5,6 +5,7 @@
 #include "../app_ui/user_input.hpp"
 #include "app/menus/command_ids.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/rules/minimum_values.hpp"
@@ -513,6 +514,20 @@ TEST_F(SoldermaskCommandsTest, AnOpeningOfZeroIsRefusedAndTheDefaultsRun) {
     ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
     view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
     RunQueuedEvents();
+}
+
+// Every F.Mask opening of the board sits on an F.Cu pad: the pads go to one
+// new adjusted layer, which is shown with the mask alone.
+TEST_F(SoldermaskCommandsTest, AdjustExistingSoldermaskRunsFromTheToolsMenu) {
+    const int before = HighestUsedLayer();
+    EXPECT_EQ(ChooseCommand(kCmdAdjustSoldermask), "");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().starts_with("Soldermask adjusted:\nL#" + std::to_string(mask) +
+                                         " -> L#" + std::to_string(before + 1)))
+        << boxes.back();
+    EXPECT_EQ(LayerDesc(before + 1).name, "Adjusted upper soldermask");
+    EXPECT_TRUE(IsLayerShown(before + 1));
+    EXPECT_FALSE(IsLayerShown(top));
 }
 
 // A small board's top copper opened, typed as outer copper.

@@ -1,6 +1,5 @@
 #include "checks/pads/pad_outlines.hpp"
 
-#include "board/dcodes/aperture_shapes.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/elements/flash_pads.hpp"
 #include "board/walks/guarded_visits.hpp"
@@ -17,11 +16,7 @@ GroupListPtr PadOutlinesOfLayer(int layer) {
     }
     lPOLYGROUP* tail = nullptr;
     const auto collect = [&](REGION* region) {
-        if (region->kind != kFlash || IsRegionInScratchSublayer(region)) {
-            return true;
-        }
-        const SHAPE_EXTENT extent = GetShapeExtent(RegionShape(*region), true);
-        if (extent.width == 0 || extent.height == 0) {
+        if (!IsSizedPaintFlashGroup(region)) {
             return true;
         }
         for (ELEMENT_RECORD* element = region->records; element != nullptr;

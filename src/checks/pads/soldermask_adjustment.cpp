@@ -130,11 +130,7 @@ int FreeDCodeNumbers() {
 std::vector<SIMPLE_PAD> UsablePads(int layer) {
     std::vector<SIMPLE_PAD> pads;
     const auto collect = [&](REGION* region) {
-        if (region->kind != kFlash || IsRegionInScratchSublayer(region)) {
-            return true;
-        }
-        const SHAPE_EXTENT extent = GetShapeExtent(RegionShape(*region), true);
-        if (extent.width == 0 || extent.height == 0) {
+        if (!IsSizedPaintFlashGroup(region)) {
             return true;
         }
         std::vector<SIMPLE_PAD> group;
