@@ -1,4 +1,6 @@
+#include "board/elements/flash_pads.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/rules/soldermask_copper.hpp"
@@ -6,7 +8,9 @@
 #include "checks/run/dfm_rule_registry.hpp"
 #include "checks/run/dfm_rules.hpp"
 #include "checks/run/dfm_run.hpp"
+#include "edit/layer_moves.hpp"
 #include "reporting_fixture.hpp"
+#include "sample_skip.hpp"
 #include "unit_gerber.hpp"
 
 #include <algorithm>
@@ -182,6 +186,44 @@ TEST_F(SoldermaskRuleTest, AMaskLayerWithoutPadsSaysSo) {
     FindSoldermaskCopperViolations(result, copperLayer + 40);
     EXPECT_EQ(result.messages.size(), 1u);
     EXPECT_TRUE(result.messages[0].starts_with("There are no pads in the soldermask layer"));
+}
+
+// kicad-older's front mask over its front copper: every mask flash sits on
+// a copper flash centre, so only a move of the mask makes them off centre,
+// each opening that no mask finding took.
+TEST(SoldermaskSampleTest, MovingTheMaskOneUnitPutsEveryUnreportedOpeningOffCentre) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Job job;
+    const CurrentJobScope scope(job);
+    const int copper = ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr");
+    const int mask = ImportSampleGerber("kicad-older/chibi_2024-F.Mask.gbr");
+    ASSERT_TRUE(copper > 0 && mask > 0);
+    WritableLayerDesc(copper).cfg.type = 5;
+    WritableLayerDesc(mask).cfg.type = 9;
+    for (const int layer : {copper, mask}) {
+        WritableLayerDesc(layer).cfg.state |= kLayerVisible;
+    }
+    const auto check = [&] {
+        SOLDERMASK_CHECK_RESULT result;
+        result.minOpening = static_cast<std::uint32_t>(DbMm(0.05));
+        FindSoldermaskCopperViolations(result, mask);
+        EXPECT_TRUE(result.messages.empty());
+        EXPECT_TRUE(result.missingPad.empty());
+        return result;
+    };
+    const SOLDERMASK_CHECK_RESULT centred = check();
+    EXPECT_TRUE(centred.offCentre.empty());
+    ASSERT_TRUE(centred.covered.empty()) << "the count below needs no dropped openings";
+    CListE<SIMPLE_PAD> openings;
+    CollectFlashPads(mask, openings);
+    const std::size_t unreported = static_cast<std::size_t>(openings.count) -
+                                   centred.overlapping.size() - centred.narrow.size();
+    ASSERT_GT(unreported, 0u);
+
+    ASSERT_TRUE(MoveLayersBy({1, 0}, SingleLayerSet(mask)));
+    const SOLDERMASK_CHECK_RESULT moved = check();
+    EXPECT_EQ(moved.offCentre.size(), unreported);
+    EXPECT_EQ(moved.overlapping.size(), centred.overlapping.size());
 }
 
 } // namespace
