@@ -2,11 +2,14 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/pads/pad_selections.hpp"
 #include "reporting_fixture.hpp"
+#include "sample_skip.hpp"
 #include "unit_gerber.hpp"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,54 @@ TEST_F(PadSelectionsTest, OffCentrePadsPairWithTheSmallestOverlappedPad) {
     const OFF_CENTRE_PADS pads = FindOffCentrePads(firstLayer, secondLayer);
     EXPECT_EQ(Centres(pads.second), (std::vector<lPOINT>{{at(2) + 3, y}}));
     EXPECT_EQ(Centres(pads.first), (std::vector<lPOINT>{{at(2), y}}));
+}
+
+// The hits of the drill file's plated tools, counted from its lines.
+std::size_t PlatedHitsOf(const std::string& path) {
+    std::ifstream in(path);
+    std::set<int> plated;
+    bool platedSection = true;
+    bool body = false;
+    bool current = false;
+    std::size_t hits = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(";TYPE=")) {
+            platedSection = line.starts_with(";TYPE=PLATED");
+        } else if (line.starts_with('%')) {
+            body = true;
+        } else if (line.starts_with('T') && line.size() > 1 && std::isdigit(line[1]) != 0) {
+            const int tool = std::stoi(line.substr(1));
+            if (!body && platedSection) {
+                plated.insert(tool);
+            }
+            current = body && plated.contains(tool);
+        } else if (body && current && (line.starts_with('X') || line.starts_with('Y'))) {
+            ++hits;
+        }
+    }
+    return hits;
+}
+
+// LimeSDR's top copper with its round holes: the plated hits are the
+// file's, and each lies in at most one pad of the top copper.
+TEST_F(PadSelectionsTest, TheLimeSdrTopCopperHoldsItsPlatedHits) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string drillFile =
+        "altium-composite-drill/NC Drill/LimeSDR-QPCIe_1v2-RoundHoles.TXT";
+    const int copper = ImportSampleGerber("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GTL");
+    const int drill = ImportSampleFile(drillFile);
+    ASSERT_TRUE(copper > 0 && drill > 0);
+    WritableLayerDesc(copper).cfg.type = 5;
+    WritableLayerDesc(drill).cfg.type = 2;
+    const std::vector<lPOINT> holes = PlatedHolePoints(copper);
+    EXPECT_EQ(holes.size(), PlatedHitsOf(SampleBoardPath(drillFile)));
+    const GroupListPtr pads = PadOutlinesHolding(copper, holes);
+    std::size_t held = 0;
+    for (const lPOLYGROUP* pad = pads.get(); pad != nullptr; pad = pad->next) {
+        ++held;
+    }
+    EXPECT_GT(held, 0u);
+    EXPECT_LE(held, holes.size());
 }
 
 } // namespace
