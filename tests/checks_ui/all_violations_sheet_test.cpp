@@ -4,10 +4,12 @@
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_walks.hpp"
 #include "checks/rules/minimum_values.hpp"
 #include "checks/rules/tombstone_rule.hpp"
 #include "checks/run/dfm_categories.hpp"
@@ -16,6 +18,7 @@
 #include "checks/run/dfm_rules.hpp"
 #include "checks/run/dfm_run.hpp"
 #include "checks/ui/dfm_commands.hpp"
+#include "edit/layer_moves.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -33,11 +36,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -528,6 +533,56 @@ TEST_F(SoldermaskCommandsTest, AdjustExistingSoldermaskRunsFromTheToolsMenu) {
     EXPECT_EQ(LayerDesc(before + 1).name, "Adjusted upper soldermask");
     EXPECT_TRUE(IsLayerShown(before + 1));
     EXPECT_FALSE(IsLayerShown(top));
+}
+
+// The mask moved 3 units off its pads: Off-Center Pads on the two layers,
+// picked in the layer list with the mouse, selects every mask flash.
+TEST_F(SoldermaskCommandsTest, OffCenterPadsSelectEveryMovedOpening) {
+    ASSERT_TRUE(MoveLayersBy({3, 0}, SingleLayerSet(mask)));
+    const auto flashes = [&](std::uint32_t bank) {
+        int count = 0;
+        ForEachRegionInBankLayers(bank, SingleLayerSet(mask), [&](REGION* region) {
+            for (ELEMENT_RECORD* r = region->records; r != nullptr && region->kind == kFlash;
+                 r = r->next) {
+                ++count;
+            }
+        });
+        return count;
+    };
+    const int openings = flashes(kUnselectedBank);
+    const auto list = []() -> QListWidget* {
+        auto* dialog = qobject_cast<CLayersListDialog*>(QApplication::activeModalWidget());
+        return dialog != nullptr &&
+                       dialog->windowTitle() == QStringLiteral("Pick Two Layers To Compare") &&
+                       dialog->windowHandle() != nullptr && dialog->windowHandle()->isExposed()
+                   ? &dialog->List()
+                   : nullptr;
+    };
+    const auto row = [&](int layer) {
+        for (int at = 0; at < list()->count(); ++at) {
+            if (list()->item(at)->data(Qt::UserRole).toInt() == layer) {
+                return list()->visualItemRect(list()->item(at)).center();
+            }
+        }
+        return QPoint(-1, -1);
+    };
+    EXPECT_EQ(ChooseCommand(kCmdSelectOffCenterPads,
+                            [&](UserSteps& steps) {
+                                steps.Then(
+                                    "the layer list", [&] { return list() != nullptr; },
+                                    [&] {
+                                        QWidget& viewport = *list()->viewport();
+                                        Click(viewport, row(top));
+                                        QTest::mouseClick(
+                                            viewport.window()->windowHandle(), Qt::LeftButton,
+                                            Qt::ControlModifier,
+                                            viewport.mapTo(viewport.window(), row(mask)));
+                                        PressKey(*list()->window(), Qt::Key_Return);
+                                    });
+                            }),
+              "");
+    EXPECT_EQ(flashes(kSelectedBank), openings) << (boxes.empty() ? "" : boxes.back());
+    EXPECT_EQ(flashes(kUnselectedBank), 0);
 }
 
 // A small board's top copper opened, typed as outer copper.
