@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -65,10 +65,9 @@ public:
     // Read into the layer after the highest one used, given the type and
     // board layer; that layer, or 0 when the import failed.
     int Import(std::uint8_t type, std::uint8_t boardLayer = 0) const {
-        const std::filesystem::path file =
-            std::filesystem::temp_directory_path() /
-            ("kv-unit-gerber-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(HighestUsedLayer() + 1) + ".gbr");
+        const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                           ("kv-unit-gerber-" + std::to_string(getpid()) + "-" +
+                                            std::to_string(HighestUsedLayer() + 1) + ".gbr");
         {
             std::ofstream out(file);
             out << "%FSLAX26Y26*%\n%MOIN*%\n";
