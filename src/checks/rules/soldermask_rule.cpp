@@ -22,19 +22,12 @@ void RecordFindings(DFM_RUN& run, const SOLDERMASK_CHECK_RESULT& result) {
     run.AddPointListViolations(kDfmSoldermask, result.overlapping, "Overlapping soldermask");
     run.AddPointListViolations(kDfmSoldermask, result.narrow, "Width violation");
     run.AddSegmentListViolations(kDfmSoldermask, result.minWeb, "Min web");
-    run.secondLayer = result.copperLayer;
-    try {
-        run.AddPointListViolations(kDfmSoldermask, result.missingPad, "Missing copper pad");
-        run.AddPointListViolations(kDfmSoldermask, result.offCentre,
-                                   "Mask and copper centers do not match");
-        run.AddSegmentListViolations(kDfmSoldermask, result.innerPadToMask, "Inner pad to mask");
-        run.AddSegmentListViolations(kDfmSoldermask, result.outerCopperToMask,
-                                     "Outer copper to mask");
-    } catch (...) {
-        run.secondLayer = 0;
-        throw;
-    }
-    run.secondLayer = 0;
+    const SECOND_LAYER_SCOPE second(run, result.copperLayer);
+    run.AddPointListViolations(kDfmSoldermask, result.missingPad, "Missing copper pad");
+    run.AddPointListViolations(kDfmSoldermask, result.offCentre,
+                               "Mask and copper centers do not match");
+    run.AddSegmentListViolations(kDfmSoldermask, result.innerPadToMask, "Inner pad to mask");
+    run.AddSegmentListViolations(kDfmSoldermask, result.outerCopperToMask, "Outer copper to mask");
 }
 
 std::uint32_t Limit(std::int32_t value) {

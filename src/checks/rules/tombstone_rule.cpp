@@ -244,13 +244,8 @@ void FindTombstoneViolations(DFM_RUN& run) {
     if (candidates.empty()) {
         return;
     }
-    try {
-        CheckCandidates(run, candidates, *side);
-    } catch (...) {
-        run.secondLayer = 0;
-        throw;
-    }
-    run.secondLayer = 0;
+    const SECOND_LAYER_SCOPE second(run, 0);
+    CheckCandidates(run, candidates, *side);
 }
 
 void RunTombstoneViolations(DFM_RUN& run) {
