@@ -11,6 +11,7 @@
 #include "checks/pads/soldermask_adjustment.hpp"
 #include "checks/rules/soldermask_copper.hpp"
 #include "checks/rules/starved_thermals.hpp"
+#include "checks/rules/thermal_rule.hpp"
 #include "checks/rules/tombstone_rule.hpp"
 #include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_rules.hpp"
@@ -154,6 +155,66 @@ void BM_StarvedThermals(benchmark::State& state) {
     state.counters["violations"] = static_cast<double>(violations);
 }
 BENCHMARK(BM_StarvedThermals)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// LimeSDR's inner layers G1..G12 against its round holes, each layer's
+// outlines made once; the thermal check of all twelve per iteration.
+void BM_ThermalLimeInner(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    static Job job;
+    const CurrentJobScope scope(job);
+    static SET_OF_SMALL_INTS layers = [] {
+        SET_OF_SMALL_INTS read;
+        InstallEngineServices();
+        for (int inner = 1; inner <= 12; ++inner) {
+            const int layer = ImportSampleGerber(
+                "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.G" + std::to_string(inner));
+            if (layer == 0) {
+                return SET_OF_SMALL_INTS{};
+            }
+            WritableLayerDesc(layer).cfg.type = 13;
+            WritableLayerDesc(layer).cfg.state |= kLayerVisible;
+            read.Set(layer, true);
+        }
+        const int drill =
+            ImportSampleFile("altium-composite-drill/NC Drill/LimeSDR-QPCIe_1v2-RoundHoles.TXT");
+        if (drill == 0) {
+            return SET_OF_SMALL_INTS{};
+        }
+        WritableLayerDesc(drill).cfg.type = 2;
+        read.Set(drill, true);
+        SetMessageLevel(0);
+        return read;
+    }();
+    if (!layers.HasAny()) {
+        state.SkipWithError("LimeSDR did not import");
+        return;
+    }
+    DFM_RULES rules;
+    rules.thermalOn = true;
+    rules.thermalSpoke = static_cast<std::int32_t>(10 * UnitsToDatabaseFactor(kUnitsMil));
+    DFM_RUN run(job, rules, layers);
+    std::vector<std::pair<int, std::unique_ptr<GRP_QT>>> copper;
+    layers.ForEach([&](int layer) {
+        if (layer != 0 && LayerDesc(layer).cfg.type == 13) {
+            copper.emplace_back(layer, RunLayerOutlines(run, layer));
+        }
+    });
+    std::size_t findings = 0;
+    for (auto _ : state) {
+        ClearMarkerList(job.markers);
+        for (auto& [layer, outlines] : copper) {
+            run.currentLayer = layer;
+            run.layerOutlines = std::move(outlines);
+            FindThermalViolations(run);
+            outlines = std::move(run.layerOutlines);
+        }
+        findings = job.markers.items.size();
+    }
+    state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_ThermalLimeInner)->Unit(benchmark::kMillisecond);
 
 // n two-pin parts in rows on a plane of top copper, their pads on the plane
 // and paste openings at every pin; the run over the copper layer.
