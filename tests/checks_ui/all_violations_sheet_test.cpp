@@ -585,6 +585,55 @@ TEST_F(SoldermaskCommandsTest, OffCenterPadsSelectEveryMovedOpening) {
     EXPECT_EQ(flashes(kUnselectedBank), 0);
 }
 
+// The thermal width and the tombstone excess refuse values out of their
+// ranges with their own texts and keep the focus.
+TEST_F(SoldermaskCommandsTest, RulePagesRefuseValuesOutOfRange) {
+    const struct {
+        int command;
+        const char* title;
+        const char* edit;
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {kCmdDfmThermalViolations, "Thermal Violations", "1352", "0",
+         "0 is not a valid length.\nEnter a value larger than 0 and smaller or equal to"},
+        {kCmdDfmTombstoneViolations, "Tombstone Violations", "2073", "60.5",
+         "Please enter a number between 0 and 60."},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        std::string refusal;
+        const auto sheet = [&] { return Sheet(c.title); };
+        const auto edit = [&] {
+            return sheet()->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        };
+        EXPECT_EQ(ChooseCommand(c.command,
+                                [&](UserSteps& steps) {
+                                    steps
+                                        .Then(
+                                            c.title, [&] { return sheet() != nullptr; },
+                                            [&] {
+                                                TypeInto(*sheet(), *edit(), c.typed);
+                                                PressKey(*sheet(), Qt::Key_Return);
+                                            })
+                                        .Then(
+                                            "the value refused, the focus on it",
+                                            [&] {
+                                                return sheet() != nullptr && !boxes.empty() &&
+                                                       sheet()->focusWidget() == edit();
+                                            },
+                                            [&] {
+                                                refusal = boxes[0];
+                                                PressKey(*sheet(), Qt::Key_Escape);
+                                            });
+                                }),
+                  "")
+            << c.title;
+        EXPECT_TRUE(refusal.starts_with(c.refusal)) << refusal;
+    }
+    EXPECT_TRUE(Markers().items.empty());
+}
+
 // A small board's top copper opened, typed as outer copper.
 class FindMinimumTest : public DfmShellTest {
 protected:
