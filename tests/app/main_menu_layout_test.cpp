@@ -46,7 +46,8 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"DFM"})),
               (std::vector<std::string>{
                   "All Violations", "Spacing Violations", "Feature Size Violations",
-                  "Drill Violations", "-", "Find Minimum Feature Size", "Find Minimum Spacing",
+                  "Drill Violations", "Thermal Violations", "Soldermask Violations",
+                  "Tombstone Violations", "-", "Find Minimum Feature Size", "Find Minimum Spacing",
                   "Find Min All", "Find Smallest Drill Holes", "-", "Display Results",
                   "Save Parameters To File", "Restore Parameters From File", "Save XML Report",
                   "Find Min Pitch", "Exclusion Zones"}));

@@ -4,16 +4,21 @@
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_walks.hpp"
 #include "checks/rules/minimum_values.hpp"
+#include "checks/rules/tombstone_rule.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_rule_registry.hpp"
 #include "checks/run/dfm_rules.hpp"
 #include "checks/run/dfm_run.hpp"
 #include "checks/ui/dfm_commands.hpp"
+#include "edit/layer_moves.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -31,11 +36,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -56,15 +64,20 @@ QDialog* Sheet(const char* title = "DFM") {
                : nullptr;
 }
 
-// The sheet's page of that tab text, brought to the front by a click on its
-// tab.
+// The sheet's page of that tab text, brought to the front by a click on the
+// current tab and the arrow keys: with every rule's page the far tabs may lie
+// behind the tab bar's scroll buttons.
 QWidget& ShowPage(QDialog& sheet, const char* text) {
     auto* tabs = sheet.findChild<QTabWidget*>();
     int index = 0;
     while (index < tabs->count() - 1 && tabs->tabText(index) != QString::fromUtf8(text)) {
         ++index;
     }
-    Click(*tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+    QTabBar& bar = *tabs->tabBar();
+    Click(bar, bar.tabRect(bar.currentIndex()).center());
+    for (int step = 0; step < tabs->count() && bar.currentIndex() != index; ++step) {
+        PressKey(sheet, bar.currentIndex() < index ? Qt::Key_Right : Qt::Key_Left);
+    }
     return *tabs->widget(index);
 }
 
@@ -114,7 +127,7 @@ protected:
         CamSettings().Set(settings::kDfmErrorLimit, 400);
     }
     void TearDown() override {
-        RegisterDfmRule(DfmRule::kTombstone, {});
+        RegisterTombstoneRule();
         ClearMarkerList(Markers());
         DfmViolationsByCategory(CurrentJob()).categories.clear();
     }
@@ -170,7 +183,8 @@ TEST_F(AllViolationsSheetTest, TheSheetShowsTheRulePagesAndNeedsARule) {
                                     });
                             }),
               "");
-    EXPECT_EQ(tabs, (std::vector<std::string>{"Width", "Spacing", "Drill", "Options", "Layers"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Width", "Spacing", "Drill", "Thermals", "Soldermask",
+                                              "Tombstone", "Options", "Layers"}));
     EXPECT_EQ(boxes, (std::vector<std::string>{"There are no active DFM rules"}));
     EXPECT_TRUE(Markers().items.empty());
 }
@@ -431,6 +445,193 @@ TEST_F(DrillCommandsTest, FindSmallestDrillHolesMarksEveryHitOfTheSmallestTool) 
     ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
     view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
     RunQueuedEvents();
+}
+
+// kicad-older's top copper and mask opened and typed.
+class SoldermaskCommandsTest : public DfmShellTest {
+protected:
+    void SetUp() override {
+        DfmShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        mask =
+            Open("kicad-older", R"("chibi_2024-F.Cu.gbr" "chibi_2024-F.Mask.gbr")", "F.Mask.gbr");
+        ASSERT_NE(mask, 0);
+        for (int layer = 1; layer < mask; ++layer) {
+            if (LayerDesc(layer).name.ends_with("F.Cu.gbr")) {
+                top = layer;
+            }
+        }
+        ASSERT_NE(top, 0);
+        WritableLayerDesc(top).cfg.type = 5;
+        WritableLayerDesc(mask).cfg.type = 9;
+    }
+
+    int top = 0;
+    int mask = 0;
+};
+
+TEST_F(SoldermaskCommandsTest, AnOpeningOfZeroIsRefusedAndTheDefaultsRun) {
+    std::vector<std::string> tabs;
+    std::string refusal;
+    const auto sheet = [] { return Sheet("Soldermask Violations"); };
+    const auto opening = [&] { return sheet()->findChild<QLineEdit*>(QStringLiteral("1352")); };
+    std::string typed;
+    EXPECT_EQ(ChooseCommand(kCmdDfmSoldermaskViolations,
+                            [&](UserSteps& steps) {
+                                steps
+                                    .Then(
+                                        "the Soldermask Violations sheet",
+                                        [&] { return sheet() != nullptr; },
+                                        [&] {
+                                            tabs = TabTexts(*sheet());
+                                            typed = opening()->text().toStdString();
+                                            TypeInto(*sheet(), *opening(), "0");
+                                            PressKey(*sheet(), Qt::Key_Return);
+                                        })
+                                    .Then(
+                                        "the opening refused, the focus on it",
+                                        [&] {
+                                            return sheet() != nullptr && !boxes.empty() &&
+                                                   sheet()->focusWidget() == opening();
+                                        },
+                                        [&] {
+                                            refusal = boxes[0];
+                                            TypeInto(*sheet(), *opening(), typed);
+                                            PressKey(*sheet(), Qt::Key_Return);
+                                        });
+                            }),
+              "");
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Soldermask", "Options", "Layers"}));
+    EXPECT_TRUE(refusal.starts_with("0 is not a valid length.\nEnter a value larger than 0 and "
+                                    "smaller or equal to"))
+        << refusal;
+    if (Markers().items.empty()) {
+        EXPECT_NE(std::find(boxes.begin(), boxes.end(), "There were no Soldermask Violations"),
+                  boxes.end());
+        return;
+    }
+    for (const GX_MARKER& marker : Markers().items) {
+        EXPECT_EQ(marker.layer, mask);
+        EXPECT_TRUE(marker.second == 0 || marker.second == top) << marker.text;
+    }
+    ASSERT_TRUE(RunEventsUntil([] { return view::CurrentNavigatorWindow() != nullptr; }));
+    view::ClearMarkers(view::TheNavigator(), Markers(), CurrentJob().violations);
+    RunQueuedEvents();
+}
+
+// Every F.Mask opening of the board sits on an F.Cu pad: the pads go to one
+// new adjusted layer, which is shown with the mask alone.
+TEST_F(SoldermaskCommandsTest, AdjustExistingSoldermaskRunsFromTheToolsMenu) {
+    const int before = HighestUsedLayer();
+    EXPECT_EQ(ChooseCommand(kCmdAdjustSoldermask), "");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().starts_with("Soldermask adjusted:\nL#" + std::to_string(mask) +
+                                         " -> L#" + std::to_string(before + 1)))
+        << boxes.back();
+    EXPECT_EQ(LayerDesc(before + 1).name, "Adjusted upper soldermask");
+    EXPECT_TRUE(IsLayerShown(before + 1));
+    EXPECT_FALSE(IsLayerShown(top));
+}
+
+// The mask moved 3 units off its pads: Off-Center Pads on the two layers,
+// picked in the layer list with the mouse, selects every mask flash.
+TEST_F(SoldermaskCommandsTest, OffCenterPadsSelectEveryMovedOpening) {
+    ASSERT_TRUE(MoveLayersBy({3, 0}, SingleLayerSet(mask)));
+    const auto flashes = [&](std::uint32_t bank) {
+        int count = 0;
+        ForEachRegionInBankLayers(bank, SingleLayerSet(mask), [&](REGION* region) {
+            for (ELEMENT_RECORD* r = region->records; r != nullptr && region->kind == kFlash;
+                 r = r->next) {
+                ++count;
+            }
+        });
+        return count;
+    };
+    const int openings = flashes(kUnselectedBank);
+    const auto list = []() -> QListWidget* {
+        auto* dialog = qobject_cast<CLayersListDialog*>(QApplication::activeModalWidget());
+        return dialog != nullptr &&
+                       dialog->windowTitle() == QStringLiteral("Pick Two Layers To Compare") &&
+                       dialog->windowHandle() != nullptr && dialog->windowHandle()->isExposed()
+                   ? &dialog->List()
+                   : nullptr;
+    };
+    const auto row = [&](int layer) {
+        for (int at = 0; at < list()->count(); ++at) {
+            if (list()->item(at)->data(Qt::UserRole).toInt() == layer) {
+                return list()->visualItemRect(list()->item(at)).center();
+            }
+        }
+        return QPoint(-1, -1);
+    };
+    EXPECT_EQ(ChooseCommand(kCmdSelectOffCenterPads,
+                            [&](UserSteps& steps) {
+                                steps.Then(
+                                    "the layer list", [&] { return list() != nullptr; },
+                                    [&] {
+                                        QWidget& viewport = *list()->viewport();
+                                        Click(viewport, row(top));
+                                        QTest::mouseClick(
+                                            viewport.window()->windowHandle(), Qt::LeftButton,
+                                            Qt::ControlModifier,
+                                            viewport.mapTo(viewport.window(), row(mask)));
+                                        PressKey(*list()->window(), Qt::Key_Return);
+                                    });
+                            }),
+              "");
+    EXPECT_EQ(flashes(kSelectedBank), openings) << (boxes.empty() ? "" : boxes.back());
+    EXPECT_EQ(flashes(kUnselectedBank), 0);
+}
+
+// The thermal width and the tombstone excess refuse values out of their
+// ranges with their own texts and keep the focus.
+TEST_F(SoldermaskCommandsTest, RulePagesRefuseValuesOutOfRange) {
+    const struct {
+        int command;
+        const char* title;
+        const char* edit;
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {kCmdDfmThermalViolations, "Thermal Violations", "1352", "0",
+         "0 is not a valid length.\nEnter a value larger than 0 and smaller or equal to"},
+        {kCmdDfmTombstoneViolations, "Tombstone Violations", "2073", "60.5",
+         "Please enter a number between 0 and 60."},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        std::string refusal;
+        const auto sheet = [&] { return Sheet(c.title); };
+        const auto edit = [&] {
+            return sheet()->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        };
+        EXPECT_EQ(ChooseCommand(c.command,
+                                [&](UserSteps& steps) {
+                                    steps
+                                        .Then(
+                                            c.title, [&] { return sheet() != nullptr; },
+                                            [&] {
+                                                TypeInto(*sheet(), *edit(), c.typed);
+                                                PressKey(*sheet(), Qt::Key_Return);
+                                            })
+                                        .Then(
+                                            "the value refused, the focus on it",
+                                            [&] {
+                                                return sheet() != nullptr && !boxes.empty() &&
+                                                       sheet()->focusWidget() == edit();
+                                            },
+                                            [&] {
+                                                refusal = boxes[0];
+                                                PressKey(*sheet(), Qt::Key_Escape);
+                                            });
+                                }),
+                  "")
+            << c.title;
+        EXPECT_TRUE(refusal.starts_with(c.refusal)) << refusal;
+    }
+    EXPECT_TRUE(Markers().items.empty());
 }
 
 // A small board's top copper opened, typed as outer copper.

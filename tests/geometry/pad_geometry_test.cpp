@@ -98,25 +98,30 @@ TEST(PadGeometry, PadCoveredByOutlines) {
     }
 }
 
-// A segment counts only when it leaves the pad from strictly inside; the
-// boundary is inside for the other end.
-TEST(PadGeometry, SegmentCrossesBoundaryOnlyFromStrictlyInside) {
+// A segment crosses only when it leaves the pad from strictly inside, the
+// boundary inside for the other end; it has one end inside when exactly one
+// end is strictly inside, so an end on the rim is outside for it.
+TEST(PadGeometry, SegmentCrossesBoundaryAndHasOneEndInside) {
     struct Case {
         SIMPLE_PAD pad;
         END_PTS segment;
         bool crosses;
+        bool oneEndInside;
     };
     const SIMPLE_PAD round = Pad(0, 0, 0, 100, 100);
     const SIMPLE_PAD square = Pad(3, 0, 0, 100, 100);
     const Case cases[] = {
-        {round, {{0, 0}, {100, 0}}, true},   {round, {{100, 0}, {0, 0}}, true},
-        {round, {{-10, 0}, {10, 5}}, false}, {round, {{-100, 0}, {100, 0}}, false},
-        {round, {{0, 0}, {50, 0}}, false},   {square, {{0, 0}, {40, 40}}, false},
-        {square, {{0, 0}, {60, 0}}, true},   {square, {{0, 0}, {50, 50}}, false},
-        {square, {{50, 0}, {60, 0}}, false},
+        {round, {{0, 0}, {100, 0}}, true, true},    {round, {{100, 0}, {0, 0}}, true, true},
+        {round, {{-10, 0}, {10, 5}}, false, false}, {round, {{-100, 0}, {100, 0}}, false, false},
+        {round, {{0, 0}, {50, 0}}, false, true},    {square, {{0, 0}, {40, 40}}, false, false},
+        {square, {{0, 0}, {60, 0}}, true, true},    {square, {{0, 0}, {50, 50}}, false, true},
+        {square, {{50, 0}, {60, 0}}, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PadSegmentCrossesBoundary(c.pad, c.segment), c.crosses)
+            << c.pad.kind << " " << c.segment.start.x << "," << c.segment.start.y << " "
+            << c.segment.end.x << "," << c.segment.end.y;
+        EXPECT_EQ(PadHasOneEndInside(c.pad, c.segment), c.oneEndInside)
             << c.pad.kind << " " << c.segment.start.x << "," << c.segment.start.y << " "
             << c.segment.end.x << "," << c.segment.end.y;
     }

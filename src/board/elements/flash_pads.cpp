@@ -83,12 +83,16 @@ SIMPLE_PAD PadFromFlash(const DBP& flash) {
     return pad;
 }
 
-bool CollectRegionPads(REGION* region, CListE<SIMPLE_PAD>& target) {
+bool IsSizedPaintFlashGroup(REGION* region) {
     if (region->kind != kFlash || IsRegionInScratchSublayer(region)) {
-        return true;
+        return false;
     }
     const SHAPE_EXTENT extent = GetShapeExtent(RegionShape(*region), true);
-    if (extent.width == 0 || extent.height == 0) {
+    return extent.width != 0 && extent.height != 0;
+}
+
+bool CollectRegionPads(REGION* region, CListE<SIMPLE_PAD>& target) {
+    if (!IsSizedPaintFlashGroup(region)) {
         return true;
     }
     for (ELEMENT_RECORD* element = region->records; element != nullptr; element = element->next) {

@@ -21,6 +21,9 @@ inline constexpr std::int32_t kNoSimplePad = 4;
 // shape, whose piece under the shape origin gives the box (the pad centred
 // on that box); kNoSimplePad for every other shape.
 SIMPLE_PAD PadFromFlash(const DBP& flash);
+// A flash group on a paint sub-layer whose aperture has width and height:
+// the groups the pad collectors take.
+bool IsSizedPaintFlashGroup(REGION* region);
 // Appends the pads of a flash group on a paint sub-layer, each moved by
 // StepCopyOffset, up to the first flash that is no simple pad; nothing for
 // other kinds and for shapes without width or height. Always true, so that a

@@ -169,18 +169,12 @@ void CheckDrillAgainstCopper(DFM_RUN& run) {
             continue;
         }
         ProgressText(kDrillProgress, run.currentLayer);
-        run.secondLayer = drillLayer;
-        try {
-            for (lPOLYGROUP* hole = holes->Groups(); hole != nullptr; hole = hole->next) {
-                if (hole->polys != nullptr) {
-                    CheckHoleAgainstCopper(run, copper, *hole, ring, clearance);
-                }
+        const SECOND_LAYER_SCOPE second(run, drillLayer);
+        for (lPOLYGROUP* hole = holes->Groups(); hole != nullptr; hole = hole->next) {
+            if (hole->polys != nullptr) {
+                CheckHoleAgainstCopper(run, copper, *hole, ring, clearance);
             }
-        } catch (...) {
-            run.secondLayer = 0;
-            throw;
         }
-        run.secondLayer = 0;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/reporting/messages.hpp"
 
 #include <array>
+#include <stdexcept>
 
 namespace kv {
 
@@ -95,7 +96,14 @@ void CheckAllRulesInLayer(DFM_RUN& run) {
 }
 
 bool RunAllViolations(DFM_RUN& run, bool showReport) {
-    if (!PrepareAllViolations(run)) {
+    bool anyActive = false;
+    try {
+        anyActive = PrepareAllViolations(run);
+    } catch (const std::domain_error&) {
+        // The user ended the command at a rule's question.
+        return false;
+    }
+    if (!anyActive) {
         ErrorBox("There are no active DFM rules");
         return false;
     }

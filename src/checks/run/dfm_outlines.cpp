@@ -10,9 +10,7 @@
 
 namespace kv {
 
-namespace {
-
-OUTLINE_SET_OPTIONS OutlineOptions(const DFM_RUN& run) {
+OUTLINE_SET_OPTIONS DfmOutlineOptions(const DFM_RUN& run) {
     OUTLINE_SET_OPTIONS options;
     options.clipToFrame = run.rules.insideFrame;
     if (options.clipToFrame) {
@@ -23,6 +21,8 @@ OUTLINE_SET_OPTIONS OutlineOptions(const DFM_RUN& run) {
     options.includeText = true;
     return options;
 }
+
+namespace {
 
 // Holes are flashes and slots; their groups name the tool's D-code.
 bool HasNonPlatedTool(const REGION& region) {
@@ -74,7 +74,7 @@ bool LayerNeedsOutlines(const DFM_RULES& r, int layer) {
 void AddDrillHoleSet(DFM_RUN& run, int drillLayer) {
     GRP_QT& holes = *run.drillHoleSets.emplace_back(
         std::make_unique<GRP_QT>(static_cast<std::uint32_t>(drillLayer), true));
-    AddLayerOutlinesToSet(holes, OutlineOptions(run));
+    AddLayerOutlinesToSet(holes, DfmOutlineOptions(run));
     holes.FlattenTree();
     for (lPOLYGROUP* group = holes.Groups(); group != nullptr; group = group->next) {
         if (group->polys != nullptr) {
@@ -88,12 +88,17 @@ void AddDrillHoleSet(DFM_RUN& run, int drillLayer) {
 
 void BuildBolOutlines(DFM_RUN& run, int bolLayer) {
     run.bolOutlines = std::make_unique<GRP_QT>(static_cast<std::uint32_t>(bolLayer), true);
-    AddLayerOutlinesToSet(*run.bolOutlines, OutlineOptions(run));
+    AddLayerOutlinesToSet(*run.bolOutlines, DfmOutlineOptions(run));
+}
+
+std::unique_ptr<GRP_QT> RunLayerOutlines(const DFM_RUN& run, int layer) {
+    auto set = std::make_unique<GRP_QT>(static_cast<std::uint32_t>(layer), true);
+    AddLayerOutlinesToSet(*set, DfmOutlineOptions(run));
+    return set;
 }
 
 void BuildLayerOutlines(DFM_RUN& run, int layer) {
-    run.layerOutlines = std::make_unique<GRP_QT>(static_cast<std::uint32_t>(layer), true);
-    AddLayerOutlinesToSet(*run.layerOutlines, OutlineOptions(run));
+    run.layerOutlines = RunLayerOutlines(run, layer);
 }
 
 } // namespace kv

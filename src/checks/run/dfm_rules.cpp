@@ -54,6 +54,8 @@ DFM_RULES DfmRulesFromParameters(const DFM_PARAMETERS& p) {
     r.soldermaskValues[2] = p.innerPadToMask.ToDatabase();
     r.soldermaskValues[3] = p.outerCopperToMask.ToDatabase();
     r.tombstoneOn = Bit(p.activeRules, 5);
+    r.tombstoneExcess = p.tombstoneExcess;
+    r.tombstoneSilkscreen = p.tombstoneSilkscreen != 0;
     r.insideFrame = (p.options & kDfmInsideFrame) != 0;
     r.markerLayers = (p.options & kDfmMarkerLayers) != 0;
     if ((p.options & kDfmStopAfter) != 0) {

@@ -52,6 +52,9 @@ struct DFM_RULES {
     // Opening, web, inner pad to mask, outer copper to mask.
     std::int32_t soldermaskValues[4] = {};
     bool tombstoneOn = false;
+    // Percent of copper one pad may have over the other.
+    double tombstoneExcess = 10.0;
+    bool tombstoneSilkscreen = false;
     bool scriptMode = false;
     bool insideFrame = false;
     // Additional error markers in layers of their own.

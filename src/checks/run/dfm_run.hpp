@@ -97,4 +97,17 @@ private:
     bool markerLayersMade_ = false;
 };
 
+// Gives the run's findings a second layer while it lives; 0 again after,
+// also when a finding ends the run by TOO_MANY_ERRORS.
+class SECOND_LAYER_SCOPE {
+public:
+    SECOND_LAYER_SCOPE(DFM_RUN& run, std::int32_t layer) : run_(run) { run_.secondLayer = layer; }
+    ~SECOND_LAYER_SCOPE() { run_.secondLayer = 0; }
+    SECOND_LAYER_SCOPE(const SECOND_LAYER_SCOPE&) = delete;
+    SECOND_LAYER_SCOPE& operator=(const SECOND_LAYER_SCOPE&) = delete;
+
+private:
+    DFM_RUN& run_;
+};
+
 } // namespace kv

@@ -10,9 +10,11 @@
 #include "board/store/document_services.hpp"
 #include "checks/compare/layer_compare.hpp"
 #include "checks/drc/vector_drc.hpp"
+#include "checks/pads/soldermask_adjustment.hpp"
 #include "checks/params/dfm_parameters_file.hpp"
 #include "checks/report/dfm_report_xml.hpp"
 #include "checks/rules/install_dfm_rules.hpp"
+#include "checks/rules/min_pitch.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_windows.hpp"
 #include "checks/script/dfm_members.hpp"
@@ -22,8 +24,10 @@
 #include "checks/ui/dfm_rule_commands.hpp"
 #include "checks/ui/drc_commands.hpp"
 #include "checks/ui/drc_errors_display.hpp"
+#include "checks/ui/pad_selection_engines.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "platform/wait_cursor.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "view/navigate/navigator_state.hpp"
 #include "view/navigation/view_position.hpp"
@@ -141,6 +145,15 @@ void InstallDfmCommands() {
     AddCommandExtension(AddCompareCommands);
     ModuleEngines().runVectorDrc = [](VectorDrcMethod method) {
         return RunVectorDRC(CurrentJob(), static_cast<DrcRunMode>(method));
+    };
+    InstallPadSelectionEngines();
+    ReportEngines().findMinPitch = [] {
+        const WaitCursorScope wait;
+        FindMinPitch(CurrentJob().markers);
+    };
+    ReportEngines().adjustSoldermask = [] {
+        const WaitCursorScope wait;
+        AdjustExistingSoldermask();
     };
     ReportEngines().dfmResultPresent = [] {
         return !DfmViolationsByCategory(CurrentJob()).categories.empty();

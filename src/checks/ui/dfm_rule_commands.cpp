@@ -8,7 +8,10 @@
 #include "checks/params/dfm_parameters.hpp"
 #include "checks/rules/drill_rule.hpp"
 #include "checks/rules/minimum_values.hpp"
+#include "checks/rules/soldermask_rule.hpp"
 #include "checks/rules/spacing_width_rules.hpp"
+#include "checks/rules/thermal_rule.hpp"
+#include "checks/rules/tombstone_rule.hpp"
 #include "checks/run/dfm_results.hpp"
 #include "checks/run/dfm_rules.hpp"
 #include "checks/run/dfm_run.hpp"
@@ -18,7 +21,10 @@
 #include "checks/ui/drill_dfm_page.hpp"
 #include "checks/ui/layers_list_page.hpp"
 #include "checks/ui/minimum_values_page.hpp"
+#include "checks/ui/soldermask_dfm_page.hpp"
 #include "checks/ui/spacing_violations_page.hpp"
+#include "checks/ui/thermal_dfm_page.hpp"
+#include "checks/ui/tombstone_dfm_page.hpp"
 #include "checks/ui/width_violations_page.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -34,7 +40,8 @@ namespace kv {
 namespace {
 
 using PageFactory = std::function<CPropertyPage*(DFM_PARAMETERS&)>;
-using RuleRun = void (*)(DFM_RUN&);
+// The rule's run over the sheet's layers, with the parameters it stored.
+using RuleRun = std::function<void(DFM_RUN&, const DFM_PARAMETERS&)>;
 
 SET_OF_SMALL_INTS Filtered(SET_OF_SMALL_INTS layers, const std::function<bool(int)>& keep) {
     layers.ForEach([&](int layer) {
@@ -49,10 +56,36 @@ bool IsCopperOrDrillLayer(int layer) {
     return IsCopperLayerType(LayerDesc(layer).cfg.type) || IsDrillLayer(layer);
 }
 
+// Copper layers are checked; drill and soldermask layers give the spots.
+bool IsThermalSheetLayer(int layer) {
+    return IsCopperOrDrillLayer(layer) || IsSoldermaskLayer(layer);
+}
+
+// The last shown outer copper layer of each side that has a component and a
+// paste or soldermask layer.
+SET_OF_SMALL_INTS TombstoneLayers() {
+    SET_OF_SMALL_INTS layers;
+    for (const int side : {0, 1}) {
+        if (FindComponentLayer(side) == 0 || FindPasteOrMaskLayer(side) == 0) {
+            continue;
+        }
+        int last = 0;
+        ShownLayersWithData().ForEach([&](int layer) {
+            if (LayerDesc(layer).cfg.type == 5 + side) {
+                last = layer;
+            }
+        });
+        if (last != 0) {
+            layers.Set(last, true);
+        }
+    }
+    return layers;
+}
+
 // The rule's sheet with the DFM options and the layers; on OK the parameters
 // are stored and the rule runs over the chosen layers.
 void RunRuleSheet(const char* title, SET_OF_SMALL_INTS layers, const PageFactory& rulePage,
-                  RuleRun run, QWidget* parent) {
+                  const RuleRun& run, QWidget* parent) {
     DFM_PARAMETERS parameters = LoadDFMParameters(CamSettings());
     CPropertySheet sheet(title, parent);
     sheet.AddPage(rulePage(parameters));
@@ -63,7 +96,7 @@ void RunRuleSheet(const char* title, SET_OF_SMALL_INTS layers, const PageFactory
     }
     StoreDFMParameters(parameters, CamSettings());
     DFM_RUN dfmRun(CurrentJob(), DfmRulesFromParameters(parameters), layers);
-    run(dfmRun);
+    run(dfmRun, parameters);
 }
 
 void OnDFMFindSmallestDrillHoles(QWidget* parent) {
@@ -130,15 +163,35 @@ void AddDfmRuleCommands(CommandTable& commands, QWidget* parent) {
     rule(
         kCmdDfmSpacingViolations, "Spacing Violations",
         [](DFM_PARAMETERS& p) { return new CSpacingViolationsParameters(p, false); },
-        [](DFM_RUN& run) { RunSpacingViolations(run); }, ShownLayersWithData);
+        [](DFM_RUN& run, const DFM_PARAMETERS&) { RunSpacingViolations(run); },
+        ShownLayersWithData);
     rule(
         kCmdDfmFeatureSizeViolations, "Feature Size Violations",
         [](DFM_PARAMETERS& p) { return new CWidthViolationsParameters(p, false); },
-        [](DFM_RUN& run) { RunWidthViolations(run); }, ShownLayersWithData);
+        [](DFM_RUN& run, const DFM_PARAMETERS&) { RunWidthViolations(run); }, ShownLayersWithData);
     rule(
         kCmdDfmDrillViolations, "Drill Violations",
-        [](DFM_PARAMETERS& p) { return new CDrillDFMParameters(p, false); }, RunDrillViolations,
+        [](DFM_PARAMETERS& p) { return new CDrillDFMParameters(p, false); },
+        [](DFM_RUN& run, const DFM_PARAMETERS&) { RunDrillViolations(run); },
         [] { return Filtered(ShownLayersWithData(), IsCopperOrDrillLayer); });
+    rule(
+        kCmdDfmThermalViolations, "Thermal Violations",
+        [](DFM_PARAMETERS& p) { return new CThermalsDFMParameters(p, false); },
+        [](DFM_RUN& run, const DFM_PARAMETERS& p) {
+            RunThermalViolations(run, p.minThermalSpoke.Format());
+        },
+        [] { return Filtered(ShownLayersWithData(), IsThermalSheetLayer); });
+    rule(
+        kCmdDfmSoldermaskViolations, "Soldermask Violations",
+        [](DFM_PARAMETERS& p) { return new CSoldermaskDFMParameters(p, false); },
+        [](DFM_RUN& run, const DFM_PARAMETERS& p) {
+            RunSoldermaskViolations(run, (p.options & kDfmShowReport) != 0);
+        },
+        [] { return Filtered(ShownLayersWithData(), IsSoldermaskLayer); });
+    rule(
+        kCmdDfmTombstoneViolations, "Tombstone Violations",
+        [](DFM_PARAMETERS& p) { return new CTombstoneDFMParameters(p, false); },
+        [](DFM_RUN& run, const DFM_PARAMETERS&) { RunTombstoneViolations(run); }, TombstoneLayers);
     commands.SetHooks(kCmdDfmFindSmallestDrillHoles,
                       {[parent] { OnDFMFindSmallestDrillHoles(parent); }, {}, {}});
     for (const auto& [id, mode] : {std::pair{kCmdDfmFindMinimumFeature, MinimumMode::kFeature},
@@ -156,6 +209,12 @@ void RegisterDfmRulePages() {
     });
     RegisterDfmRulePage(DfmRule::kDrill,
                         [](DFM_PARAMETERS& p) { return new CDrillDFMParameters(p, true); });
+    RegisterDfmRulePage(DfmRule::kThermal,
+                        [](DFM_PARAMETERS& p) { return new CThermalsDFMParameters(p, true); });
+    RegisterDfmRulePage(DfmRule::kSoldermask,
+                        [](DFM_PARAMETERS& p) { return new CSoldermaskDFMParameters(p, true); });
+    RegisterDfmRulePage(DfmRule::kTombstone,
+                        [](DFM_PARAMETERS& p) { return new CTombstoneDFMParameters(p, true); });
 }
 
 } // namespace kv

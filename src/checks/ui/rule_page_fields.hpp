@@ -27,6 +27,7 @@ enum RuleBitmap : int {
     kWidthBitmap = 630,
     kClosedTrapBitmap = 631,
     kWithinAreaBitmap = 683,
+    kSoldermaskBitmap = 880,
 };
 
 // The picture of a rule: copper, and an arrow across what the rule measures.

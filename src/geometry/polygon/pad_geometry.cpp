@@ -120,6 +120,12 @@ bool PadSegmentCrossesBoundary(const SIMPLE_PAD& pad, const END_PTS& segment) {
     return false;
 }
 
+bool PadHasOneEndInside(const SIMPLE_PAD& pad, const END_PTS& segment) {
+    const std::unique_ptr<pkPOLY_D> trees = PadToEdgeTrees(pad);
+    return trees->ContainsPointStrictly(segment.start.x, segment.start.y) !=
+           trees->ContainsPointStrictly(segment.end.x, segment.end.y);
+}
+
 END_PTS PadClosestPoints(const SIMPLE_PAD& pad, const SIMPLE_PAD& other) {
     const std::unique_ptr<pkPOLY_D> a = PadToEdgeTrees(pad);
     const std::unique_ptr<pkPOLY_D> b = PadToEdgeTrees(other);

@@ -31,6 +31,10 @@ std::unique_ptr<pkPOLY_D> PadToEdgeTrees(const SIMPLE_PAD& pad);
 // not inside (the boundary counting as inside). A segment with no end
 // strictly inside never counts, even when it passes through the pad.
 bool PadSegmentCrossesBoundary(const SIMPLE_PAD& pad, const END_PTS& segment);
+// Exactly one end of the segment lies strictly inside the pad: an end on the
+// rim counts as outside, so a segment that starts on the pad's own rim and
+// leaves it does not count.
+bool PadHasOneEndInside(const SIMPLE_PAD& pad, const END_PTS& segment);
 // The boundary points at which the two outlines come nearest.
 END_PTS PadClosestPoints(const SIMPLE_PAD& pad, const SIMPLE_PAD& other);
 // How far the polygon strays from the rectangle of its box: the larger of

@@ -31,4 +31,22 @@ const SIMPLE_PAD* SIMPLE_PAD_INDEX::FindCovered(const SIMPLE_PAD& pad) const {
     return found;
 }
 
+bool SIMPLE_PAD_INDEX::AnyInBox(const lRECT& box,
+                                const std::function<bool(const SIMPLE_PAD&)>& fn) const {
+    bool found = false;
+    VisitItemsInBox(tree_.root.get(), box, [&](BBNODE<const SIMPLE_PAD*>& item) {
+        found = fn(*item.item);
+        return found;
+    });
+    return found;
+}
+
+void SIMPLE_PAD_INDEX::ForEachInBox(const lRECT& box,
+                                    const std::function<void(const SIMPLE_PAD&)>& fn) const {
+    AnyInBox(box, [&](const SIMPLE_PAD& pad) {
+        fn(pad);
+        return false;
+    });
+}
+
 } // namespace kv

@@ -4,6 +4,8 @@
 #include "geometry/primitives/simple_pad.hpp"
 #include "geometry/search/quadtree.hpp"
 
+#include <functional>
+
 namespace kv {
 
 // A box quadtree over pads that it only references: the pads stay with
@@ -17,6 +19,10 @@ public:
     void Insert(const SIMPLE_PAD& pad, const lRECT& box);
     // The first other pad lying within the pad, or none.
     const SIMPLE_PAD* FindCovered(const SIMPLE_PAD& pad) const;
+    // The pads whose boxes meet the box, in tree order, until the function
+    // returns true; whether it did.
+    bool AnyInBox(const lRECT& box, const std::function<bool(const SIMPLE_PAD&)>& fn) const;
+    void ForEachInBox(const lRECT& box, const std::function<void(const SIMPLE_PAD&)>& fn) const;
     bool IsEmpty() const { return tree_.IsEmpty(); }
 
 private:
