@@ -257,7 +257,12 @@ bool GEOMETRY_FILE_READER::ReadEdges(lPOLY_EDGE_LIST& edges) {
             const lPOINT start = Point();
             edges.AddEdge(lPOLY_EDGE::Straight(start, Point()));
         } else if (keyword_ == kKeyArc) {
-            edges.AddEdge(ArcEdge());
+            // An arc of a contour too flat to fit again through its three
+            // written points, rounded to database units, is its chord: the
+            // file wrote it, and the contour stays closed.
+            const lPOINT first = Point();
+            const lPOINT through = Point();
+            edges.AddEdge(lPOLY_EDGE(first, through, Point()));
         } else {
             return true;
         }

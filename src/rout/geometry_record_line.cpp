@@ -4,10 +4,13 @@
 #include "board/layers/sublayer_states.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/store/board_storage.hpp"
-#include "foundation/numbers/length_texts.hpp"
+#include "foundation/numbers/number_texts.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/records/poly_group.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace kv {
@@ -81,13 +84,21 @@ std::string HeadLine(const RECORD_PARTS& parts) {
 
 } // namespace
 
+std::string GeometryLengthWord(double length) {
+    // At least as many decimals as one database unit needs: with fewer, the
+    // file would lose what the job holds.
+    const double perUnit = UnitsPerDisplayUnit();
+    const int exact = perUnit > 1 ? static_cast<int>(std::ceil(std::log10(perUnit) - 1e-9)) : 0;
+    return FormatNumberTrimmed(length / perUnit, std::max(DisplayDecimals(), exact));
+}
+
 std::string GeometryPointWords(lPOINT p) {
-    return FormatString("X%s, Y%s", FormatLengthDouble(p.x), FormatLengthDouble(p.y));
+    return "X" + GeometryLengthWord(p.x) + ", Y" + GeometryLengthWord(p.y);
 }
 
 std::string GeometrySizeWords(const lRECT& box) {
-    return FormatString("X%s, Y%s", FormatLengthDouble(static_cast<double>(box.maxx) - box.minx),
-                        FormatLengthDouble(static_cast<double>(box.maxy) - box.miny));
+    return "X" + GeometryLengthWord(static_cast<double>(box.maxx) - box.minx) + ", Y" +
+           GeometryLengthWord(static_cast<double>(box.maxy) - box.miny);
 }
 
 std::string_view EdgeKeyword(const lPOLY_EDGE& edge) {

@@ -11,8 +11,10 @@
 namespace kv {
 
 // The geometry file's words: points as "X%s, Y%s" in the display units with
-// their decimals, trailing zeros dropped; words joined by ", ".
+// their decimals (more where a database unit needs more), trailing zeros
+// dropped; words joined by ", ".
 
+std::string GeometryLengthWord(double length);
 std::string GeometryPointWords(lPOINT p);
 // A box's width and height written as a point.
 std::string GeometrySizeWords(const lRECT& box);

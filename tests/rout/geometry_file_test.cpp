@@ -7,7 +7,10 @@
 #include "rout/geometry_record_line.hpp"
 #include "rout_fixture.hpp"
 #include "routing_path_maker.hpp"
+#include "sample_boards.hpp"
+#include "sample_skip.hpp"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -98,6 +101,11 @@ TEST_F(GeometryFileTest, ReadsWhatTheWriterWritesAndMore) {
          "Path, T4, X3, Y1, P0\n\tStraight, X0, Y0, X1, Y0\n"
          "\tArc, X1, Y0, X1.292893, Y0.707107, X2, Y1, (X2, Y0)\n"
          "\tArc, X2, Y1, X2.707107, Y0.707107, X3, Y0, (X2, Y0)\nPath, End\n"},
+        {"contour arc too flat to fit is its chord",
+         "Polygon, Start, X1, Y1, E3, H0\n\tStraight, X0, Y0, X1, Y0\n"
+         "\tArc, X1, Y0, X1, Y0.5, X1, Y1, (X0, Y0.5)\n\tStraight, X1, Y1, X0, Y0\nPolygon, End\n",
+         "Polygon, Start, X1, Y1, E3, H0\n\tStraight, X0, Y0, X1, Y0\n"
+         "\tStraight, X1, Y0, X1, Y1\n\tStraight, X1, Y1, X0, Y0\nPolygon, End\n"},
         {"inches", "Units, inch\nPad, D10, X1, Y0\n", "Pad, D10, X25.4, Y0\n"},
     };
     for (const auto& c : cases) {
@@ -243,6 +251,91 @@ TEST_F(GeometryFileTest, ExportByLayerNamesWritesIntoTheChosenFolder) {
 
     EXPECT_EQ(GeometryFileNameForLayer("/a/b/.."), "");
     EXPECT_EQ(GeometryFileNameForLayer("C:\\x\\top$.gbr"), "C__x_top_.gbr");
+}
+
+} // namespace
+} // namespace kv::geometry_file_test
+
+namespace kv::geometry_file_test {
+namespace {
+
+struct LAYER_FACTS {
+    std::array<std::uint32_t, 6> counts{};
+    lRECT extent{};
+    friend bool operator==(const LAYER_FACTS&, const LAYER_FACTS&) = default;
+};
+
+LAYER_FACTS FactsOf(int layer) {
+    LAYER_FACTS facts;
+    facts.counts = Board().layerKindCounts[static_cast<std::size_t>(layer)];
+    facts.extent = GetLayerSetExtent(SingleLayerSet(layer), false, true);
+    return facts;
+}
+
+// The text read into layer 1 of a fresh job: its facts and its export.
+std::pair<LAYER_FACTS, std::string> ReadBack(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    JobScope job;
+    CurrentJobScope current(job.job());
+    EXPECT_TRUE(ReadGeometryFile(path, 1, 0)) << LastErrorText();
+    return {FactsOf(1), GeometryFileText(SingleLayerSet(1))};
+}
+
+// Every layer of two sample boards read back into a fresh job: the same
+// element counts and extent; the export of the read-back layer, read and
+// written again, the same text. Contour arcs are refit through their three
+// written points, so where the copper's arcs are small their centres move by
+// a unit or two each time and the text is not compared.
+struct SAMPLE_LAYER {
+    const char* file;
+    bool sameText;
+};
+
+void ExpectLayersComeBackWhole(const std::string& root,
+                               std::initializer_list<SAMPLE_LAYER> layers) {
+    for (const SAMPLE_LAYER& layer : layers) {
+        std::string first;
+        LAYER_FACTS original;
+        {
+            JobScope job;
+            CurrentJobScope current(job.job());
+            const int at = ImportSampleFile(layer.file);
+            ASSERT_NE(at, 0) << layer.file;
+            original = FactsOf(at);
+            first = GeometryFileText(SingleLayerSet(at));
+        }
+        const auto [facts, second] = ReadBack(root + "/first.txt", first);
+        EXPECT_EQ(facts, original) << layer.file;
+        if (layer.sameText) {
+            EXPECT_EQ(ReadBack(root + "/second.txt", second).second, second) << layer.file;
+        }
+    }
+}
+
+TEST_F(GeometryFileTest, KicadLayersComeBackWhole) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ExpectLayersComeBackWhole(root, {{"kicad-older/chibi_2024-B.Cu.gbr", true},
+                                     {"kicad-older/chibi_2024-B.Mask.gbr", true},
+                                     {"kicad-older/chibi_2024-B.Paste.gbr", true},
+                                     {"kicad-older/chibi_2024-B.SilkS.gbr", true},
+                                     {"kicad-older/chibi_2024-Edge.Cuts.gbr", true},
+                                     {"kicad-older/chibi_2024-F.Cu.gbr", true},
+                                     {"kicad-older/chibi_2024-F.Mask.gbr", true},
+                                     {"kicad-older/chibi_2024-F.Paste.gbr", true},
+                                     {"kicad-older/chibi_2024-F.SilkS.gbr", true},
+                                     {"kicad-older/chibi_2024.drl", true}});
+}
+
+TEST_F(GeometryFileTest, AllegroLayersComeBackWhole) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ExpectLayersComeBackWhole(root, {{"allegro/l1_primary.art", false},
+                                     {"allegro/l2_gnd.art", false},
+                                     {"allegro/l3_vcc.art", false},
+                                     {"allegro/l4_secondary.art", false},
+                                     {"allegro/silk_prm.art", false},
+                                     {"allegro/mask_prm.art", true},
+                                     {"allegro/paste_prm.art", true},
+                                     {"allegro/ncdrill-1-4.drl", true}});
 }
 
 } // namespace
