@@ -22,11 +22,13 @@
 #include "netlist/ui/netlist_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
+#include "rout/ui/pad_hole_commands.hpp"
 
 int main(int argc, char** argv) {
     kv::InstallComponentEngines();
     kv::InstallDfmCommands();
     kv::InstallDrillCommands();
+    kv::InstallPadHoleCommands();
     kv::InstallFillCommands();
     kv::InstallVentCommands();
     kv::InstallElementOrderCommands();
