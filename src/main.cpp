@@ -22,6 +22,7 @@
 #include "netlist/ui/netlist_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
+#include "rout/ui/geometry_file_engines.hpp"
 #include "rout/ui/pad_hole_commands.hpp"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     kv::InstallDfmCommands();
     kv::InstallDrillCommands();
     kv::InstallPadHoleCommands();
+    kv::InstallGeometryFileEngines();
     kv::InstallFillCommands();
     kv::InstallVentCommands();
     kv::InstallElementOrderCommands();
