@@ -9,7 +9,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/clip_primitives.hpp"
-#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/numbers/units.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
@@ -19,9 +19,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,8 +39,11 @@ const std::string& FilePath() {
 }
 
 // The copper layer in layer 1 of the program's job, read once.
+// In the display units' own factors, as the program sets them from its
+// settings.
 void ReadLayerOnce() {
     ReadSampleFileOnce(kCopperLayerPath);
+    SetDisplayUnits(DisplayUnits());
 }
 
 void BM_WriteGeometryFile(benchmark::State& state) {
@@ -69,37 +71,36 @@ void BM_ReadGeometryFile(benchmark::State& state) {
     WriteGeometryFile(SingleLayerSet(1), FilePath(), true);
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(FilePath()));
     std::int64_t bytes = 0;
+    // Each read into a fresh job; the last one is taken down untimed.
+    std::optional<JobScope> job;
     for (auto _ : state) {
         state.PauseTiming();
-        JobScope job;
+        job.reset();
+        job.emplace();
         state.ResumeTiming();
         if (!ReadGeometryFile(FilePath(), 1, 0)) {
             state.SkipWithError("read failed");
             return;
         }
         bytes += size;
-        state.PauseTiming();
     }
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_ReadGeometryFile)->Unit(benchmark::kMillisecond);
 
-// Each run on a fresh copy of the layer, read back from the geometry file.
+// Each run on the layer as read: the conversion taken back untimed.
 void BM_PadsToHoles(benchmark::State& state) {
     if (SkipWithoutSamples(state)) {
         return;
     }
     ReadLayerOnce();
-    WriteGeometryFile(SingleLayerSet(1), FilePath(), true);
+    SetLayerFlagBits(1, true, kLayerVisible);
     std::int32_t converted = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        JobScope job;
-        ReadGeometryFile(FilePath(), 1, 0);
-        SetLayerFlagBits(1, true, kLayerVisible);
-        state.ResumeTiming();
         converted = ConvertPadsAndHoles(true, SingleLayerSet(1));
         state.PauseTiming();
+        UndoLastStep();
+        state.ResumeTiming();
     }
     state.counters["converted"] = converted;
 }

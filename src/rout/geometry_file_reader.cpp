@@ -166,6 +166,9 @@ private:
     std::int32_t Coordinate(std::string_view word, char letter) const;
     lPOINT Point();
     std::uint32_t DCodeWord();
+    // The edge through three points. An arc too flat to fit again through
+    // its written points, rounded to database units, is its chord: the file
+    // wrote it, and a contour stays closed.
     lPOLY_EDGE ArcEdge();
     // Edge lines into the list, up to the first other line or the end; false
     // at the end of the file.
@@ -243,11 +246,7 @@ lPOLY_EDGE GEOMETRY_FILE_READER::ArcEdge() {
     const lPOINT first = Point();
     const lPOINT through = Point();
     const lPOINT last = Point();
-    lPOLY_EDGE edge(first, through, last);
-    if (!edge.IsArc()) {
-        Fail("Invalid arc");
-    }
-    return edge;
+    return {first, through, last};
 }
 
 bool GEOMETRY_FILE_READER::ReadEdges(lPOLY_EDGE_LIST& edges) {
@@ -257,12 +256,7 @@ bool GEOMETRY_FILE_READER::ReadEdges(lPOLY_EDGE_LIST& edges) {
             const lPOINT start = Point();
             edges.AddEdge(lPOLY_EDGE::Straight(start, Point()));
         } else if (keyword_ == kKeyArc) {
-            // An arc of a contour too flat to fit again through its three
-            // written points, rounded to database units, is its chord: the
-            // file wrote it, and the contour stays closed.
-            const lPOINT first = Point();
-            const lPOINT through = Point();
-            edges.AddEdge(lPOLY_EDGE(first, through, Point()));
+            edges.AddEdge(ArcEdge());
         } else {
             return true;
         }
@@ -375,9 +369,14 @@ void GEOMETRY_FILE_READER::ReadRecord(std::vector<GEOMETRY_ITEM>& items) {
         break;
     }
     case kKeyArc: {
-        item.kind = kArc;
         item.dcode = DCodeWord();
         lPOLY_EDGE edge = ArcEdge();
+        if (!edge.IsArc()) {
+            item.kind = kStraight;
+            item.segment = edge.EndPoints();
+            break;
+        }
+        item.kind = kArc;
         edge.NormalizeDirection();
         item.arc = edge;
         break;

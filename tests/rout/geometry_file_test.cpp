@@ -106,6 +106,8 @@ TEST_F(GeometryFileTest, ReadsWhatTheWriterWritesAndMore) {
          "\tArc, X1, Y0, X1, Y0.5, X1, Y1, (X0, Y0.5)\n\tStraight, X1, Y1, X0, Y0\nPolygon, End\n",
          "Polygon, Start, X1, Y1, E3, H0\n\tStraight, X0, Y0, X1, Y0\n"
          "\tStraight, X1, Y0, X1, Y1\n\tStraight, X1, Y1, X0, Y0\nPolygon, End\n"},
+        {"arc draw too flat to fit is its chord", "Arc, D12, X0, Y0, X1, Y0, X2, Y0\n",
+         "Straight, D12, X0, Y0, X2, Y0\n"},
         {"inches", "Units, inch\nPad, D10, X1, Y0\n", "Pad, D10, X25.4, Y0\n"},
     };
     for (const auto& c : cases) {
@@ -161,9 +163,6 @@ TEST_F(GeometryFileTest, BadLinesFailTheFileAndFileNothing) {
          kHead + "Pad, D10, Y0, X0\n",
          {"Error 159:\nCould not process line:\nPad, D10, Y0, X0\n\"Y0\": coordinate must begin "
           "with X or Y"}},
-        {"straight arc",
-         kHead + "Arc, D10, X0, Y0, X1, Y0, X2, Y0\n",
-         {"Error 159:\nCould not process line:\nArc, D10, X0, Y0, X1, Y0, X2, Y0\nInvalid arc"}},
         {"precedence",
          kHead + "Path, T4, X0, Y0, Q0\n",
          {"Error 159:\nCould not process line:\nPath, T4, X0, Y0, Q0\nInvalid precedence"}},

@@ -9,11 +9,16 @@ namespace kv {
 
 namespace {
 
-// Start and end, and only when both pass the middle.
+// Start and end, and only when both pass the middle; a point equal to the
+// one before it is not measured again (a flash is one point three times).
 template <typename Test>
 bool ThreePointsPass(const DBP& element, Test test) {
     const END_PTS ends = ElementEndPoints(element);
-    return test(ends.start) && test(ends.end) && test(ElementMidPoint(element));
+    if (!test(ends.start) || (ends.end != ends.start && !test(ends.end))) {
+        return false;
+    }
+    const lPOINT middle = ElementMidPoint(element);
+    return middle == ends.end || test(middle);
 }
 
 } // namespace
