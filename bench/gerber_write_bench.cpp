@@ -12,6 +12,7 @@
 #include "io/import/import_request.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
+#include "sample_layer.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -24,15 +25,7 @@ const std::string kCopperLayerPath =
     SampleBoardPath("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL");
 
 void ReadLayerOnce() {
-    static const bool read = [] {
-        InstallEngineServices();
-        InstallImportReaders();
-        SetMessageLevel(0);
-        return OpenAnyFile(CurrentJob(), ImportRequest{.path = kCopperLayerPath});
-    }();
-    if (!read) {
-        throw std::runtime_error("cannot read " + kCopperLayerPath);
-    }
+    ReadSampleFileOnce(kCopperLayerPath);
 }
 
 void BM_WriteRs274x(benchmark::State& state) {

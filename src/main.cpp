@@ -22,11 +22,15 @@
 #include "netlist/ui/netlist_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
+#include "rout/ui/geometry_file_engines.hpp"
+#include "rout/ui/pad_hole_commands.hpp"
 
 int main(int argc, char** argv) {
     kv::InstallComponentEngines();
     kv::InstallDfmCommands();
     kv::InstallDrillCommands();
+    kv::InstallPadHoleCommands();
+    kv::InstallGeometryFileEngines();
     kv::InstallFillCommands();
     kv::InstallVentCommands();
     kv::InstallElementOrderCommands();

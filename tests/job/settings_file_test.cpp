@@ -68,6 +68,8 @@ TEST_F(SettingsFile, ASavedFileLoadsIntoAFreshRecordAndSavesAgainByteForByte) {
     record.Set(kEndOfBlock, std::uint8_t{1});
     record.SetText(kDxfUnitsText, "2 mm");
     record.Set(SETTINGS_FIELD<DIM_UNITS>{0x8F8}, DIM_UNITS(0.7, kUnitsMm));
+    // Component labels follow their component (34117 unchecked).
+    record.Set(kApplyComponentRotateMirror, std::uint8_t{1});
     SetResolutionFactor(1000);
     SetUndoMemoryLimit(1000000);
     Save();
@@ -91,6 +93,7 @@ TEST_F(SettingsFile, ASavedFileLoadsIntoAFreshRecordAndSavesAgainByteForByte) {
     EXPECT_EQ(DisplayUnits(), kUnitsMm);
     EXPECT_EQ(GetUndoMemoryLimit(), 1000000U);
     EXPECT_EQ(record.Text(kDxfUnitsText), "2 mm");
+    EXPECT_EQ(record.Get(kApplyComponentRotateMirror), 1);
     Save();
     EXPECT_EQ(Read(path), first);
 }

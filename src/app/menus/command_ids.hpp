@@ -514,6 +514,8 @@ enum CommandId : int {
     // and its option toggles.
     kCmdAddFilleting = 32850,
     kCmdTracePadOverlap = 32851,
+    kCmdPadsToHoles = 33786,
+    kCmdHolesToPads = 33860,
     kCmdDeletePadsVector = 32854,
     kCmdSnapToPadmaster = 32855,
     kCmdPolygonFillFirst = 33049,

@@ -727,7 +727,9 @@ MenuModel RoutingResource() {
 MenuModel SpecialModulesResource() {
     MenuModel menu = MenuOf({{"&Calculate Copper Area...", kCmdCalculateCopperArea},
                              {"Add &Filleting...", kCmdAddFilleting},
-                             {"Trace/Pad &Overlap...", kCmdTracePadOverlap}});
+                             {"Trace/Pad &Overlap...", kCmdTracePadOverlap},
+                             {"Pads To &Holes...", kCmdPadsToHoles},
+                             {"Holes To Pads...", kCmdHolesToPads}});
     menu.items.push_back(
         PopupItem("D&elete Pads", MenuOf({{"&Vector...", kCmdDeletePadsVector},
                                           {"Select &Unused Pads", kCmdSelectUnusedPads}})));

@@ -173,6 +173,34 @@ END_PTS ElementEndPoints(const DBP& pair) {
     }
 }
 
+lPOINT ElementMidPoint(const DBP& pair) {
+    if (!HasRecord(pair)) {
+        return ORIGIN;
+    }
+    switch (pair.region->kind) {
+    case kFlash:
+        return static_cast<const FLASH_RECORD*>(pair.element)->point;
+    case kStraight: {
+        const END_PTS& segment = static_cast<const STRAIGHT_RECORD*>(pair.element)->segment;
+        return MidPoint(segment.start, segment.end);
+    }
+    case kArc:
+        return static_cast<const ARC_RECORD*>(pair.element)->arc.MidPoint();
+    case kRegionKind: {
+        const lPOLY* outline = static_cast<const REGION_RECORD*>(pair.element)->group.polys;
+        return outline == nullptr ? ORIGIN : outline->box.Centre();
+    }
+    case kRoutingPath:
+        return static_cast<const ROUTING_PATH_RECORD*>(pair.element)->path.Extent().Centre();
+    case kComponent: {
+        const auto& component = static_cast<const COMPONENT_RECORD*>(pair.element)->component;
+        return component ? component->center : ORIGIN;
+    }
+    default:
+        return ORIGIN;
+    }
+}
+
 END_PTS ElementEndPointsWithOffset(const DBP& pair) {
     END_PTS ends = ElementEndPoints(pair);
     if (HasRecord(pair) && pair.region->kind <= kArc) {

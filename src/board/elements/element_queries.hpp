@@ -15,6 +15,10 @@ inline constexpr std::uint32_t kNoElementDistance = 0xFFFFFFFF;
 END_PTS ElementEndPoints(const DBP& pair);
 // The same, flashes, draws and arcs moved by the step-and-repeat copy offset.
 END_PTS ElementEndPointsWithOffset(const DBP& pair);
+// The element's middle: a flash's position, a draw's ends halved (toward
+// zero), an arc's point halfway along, the centre of a polygon's outline box,
+// of a path's extent, a component's centre; (0, 0) otherwise.
+lPOINT ElementMidPoint(const DBP& pair);
 // Where the element begins: an arc in its direction of travel, a polygon at
 // its first outline vertex, a path at its first point, a component at the
 // first vertex of its placed outline; (0, 0) otherwise.

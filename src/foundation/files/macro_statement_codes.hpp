@@ -219,6 +219,7 @@ enum MacroStatementCode : int {
     kMacroPolySkeletonMethod = 267,
     kMacroPolySkeletonBrushWidth = 268,
     kMacroAlignToActiveElement = 269,
+    kMacroConvertPadsToHoles = 270,
     kMacroSortDrillHoles = 271,
     kMacroCreatePackageFromCamData = 274,
     kMacroImportPackages = 275,

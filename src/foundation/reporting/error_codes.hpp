@@ -137,6 +137,8 @@ enum ErrorCode : int {
     kErrTooManyLayers = 149,
     kErrInvalidToolNumber = 157,
     kErrInvalidLayerNumber = 158,
+    // "Could not process line:\n%.80s\n%s".
+    kErrCouldNotProcessLine = 159,
     // "MDA does not permit polarity switches in the same file\n...".
     kErrMdaPolaritySwitch = 160,
     // "Cannot create bitmap (%d X %d, %x).\n...".

@@ -82,6 +82,15 @@ void SetClassicToolCodesDialog(bool on) {
     CamSettings().Set(settings::kClassicToolCodesDialog, static_cast<std::uint8_t>(on ? 1 : 0));
 }
 
+// Checked while component labels ignore their component's rotation and
+// mirror: the saved setting is 0.
+bool ComponentLabelsUpright() {
+    return CamSettings().Get(settings::kApplyComponentRotateMirror) == 0;
+}
+void SetComponentLabelsUpright(bool on) {
+    CamSettings().Set(settings::kApplyComponentRotateMirror, static_cast<std::uint8_t>(on ? 0 : 1));
+}
+
 // Its statement takes the value from the settings, not as an argument.
 void SetShowAllOriginAndRecord(bool on) {
     view::SetShowAllIncludesOrigin(on);
@@ -139,8 +148,8 @@ std::array<OptionToggle, 30> OptionToggles() {
         {kCmdRememberDirectories, Reads(&F::rememberDirectories), Writes(&F::rememberDirectories)},
         {kCmdFromLayersUsesCurrentDirectory, Reads(&F::fromLayersUsesCurrentDirectory),
          Writes(&F::fromLayersUsesCurrentDirectory)},
-        {kCmdShowTextHorizontally, Reads(&F::showTextHorizontally),
-         Writes(&F::showTextHorizontally), kAfterRedraw | kAfterFocus},
+        {kCmdShowTextHorizontally, ComponentLabelsUpright, SetComponentLabelsUpright,
+         kAfterRedraw | kAfterFocus},
         {kCmdShowLayerTypeInLayersBar, [] { return LayersListOption(kLayersListShowTypesBit); },
          [](bool on) { SetLayersListOption(kLayersListShowTypesBit, on); }, kAfterLayerBars},
         // Checked while the arc tools turn clockwise.
