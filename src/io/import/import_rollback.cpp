@@ -10,7 +10,8 @@
 
 namespace kv {
 
-IMPORT_ROLLBACK::IMPORT_ROLLBACK() : blockLevels_(Board().blockStack.size()) {
+IMPORT_ROLLBACK::IMPORT_ROLLBACK()
+    : tools_(Board().tools), blockLevels_(Board().blockStack.size()) {
     const DCODE_TABLE& table = BoardDCodes();
     for (const DCODE_INDEX_ENTRY& entry :
          table.Index().first(static_cast<std::size_t>(table.Count()))) {
@@ -57,6 +58,7 @@ void IMPORT_ROLLBACK::RollBack() noexcept {
             table.DeleteDCodeRecord(*record);
         }
     }
+    board.tools = tools_;
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/tables/layer_descriptors.hpp"
+#include "board/tables/nc_tool_table.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,8 @@ class LayerBackup;
 // Makes a reader's import all or nothing. A reader tells it each layer before
 // its first write there; unless committed, the scope's end puts back those
 // layers' elements (both banks) and descriptions, drops the D-codes made
-// since it began and the step-and-repeat levels left open, as if the read
+// since it began, the tool table as it was and the step-and-repeat levels
+// left open, as if the read
 // had not begun. Undo cannot serve: the import run clears it.
 class IMPORT_ROLLBACK {
 public:
@@ -39,6 +41,7 @@ private:
     };
     std::map<int, LAYER_STATE> layers_;
     std::set<std::int32_t> dcodes_;
+    NC_TOOL_TABLE tools_;
     std::size_t blockLevels_ = 0;
     bool committed_ = false;
 };

@@ -4,6 +4,7 @@
 #include "io/gds/gds_text_reader.hpp"
 #include "io/gerber/read/custom_shape_file.hpp"
 #include "io/import/import_readers.hpp"
+#include "io/odb/odb_import.hpp"
 #include "io/open/aperture_files.hpp"
 #include "io/open/file_list_import.hpp"
 #include "io/open/folder_import.hpp"
@@ -29,6 +30,7 @@ void InstallFileImporters() {
     RegisterFileImporter(FileImporter::kApertureList, [](const std::string& path, int /*layer*/) {
         return ImportApertureFile(path, nullptr, true);
     });
+    InstallOdbImporter();
 }
 
 } // namespace kv
