@@ -66,18 +66,19 @@ protected:
         }
         return false;
     }
-    static const DC_SHAPE& FirstFlashShape(int layer) {
-        const REGION* region = nullptr;
+    // The shape of the layer's first flash of the kind; null when none.
+    static const DC_SHAPE* FlashShape(int layer, int kind) {
+        const DC_SHAPE* shape = nullptr;
         SET_OF_SMALL_INTS set;
         set.Set(layer, true);
-        ForEachRegionInLayersWhile(set, [&region](REGION* r) {
-            if (r->kind == kFlash) {
-                region = r;
-                return false;
+        ForEachRegionInLayersWhile(set, [&shape, kind](REGION* r) {
+            const DC_SHAPE& s = BoardDCodes().Record(r->dcode).shape;
+            if (r->kind == kFlash && s.kind == kind) {
+                shape = &s;
             }
-            return true;
+            return shape != nullptr;
         });
-        return BoardDCodes().Record(region->dcode).shape;
+        return shape;
     }
 
     NEUTRAL_LAYER_RANGE range;
@@ -174,9 +175,9 @@ TEST_F(NeutralReaderTest, UnitsToolsAndApertures) {
     EXPECT_EQ(Board().tools.type[4], kToolUndefined);
     EXPECT_EQ(Board().tools.diameter[4], Mm(0.889));
     // The round aperture ignores the mirror mark; the rectangle is turned.
-    const DC_SHAPE& round = FirstFlashShape(1);
-    EXPECT_EQ(round.kind, kShapeRound);
-    EXPECT_EQ(round.x, Mm(0.254));
+    const DC_SHAPE* round = FlashShape(1, kShapeRound);
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->x, Mm(0.254));
 }
 
 TEST_F(NeutralReaderTest, PolarityGivesSublayersAndEmptyLayersGiveNoLayer) {
@@ -237,7 +238,7 @@ TEST_F(NeutralReaderTest, DrillSpanAndToolMapping) {
     EXPECT_EQ(LayerDesc(9).cfg.type, 3);
     EXPECT_EQ(Board().tools.diameter[1], Mm(0.5));
     EXPECT_EQ(Board().tools.diameter[3], Mm(0.3));
-    EXPECT_EQ(FirstFlashShape(9).kind, kShapeTool);
+    EXPECT_NE(FlashShape(9, kShapeTool), nullptr);
 }
 
 TEST_F(NeutralReaderTest, StepAndRepeatAndTurnedApertures) {

@@ -1,6 +1,5 @@
 #include "io/odb/neutral_netlist.hpp"
 
-#include "board/dcodes/shape_poly_cache.hpp"
 #include "board/elements/element_lists.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/store/board_database.hpp"
@@ -86,13 +85,15 @@ std::vector<DBP> MapLayer(int layer, const std::vector<PLACED_POINT>& points) {
     std::vector<DBP> conflicts;
     SET_OF_SMALL_INTS layers;
     layers.Set(layer, true);
+    // The walk goes on while the visitor answers false.
     ForEachRegionInLayersWhile(layers, [&](REGION* region) {
         if (region->kind != kFlash || !CanElementBePolygon(*region)) {
-            return true;
+            return false;
         }
-        GroupListPtr outline = CopyPolyGroupList(ShapePolyCache().polys.get());
+        GroupListPtr outline =
+            CopyPolyGroupList(GetFlashShapePolygons(DBP{region, region->records}));
         if (!outline) {
-            return true;
+            return false;
         }
         for (ELEMENT_RECORD* record = region->records; record != nullptr; record = record->next) {
             auto* flash = static_cast<FLASH_RECORD*>(record);
@@ -123,7 +124,7 @@ std::vector<DBP> MapLayer(int layer, const std::vector<PLACED_POINT>& points) {
             }
             TranslatePolyGroupListBack(outline.get(), flash->point);
         }
-        return true;
+        return false;
     });
     return conflicts;
 }
