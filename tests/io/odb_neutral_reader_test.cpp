@@ -3,6 +3,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/traversal.hpp"
@@ -28,7 +29,7 @@ Files BaseFolder() {
     return {{"Job.txt", "Version=1\r\nName=t\r\nUnits=mm\r\nNumberOfLayers=1\r\n"},
             {"LayersSetup.txt", "L1, P, SIG, On, 0000FF, top\r\n"},
             {"Tools.txt", ""},
-            {"DCodes.txt", "D10, C, 0.00, 0.1, 0.1\r\n"},
+            {"DCodes.txt", "D10, C, 0.00, 0.1, 0\r\n"},
             {"Layer1.txt", "a.txt\r\n"},
             {"a.txt", "1, Pad, D10, 1, 2\r\n"}};
 }
@@ -311,6 +312,81 @@ TEST_F(NeutralReaderTest, DrawsSurfacesAndSymbols) {
     constexpr std::int32_t kMil = 25400;
     EXPECT_EQ(box.minx, -2 * kMil);
     EXPECT_EQ(box.maxx, 200 * kMil);
+}
+
+// The net word of the flash at the point, in either bank; whether it is
+// selected.
+struct FLASH_NET {
+    std::int32_t net = 0;
+    bool selected = false;
+    bool found = false;
+};
+FLASH_NET NetAt(int layer, lPOINT at) {
+    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
+        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+            for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+                for (const ELEMENT_RECORD* r = region->records; region->kind == kFlash && r;
+                     r = r->next) {
+                    const auto* flash = static_cast<const FLASH_RECORD*>(r);
+                    if (flash->point == at) {
+                        return {flash->net, bank == kSelectedBank, true};
+                    }
+                }
+            }
+        }
+    }
+    return {};
+}
+
+TEST_F(NeutralReaderTest, NetlistPointsGiveThePadsTheirNets) {
+    Files files = BaseFolder();
+    files["LayersSetup.txt"] = "L1, P, SIG, On, 0, top\r\nL2, P, SIG, On, 0, bottom\r\n";
+    files["DCodes.txt"] = "D10, C, 0, 1, 0\r\n";
+    files["a.txt"] = "1, Pad, D10, 0, 0\r\n2, Pad, D10, 5, 0\r\n3, Pad, D10, 10, 0\r\n"
+                     "4, Pad, D10, 15, 0\r\n5, Pad, D10, 20, 0\r\n6, Pad, D10, 25.4, 0\r\n";
+    files["Layer2.txt"] = "a.txt\r\n";
+    files["netlist.txt"] = "UNITS=MM\r\nH optimize n\r\n$0 $NONE$\r\n$1 A\r\n$2 B\r\n"
+                           // two points of one net in the pad at 0; a bottom point
+                           "1 0.1 0 0 T e e\r\n1 0.1 0.1 0 B e e\r\n2 0.1 0.2 0 D e e\r\n"
+                           // two nets in each of the pads at 5 and 10
+                           "1 0.1 5 0 T e e\r\n2 0.1 5.1 0 T e e\r\n"
+                           "2 0.1 10 0 T e e\r\n1 0 10.1 0 T 0.1 0.1 e\r\n"
+                           // no net, a mid point; a point of a side letter not known
+                           "0 0.1 15 0 B m e\r\n1 0.1 20 0 X e e\r\n";
+    ASSERT_TRUE(Read(files)) << ::testing::PrintToString(TakeBoxes());
+    const std::int32_t a = WithNetNumber(0, NetNames().Find("A"));
+    const std::int32_t b = WithNetNumber(0, NetNames().Find("B"));
+    const std::int32_t none = WithNetNumber(0, NetNames().Find("$NONE$"));
+    // Top points stay off the bottom layer, bottom points off the top.
+    EXPECT_EQ(NetAt(1, {0, 0}).net, a | 1);
+    EXPECT_EQ(NetAt(2, {0, 0}).net, a | 1);
+    EXPECT_EQ(NetAt(1, {Mm(15), 0}).net, none | 32);
+    EXPECT_EQ(NetAt(1, {Mm(20), 0}).net, kNoNet);
+    EXPECT_EQ(NetAt(2, {Mm(5), 0}).net, kNoNet);
+    // Both conflicting pads are selected, each keeping one of its nets.
+    for (const double x : {5.0, 10.0}) {
+        const FLASH_NET pad = NetAt(1, {Mm(x), 0});
+        ASSERT_TRUE(pad.found) << x;
+        EXPECT_TRUE(pad.selected) << x;
+        EXPECT_TRUE(pad.net == (a | 1) || pad.net == (b | 1)) << x;
+    }
+    EXPECT_FALSE(NetAt(1, {0, 0}).selected);
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes[0].find("Net data is inconsistent"), std::string::npos) << boxes[0];
+
+    // Without a unit the points are inches; a 7-token point of radius 0
+    // ends the import and the job is as it was.
+    JobScope job;
+    files["netlist.txt"] = "UNITS=\r\n$1 A\r\n1 0.1 1 0 T e e\r\n";
+    ASSERT_TRUE(Read(files));
+    EXPECT_EQ(NetAt(1, {Mm(25.4), 0}).net >> 6, NetNames().Find("A"));
+    JobScope again;
+    files["netlist.txt"] = "$1 A\r\n1 0 1 1 T 1 1\r\n";
+    EXPECT_NE(ErrorOf(files).find("Incorrect line in netlist file:\n1 0 1 1 T 1 1"),
+              std::string::npos);
+    EXPECT_FALSE(AnyData());
 }
 
 } // namespace

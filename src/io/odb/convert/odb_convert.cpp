@@ -287,9 +287,10 @@ std::string ODB_FEATURES_CONVERTER::DCodeFor(const std::string& symbol, double s
         }
         const std::vector<double> p = Params(rest);
         const auto size = [&p, sizeScale](std::size_t i) { return p[i] * sizeScale; };
+        // The second size of C, S and D is their hole.
         if ((prefix == "r" || prefix == "s") && AllNumbers(p, 1)) {
             definition = std::string(prefix == "r" ? "C" : "S") + ", " + turned + ", " +
-                         Num(size(0)) + ", " + Num(size(0));
+                         Num(size(0)) + ", 0";
         } else if (prefix == "rect" && AllNumbers(p, 2)) {
             if (chamfer && corner > 0) {
                 WriteText(neutral_ / ("D" + std::to_string(number) + ".txt"),
@@ -301,9 +302,17 @@ std::string ODB_FEATURES_CONVERTER::DCodeFor(const std::string& symbol, double s
             } else {
                 definition = "R, " + turned + ", " + Num(size(0)) + ", " + Num(size(1));
             }
-        } else if ((prefix == "oval" || prefix == "di") && AllNumbers(p, 2)) {
-            definition = std::string(prefix == "oval" ? "O" : "D") + ", " + turned + ", " +
-                         Num(size(0)) + ", " + Num(size(1));
+        } else if (prefix == "oval" && AllNumbers(p, 2)) {
+            definition = "O, " + turned + ", " + Num(size(0)) + ", " + Num(size(1));
+        } else if (prefix == "di" && AllNumbers(p, 2) && p[0] == p[1]) {
+            definition = "D, " + turned + ", " + Num(size(0)) + ", 0";
+        } else if (prefix == "di" && AllNumbers(p, 2)) {
+            WriteText(
+                neutral_ / ("D" + std::to_string(number) + ".txt"),
+                PolygonRecord(
+                    {{size(0) / 2, 0}, {0, size(1) / 2}, {-size(0) / 2, 0}, {0, -size(1) / 2}},
+                    {}));
+            definition = "M, " + turned + ", D" + std::to_string(number);
         } else if (prefix == "oct" && AllNumbers(p, 3)) {
             WriteText(neutral_ / ("D" + std::to_string(number) + ".txt"),
                       PolygonRecord(ChamferedRect(size(0), size(1), size(2)), {}));
