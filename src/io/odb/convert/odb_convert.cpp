@@ -222,6 +222,12 @@ std::vector<POINT2> ChamferedRect(double w, double h, double c) {
 
 } // namespace
 
+void ODB_FEATURES_CONVERTER::WriteSymbol(const std::string& base, const std::string& text) const {
+    if (!neutral_.empty()) {
+        WriteText(neutral_ / (base + ".txt"), text);
+    }
+}
+
 int ODB_FEATURES_CONVERTER::ToolFor(double diameter, const std::string& type) {
     for (const TOOL& tool : tools_) {
         if (tool.type == type && std::abs(tool.diameter - diameter) <= kToolSizeTolerance) {
@@ -244,9 +250,7 @@ std::string ODB_FEATURES_CONVERTER::UserSymbol(const std::string& name, double a
         const std::string text = Convert(ReadText(features), false, {});
         symbolsOpen_.erase(name);
         const std::string base = "S" + std::to_string(symbolFiles_.size() + 1);
-        if (!neutral_.empty()) {
-            WriteText(neutral_ / (base + ".txt"), text);
-        }
+        WriteSymbol(base, text);
         file = symbolFiles_.emplace(name, base).first;
     }
     return "M, " + Num(angle) + ", " + file->second + (mirror ? ", M" : "");
@@ -293,8 +297,8 @@ std::string ODB_FEATURES_CONVERTER::DCodeFor(const std::string& symbol, double s
                          Num(size(0)) + ", 0";
         } else if (prefix == "rect" && AllNumbers(p, 2)) {
             if (chamfer && corner > 0) {
-                WriteText(neutral_ / ("D" + std::to_string(number) + ".txt"),
-                          PolygonRecord(ChamferedRect(size(0), size(1), corner), {}));
+                WriteSymbol("D" + std::to_string(number),
+                            PolygonRecord(ChamferedRect(size(0), size(1), corner), {}));
                 definition = "M, " + turned + ", D" + std::to_string(number);
             } else if (corner > 0) {
                 definition =
@@ -314,14 +318,14 @@ std::string ODB_FEATURES_CONVERTER::DCodeFor(const std::string& symbol, double s
                     {}));
             definition = "M, " + turned + ", D" + std::to_string(number);
         } else if (prefix == "oct" && AllNumbers(p, 3)) {
-            WriteText(neutral_ / ("D" + std::to_string(number) + ".txt"),
-                      PolygonRecord(ChamferedRect(size(0), size(1), size(2)), {}));
+            WriteSymbol("D" + std::to_string(number),
+                        PolygonRecord(ChamferedRect(size(0), size(1), size(2)), {}));
             definition = "M, " + turned + ", D" + std::to_string(number);
         } else if (prefix == "donut_r" && AllNumbers(p, 2)) {
             constexpr int kCircleSides = 64;
-            WriteText(neutral_ / ("D" + std::to_string(number) + ".txt"),
-                      PolygonRecord(CirclePoints(size(0), kCircleSides),
-                                    CirclePoints(size(1), kCircleSides)));
+            WriteSymbol("D" + std::to_string(number),
+                        PolygonRecord(CirclePoints(size(0), kCircleSides),
+                                      CirclePoints(size(1), kCircleSides)));
             definition = "M, 0, D" + std::to_string(number);
         } else if ((prefix == "thr" || prefix == "ths") && AllNumbers(p, 5)) {
             definition = "H, " + Num(p[2] + angle) + ", " + Num(size(0)) + ", " + Num(size(4)) +

@@ -57,6 +57,7 @@ public:
 private:
     std::string DCodeFor(const std::string& symbol, double sizeScale, double angle, bool mirror);
     std::string UserSymbol(const std::string& name, double angle, bool mirror);
+    void WriteSymbol(const std::string& base, const std::string& text) const;
 
     std::filesystem::path jobRoot_;
     std::filesystem::path neutral_;
