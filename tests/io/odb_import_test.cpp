@@ -168,6 +168,25 @@ TEST_F(OdbImportTest, SwitchBoardLayersElementsAndNets) {
     EXPECT_NE(NetNames().Find("+5V"), kNetNumberNone);
 }
 
+TEST_F(OdbImportTest, KicadTgzImports) {
+    const std::string path = SamplesFolder() + "/formats/odbpp/flat_hierarchy-odb.tgz";
+    if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << "sample " << path << " not found";
+    }
+    ASSERT_TRUE(Import(path)) << ::testing::PrintToString(TakeBoxes());
+    int copper = 0;
+    std::uint32_t flashes = 0;
+    for (int layer = 1; layer <= 255; ++layer) {
+        const int type = LayerDesc(layer).cfg.type;
+        if (LayerHasData(layer) && (type == 5 || type == 6)) {
+            ++copper;
+            flashes += GetLayerKindCounts(layer, false)[kFlash];
+        }
+    }
+    EXPECT_EQ(copper, 2);
+    EXPECT_GT(flashes, 0u);
+}
+
 TEST_F(OdbImportTest, BadArchivesImportNothing) {
     const std::string matrix =
         "STEP {\nCOL=1\nNAME=PCB\n}\nLAYER {\nROW=1\nTYPE=SIGNAL\nNAME=TOP\n}\n";
