@@ -296,7 +296,10 @@ TEST_F(NeutralReaderTest, DrawsSurfacesAndSymbols) {
                      "Polygon, End\r\n"
                      "Surface, End\r\n"
                      "4, Straight, D12, 0, 50, 10, 50\r\n"
-                     "5, Pad, D13, 200, 200\r\n";
+                     "5, Pad, D13, 200, 200\r\n"
+                     "6, Path, T1, 10, 10, 0, Open\r\nStraight, x, x, 0, 100, 10, 100\r\n"
+                     "Arc, x, x, 10, 100, 15, 105, 20, 100\r\nPath, End\r\n";
+    files["Tools.txt"] = "T1, 2, Rout\r\n";
     Answer({kv::platform::BoxAnswer::Yes});
     ASSERT_TRUE(Read(files));
     const std::vector<std::string> boxes = TakeBoxes();
@@ -308,6 +311,7 @@ TEST_F(NeutralReaderTest, DrawsSurfacesAndSymbols) {
     EXPECT_EQ(counts[kRegionKind], 3u);
     EXPECT_EQ(counts[kStraight], 1u);
     EXPECT_EQ(counts[kFlash], 1u);
+    EXPECT_EQ(counts[kRoutingPath], 1u);
     const lRECT box = GetLayerSetExtent(SingleLayerSet(1), false, true);
     constexpr std::int32_t kMil = 25400;
     EXPECT_EQ(box.minx, -2 * kMil);

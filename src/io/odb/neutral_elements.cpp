@@ -6,6 +6,7 @@
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "board/store/group_ids.hpp"
@@ -296,7 +297,11 @@ void NEUTRAL_READER::ReadElementRecords(std::string_view text) {
             }
             continue;
         }
-        if (keyword == kKeyPath || keyword == kKeyText) {
+        if (keyword == kKeyPath) {
+            ReadPath(f, text, at);
+            continue;
+        }
+        if (keyword == kKeyText) {
             ReportNeutralError("Not supported: %s", PackFormatArgs(f[1]));
         }
         ReadShapeRecord(f, keyword, dark);
@@ -428,6 +433,50 @@ void NEUTRAL_READER::AddArc(const std::vector<std::string>& f, std::uint32_t dco
     edge.NormalizeDirection();
     OpenGroup(kArc, dcode, dark);
     AddArcElement(edge);
+}
+
+void NEUTRAL_READER::ReadPath(const std::vector<std::string>& f, std::string_view text,
+                              std::size_t& at) {
+    if (f.size() < 6) {
+        ReportNeutralError("Expected at least %d items", PackFormatArgs(6));
+    }
+    const int tool = NumberAfterFirst(f[2]);
+    const int precedence = LeadingInt(f[5]);
+    lPOLY_EDGE_LIST list;
+    std::string_view line;
+    while (true) {
+        if (!NextLine(text, at, line)) {
+            ReportNeutralError("Missing \"%s\" delimiter line", PackFormatArgs("Path"));
+        }
+        const std::vector<std::string> e = Fields(line, 2);
+        if (e[0] == "Path") {
+            break;
+        }
+        const bool arc = e[0] == "Arc";
+        if (e.size() < (arc ? 9U : 7U)) {
+            ReportNeutralError("Expected at least %d items", PackFormatArgs(arc ? 9 : 7));
+        }
+        const lPOINT a = Placed(Point(e[3], e[4]));
+        const lPOINT b = Placed(Point(e[5], e[6]));
+        if (arc) {
+            const lPOLY_EDGE edge(a, b, Placed(Point(e[7], e[8])));
+            if (!edge.IsDegenerate()) {
+                list.AddEdge(edge);
+            }
+        } else if (a != b) {
+            list.AddEdge(lPOLY_EDGE::Straight(a, b));
+        }
+    }
+    if (list.count == 0 || tool < 1 || tool > 255) {
+        return;
+    }
+    list.open = 1;
+    lPOLY polygon;
+    BuildPolyFromEdgeList(polygon, list, true);
+    OpenGroup(kRoutingPath, static_cast<std::uint32_t>(tool), true);
+    auto* record = new ROUTING_PATH_RECORD;
+    MakeRoutingPath(record->path, polygon, static_cast<std::uint32_t>(tool), precedence, 0);
+    AddRecordToCurrentRegion(record);
 }
 
 lPOLY* NEUTRAL_READER::ReadEdgeLines(int count, std::string_view text, std::size_t& at) {

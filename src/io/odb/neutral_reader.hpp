@@ -82,6 +82,7 @@ private:
     void ReadCompositeUse(const std::string& name, const std::vector<std::string>& fields,
                           int keyword);
     void AddStraight(const std::vector<std::string>& fields, std::uint32_t dcode, bool dark);
+    void ReadPath(const std::vector<std::string>& fields, std::string_view text, std::size_t& at);
     void AddArc(const std::vector<std::string>& fields, std::uint32_t dcode, bool dark);
     void OpenGroup(std::uint8_t kind, std::uint32_t dcode, bool dark);
     void CloseGroup();
