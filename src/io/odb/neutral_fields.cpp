@@ -2,6 +2,7 @@
 
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/strings.hpp"
+#include "foundation/text/tokens.hpp"
 
 namespace kv {
 
@@ -34,21 +35,8 @@ std::vector<std::string> SplitNeutralFields(std::string_view line) {
 }
 
 std::vector<std::string> SplitNeutralTokens(std::string_view line) {
-    std::vector<std::string> tokens;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) {
-            ++at;
-        }
-        const std::size_t start = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t') {
-            ++at;
-        }
-        if (at > start) {
-            tokens.emplace_back(line.substr(start, at - start));
-        }
-    }
-    return tokens;
+    const std::vector<std::string_view> words = SplitAtBlanks(line);
+    return {words.begin(), words.end()};
 }
 
 double NeutralNumber(std::string_view field) {

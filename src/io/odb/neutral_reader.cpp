@@ -258,11 +258,8 @@ std::uint32_t NEUTRAL_READER::CreateNamedShape(const std::string& name, const DC
 
 void NEUTRAL_READER::CreateTurnedShape(const std::string& name, DC_SHAPE shape, double angle,
                                        bool mirror) {
+    // A shape that cannot turn throws "Cannot rotate shape: %s".
     if (angle != 0 || mirror) {
-        if (angle != 0 && !KindCanRotate(shape.kind) && shape.kind != kShapeRound &&
-            shape.kind != kShapeEmpty && shape.kind != kShapePolygon) {
-            ThrowError("Cannot rotate shape: %s", name);
-        }
         TransformShapeByAngleThenMirror(shape, angle, mirror, false);
     }
     CreateNamedShape(name, shape);

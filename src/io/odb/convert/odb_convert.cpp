@@ -5,6 +5,7 @@
 #include "foundation/reporting/user_messages.hpp"
 #include "foundation/text/keywords.hpp"
 #include "foundation/text/strings.hpp"
+#include "foundation/text/tokens.hpp"
 #include "io/odb/convert/odb_archive.hpp"
 
 #include <algorithm>
@@ -28,24 +29,6 @@ constexpr double kToolSizeTolerance = 0.0015;
 
 std::string Num(double value) {
     return FormatNumberTrimmed(value, kDecimals);
-}
-
-std::vector<std::string_view> Tokens(std::string_view line) {
-    std::vector<std::string_view> tokens;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) {
-            ++at;
-        }
-        const std::size_t start = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t') {
-            ++at;
-        }
-        if (at > start) {
-            tokens.push_back(line.substr(start, at - start));
-        }
-    }
-    return tokens;
 }
 
 // The line without its attributes (after ';') and without the CR of CRLF.
@@ -174,18 +157,20 @@ bool AllNumbers(const std::vector<double>& values, std::size_t count) {
            std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+// The width and height of the points' box, as a polygon record gives them.
+std::string BoxSizeText(const std::vector<POINT2>& points) {
+    double x0 = points[0].x, x1 = points[0].x, y0 = points[0].y, y1 = points[0].y;
+    for (const POINT2& q : points) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return Num(x1 - x0) + ", " + Num(y1 - y0);
+}
+
 // A closed polygon of straight edges in the neutral element syntax.
 std::string PolygonRecord(const std::vector<POINT2>& points, const std::vector<POINT2>& hole) {
-    const auto box = [](const std::vector<POINT2>& p) {
-        double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-        for (const POINT2& q : p) {
-            x0 = std::min(x0, q.x);
-            x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y);
-            y1 = std::max(y1, q.y);
-        }
-        return Num(x1 - x0) + ", " + Num(y1 - y0);
-    };
     const auto edges = [](const std::vector<POINT2>& p) {
         std::string text;
         for (std::size_t i = 0; i < p.size(); ++i) {
@@ -194,11 +179,11 @@ std::string PolygonRecord(const std::vector<POINT2>& points, const std::vector<P
         }
         return text;
     };
-    std::string text = "1, Polygon, Start, " + box(points) + ", E" + std::to_string(points.size()) +
-                       "\r\n" + edges(points);
+    std::string text = "1, Polygon, Start, " + BoxSizeText(points) + ", E" +
+                       std::to_string(points.size()) + "\r\n" + edges(points);
     if (!hole.empty()) {
-        text += "Polygon, Hole, " + box(hole) + ", E" + std::to_string(hole.size()) + "\r\n" +
-                edges(hole);
+        text += "Polygon, Hole, " + BoxSizeText(hole) + ", E" + std::to_string(hole.size()) +
+                "\r\n" + edges(hole);
     }
     return text + "Polygon, End\r\n";
 }
@@ -369,15 +354,7 @@ std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool dril
         if (polygon.empty()) {
             return;
         }
-        double x0 = box[0].x, x1 = box[0].x, y0 = box[0].y, y1 = box[0].y;
-        for (const POINT2& q : box) {
-            x0 = std::min(x0, q.x);
-            x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y);
-            y1 = std::max(y1, q.y);
-        }
-        out += polygonHead + Num(x1 - x0) + ", " + Num(y1 - y0) + ", E" +
-               std::to_string(polygon.size()) + "\r\n";
+        out += polygonHead + BoxSizeText(box) + ", E" + std::to_string(polygon.size()) + "\r\n";
         for (const std::string& edge : polygon) {
             out += edge;
         }
@@ -400,7 +377,7 @@ std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool dril
             unit = IsPrefixNoCase("MM", value) ? 1.0 : kMmPerInch;
             return;
         }
-        const std::vector<std::string_view> t = Tokens(line);
+        const std::vector<std::string_view> t = SplitAtBlanks(line);
         if (line.front() == '$') {
             if (t.size() >= 2) {
                 const bool inchSizes = t.size() > 2 ? t[2] == "I" : unit != 1.0;
