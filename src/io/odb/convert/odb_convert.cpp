@@ -655,8 +655,9 @@ void ImportODB(const std::string& input, const std::string& neutralFolder,
     const STRUCTURED matrix = ReadStructured(ReadText(fs::path(root) / "matrix" / "matrix"));
     std::string stepName;
     std::vector<MATRIX_ROW> rows;
-    for (const auto& [name, block] : matrix.blocks) {
-        const auto get = [&block](const char* key) {
+    for (const auto& entry : matrix.blocks) {
+        const std::string& name = entry.first;
+        const auto get = [&block = entry.second](const char* key) {
             const auto found = block.find(key);
             return found != block.end() ? found->second : std::string();
         };
