@@ -59,6 +59,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -203,7 +204,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportApertureFiles, "Import aperture files into the active job file", true},
         {kCmdImportHpgl, "Import HPGL files", true},
         {kCmdImportDpf, "Import Barco DPF files", true},
-        {kCmdImportOdb, "Import Valor ODB++ files", false},
+        {kCmdImportOdb, "Import Valor ODB++ files", true},
         {kCmdImportBitmap, "Import a bitmap file", true},
         {kCmdImportDxf, "Import AutoCAD DXF files", true},
         {kCmdImportPdf, "Vector convertible part of Adobe pdf files", true},
@@ -476,6 +477,33 @@ TEST_F(ImportMenuTest, ABitmapFillsTheNextEmptyLayerWithItsCopper) {
     EXPECT_LE(std::abs(extent.minx + extent.maxx), 1);
     EXPECT_LE(std::abs(extent.miny + extent.maxy), 1);
     EXPECT_GT(extent.maxx - extent.minx, 7 * (extent.maxy - extent.miny));
+}
+
+// File > Import > Valor ODB++... on the sample archive: its layers with
+// their types, the copper's pads and draws, the drill spanning the copper.
+TEST_F(ImportMenuTest, AnOdbArchiveImportsItsLayersFromTheMenu) {
+    const std::string folder = SamplesFolder() + "/formats/odbpp";
+    if (!fs::exists(folder + "/Switch_Board_ODB.zip")) {
+        GTEST_SKIP() << "sample " << folder << "/Switch_Board_ODB.zip not found";
+    }
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportOdb);
+    AddFilesAnswer(steps, folder, QStringLiteral("Switch_Board_ODB.zip"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    std::map<std::string, int> layers;
+    for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
+        layers[GetLayerName(layer)] = layer;
+    }
+    const int top = layers["TOP_LAYER"];
+    ASSERT_GT(top, 0);
+    EXPECT_EQ(LayerDesc(top).cfg.type, 5);
+    EXPECT_EQ(GetLayerKindCounts(top, false)[kFlash], 80u);
+    // 101 draws, but one is 2.5 nm long: in the default database it rounds
+    // to no length and is skipped as zero-length draws are.
+    EXPECT_EQ(GetLayerKindCounts(top, false)[kStraight], 100u);
+    EXPECT_EQ(GetLayerKindCounts(layers["TOP_OVERLAY"], false)[kArc], 15u);
+    EXPECT_EQ(layers.count("DIELECTRIC_1"), 0U);
 }
 
 // Only the job file is imported, merged from the current layer on; the

@@ -81,6 +81,24 @@ std::vector<std::string> SplitAtAnyOf(std::string_view text, std::string_view se
     return tokens;
 }
 
+std::vector<std::string_view> SplitAtBlanks(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < text.size() && text[at] != ' ' && text[at] != '\t') {
+            ++at;
+        }
+        if (at > start) {
+            words.push_back(text.substr(start, at - start));
+        }
+    }
+    return words;
+}
+
 std::vector<std::string> SplitAtText(const std::string& text, const std::string& delimiter) {
     if (delimiter.empty()) {
         return {text};

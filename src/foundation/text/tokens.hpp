@@ -21,6 +21,8 @@ std::vector<std::string> SplitQuotedTokensAtLeast(std::string_view text, int min
 // character met after each token but the last.
 std::vector<std::string> SplitAtAnyOf(std::string_view text, std::string_view separatorSet,
                                       std::vector<char>& separators);
+// The words between runs of blanks and tabs.
+std::vector<std::string_view> SplitAtBlanks(std::string_view text);
 // The pieces before each delimiter, then a non-empty rest.
 std::vector<std::string> SplitAtText(const std::string& text, const std::string& delimiter);
 std::string JoinWithSeparator(std::string_view separator,

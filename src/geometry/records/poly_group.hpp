@@ -104,6 +104,8 @@ PolyChainPtr CopyPolyChain(const lPOLY* chain);
 std::int32_t PolyChainBBoxAndCount(const lPOLY* chain, lRECT& box);
 
 GroupListPtr CopyPolyGroupList(const lPOLYGROUP* head);
+// The groups of from linked after those of to.
+void AppendPolyGroupList(GroupListPtr& to, GroupListPtr from);
 // Deletes the records only; their polygons are left to whoever holds them.
 void FreeGroupRecords(lPOLYGROUP* head);
 void AssignPolyGroupListFromPoly(lPOLYGROUP*& head, const lPOLY& poly);

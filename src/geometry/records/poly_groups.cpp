@@ -205,6 +205,18 @@ GroupListPtr CopyPolyGroupList(const lPOLYGROUP* head) {
     return CopyChain<GroupListPtr>(head);
 }
 
+void AppendPolyGroupList(GroupListPtr& to, GroupListPtr from) {
+    if (to == nullptr) {
+        to = std::move(from);
+        return;
+    }
+    lPOLYGROUP* last = to.get();
+    while (last->next != nullptr) {
+        last = last->next;
+    }
+    last->next = from.release();
+}
+
 void FreeGroupRecords(lPOLYGROUP* head) {
     while (head != nullptr) {
         lPOLYGROUP* next = head->next;

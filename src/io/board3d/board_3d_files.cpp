@@ -84,19 +84,6 @@ GroupListPtr Outlines(const SET_OF_SMALL_INTS& layers) {
     return CollectLayerOutlines(layers, OUTLINE_SET_OPTIONS{});
 }
 
-// The groups of from linked after those of to.
-void AppendGroups(GroupListPtr& to, GroupListPtr from) {
-    if (to == nullptr) {
-        to = std::move(from);
-        return;
-    }
-    lPOLYGROUP* last = to.get();
-    while (last->next != nullptr) {
-        last = last->next;
-    }
-    last->next = from.release();
-}
-
 GroupListPtr Minus(const GroupListPtr& list, const GroupListPtr& cutters) {
     GroupListPtr copy = CopyPolyGroupList(list.get());
     if (cutters != nullptr) {
@@ -177,7 +164,7 @@ GroupListPtr RoutCutouts() {
     const auto gap = static_cast<std::uint32_t>(RoundToInt(3 * UnitsToDatabaseFactor(kUnitsMil)));
     ChainEdgesToPolygons(loops, segments.edges, gap, false, true);
     for (lPOLY& loop : loops) {
-        AppendGroups(groups, GroupListPtr(new lPOLYGROUP(std::move(loop))));
+        AppendPolyGroupList(groups, GroupListPtr(new lPOLYGROUP(std::move(loop))));
     }
     routLayers.ForEach([&groups](int layer) {
         for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
@@ -191,7 +178,7 @@ GroupListPtr RoutCutouts() {
                         MakePathOutline(static_cast<const ROUTING_PATH_RECORD&>(*e).path);
                     if (cut != nullptr && cut->polys != nullptr) {
                         // The outline alone: whatever the path encloses goes too.
-                        AppendGroups(groups, GroupListPtr(new lPOLYGROUP(*cut->polys)));
+                        AppendPolyGroupList(groups, GroupListPtr(new lPOLYGROUP(*cut->polys)));
                     }
                 }
                 return true;
@@ -298,9 +285,10 @@ BOARD_3D_FAILURE WriteFolder(const std::string& folder, const std::string& jobNa
     WriteParameters(folder, jobName, *outline);
 
     GroupListPtr holes = RoutCutouts();
-    AppendGroups(holes, Outlines(LayersOfTypes({kTypeDrill, kTypePlatedHoles, kTypeNonPlatedHoles,
-                                                kTypePlatedRout, kTypeNonPlatedRout, kTypeRout,
-                                                kTypeScoring})));
+    AppendPolyGroupList(
+        holes,
+        Outlines(LayersOfTypes({kTypeDrill, kTypePlatedHoles, kTypeNonPlatedHoles, kTypePlatedRout,
+                                kTypeNonPlatedRout, kTypeRout, kTypeScoring})));
     if (holes != nullptr) {
         UnionPolygonList(holes, false);
     }

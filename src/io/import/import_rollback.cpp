@@ -14,7 +14,8 @@
 namespace kv {
 
 IMPORT_ROLLBACK::IMPORT_ROLLBACK()
-    : packageCount_(QXT::JobPackages().Count()), blockLevels_(Board().blockStack.size()) {
+    : packageCount_(QXT::JobPackages().Count()), tools_(Board().tools),
+      blockLevels_(Board().blockStack.size()) {
     const DCODE_TABLE& table = BoardDCodes();
     for (const DCODE_INDEX_ENTRY& entry :
          table.Index().first(static_cast<std::size_t>(table.Count()))) {
@@ -71,6 +72,7 @@ void IMPORT_ROLLBACK::RollBack() noexcept {
             table.DeleteDCodeRecord(*record);
         }
     }
+    board.tools = tools_;
 }
 
 } // namespace kv

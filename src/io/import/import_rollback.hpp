@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/tables/layer_descriptors.hpp"
+#include "board/tables/nc_tool_table.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +19,9 @@ class LayerBackup;
 // its first write there and each net name it added; unless committed, the
 // scope's end puts back those layers' elements (both banks) and
 // descriptions, drops the D-codes made, the packages appended to the job's
-// list since it began, those net names and the step-and-repeat levels left
-// open, as if the read had not begun. Undo cannot serve: the import run
-// clears it.
+// list since it began, those net names, puts the tool table back as it was
+// and drops the step-and-repeat levels left open, as if the read had not
+// begun. Undo cannot serve: the import run clears it.
 class IMPORT_ROLLBACK {
 public:
     IMPORT_ROLLBACK();
@@ -46,6 +47,7 @@ private:
     std::set<std::int32_t> dcodes_;
     std::vector<std::string> netNames_;
     std::int32_t packageCount_ = 0;
+    NC_TOOL_TABLE tools_;
     std::size_t blockLevels_ = 0;
     bool committed_ = false;
 };

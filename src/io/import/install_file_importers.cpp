@@ -5,6 +5,7 @@
 #include "io/gerber/read/custom_shape_file.hpp"
 #include "io/import/import_readers.hpp"
 #include "io/ipc2581/ipc2581_import.hpp"
+#include "io/odb/odb_import.hpp"
 #include "io/open/aperture_files.hpp"
 #include "io/open/file_list_import.hpp"
 #include "io/open/folder_import.hpp"
@@ -31,6 +32,7 @@ void InstallFileImporters() {
     RegisterFileImporter(FileImporter::kApertureList, [](const std::string& path, int /*layer*/) {
         return ImportApertureFile(path, nullptr, true);
     });
+    InstallOdbImporter();
 }
 
 } // namespace kv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+namespace QXT {
+class IUserMessages;
+}
+
+// Bounds of one archive: a hostile archive can hold any number of entries
+// and inflate far beyond its own size.
+struct ODB_ARCHIVE_LIMITS {
+    std::uint64_t entries = 100000;
+    std::uint64_t bytes = std::uint64_t{4} << 30;
+};
+
+// Unpacks a .tgz, .tar, .tar.gz, .tar.bz2 or .zip archive into the folder,
+// which the caller owns. Every entry name is checked before anything is
+// written: an absolute name, a ".." part, a link, a special file, too many
+// entries or bytes, or a truncated or corrupt archive end the unpacking with
+// an error naming the archive (through the messages, which throw).
+void UnpackOdbArchive(const std::string& archive, const std::string& folder,
+                      QXT::IUserMessages& messages, const ODB_ARCHIVE_LIMITS& limits = {});
+
+// The folder holding matrix/matrix: the folder itself or one below it (at
+// most three levels down); empty when there is none or more than one.
+std::string FindOdbJobRoot(const std::string& folder);
+
+} // namespace kv
