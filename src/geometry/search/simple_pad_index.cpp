@@ -31,4 +31,17 @@ const SIMPLE_PAD* SIMPLE_PAD_INDEX::FindCovered(const SIMPLE_PAD& pad) const {
     return found;
 }
 
+const SIMPLE_PAD* SIMPLE_PAD_INDEX::FindContaining(lPOINT point) const {
+    const SIMPLE_PAD* found = nullptr;
+    VisitItemsInBox(tree_.root.get(), lRECT{point.x, point.y, point.x, point.y},
+                    [&](BBNODE<const SIMPLE_PAD*>& item) {
+                        if (!PadContainsPoint(*item.item, point.x, point.y)) {
+                            return false;
+                        }
+                        found = item.item;
+                        return true;
+                    });
+    return found;
+}
+
 } // namespace kv

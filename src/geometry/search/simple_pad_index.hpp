@@ -17,6 +17,8 @@ public:
     void Insert(const SIMPLE_PAD& pad, const lRECT& box);
     // The first other pad lying within the pad, or none.
     const SIMPLE_PAD* FindCovered(const SIMPLE_PAD& pad) const;
+    // The first pad the tree gives that contains the point, or none.
+    const SIMPLE_PAD* FindContaining(lPOINT point) const;
     bool IsEmpty() const { return tree_.IsEmpty(); }
 
 private:

@@ -6,8 +6,11 @@
 #include "board/job.hpp"
 #include "camcommon/components/package_usage.hpp"
 #include "camcommon/components/pick_and_place.hpp"
+#include "camcommon/import/kicad_footprint.hpp"
+#include "camcommon/layers/component_layers.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "camcommon/ui/component_tools.hpp"
 #include "camcommon/ui/package_browser.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -53,6 +56,10 @@ void InstallComponentEngines() {
         std::map<int, int> map;
         return QXT::JobPackages().LoadPackagesFile(path, map);
     };
+    engines.readKiCadFootprint = [](const std::string& path, QXT::IUserMessages&) {
+        std::map<int, int> map;
+        return QXT::ImportFootprintFile(QXT::JobPackages(), path, map);
+    };
     engines.writePackagesFile = [](const std::string& path) {
         QXT::JobPackages().WritePackagesFile(path);
     };
@@ -77,6 +84,24 @@ void InstallComponentEngines() {
         WriteCentroidCsv(CurrentJob(), path, separator, messages);
     };
     engines.choosePackage = ChooseInPackageBrowser;
+    engines.removeUnusedPackages = [] {
+        const int removed = QXT::RemoveUnusedPackages(CurrentJob());
+        if (removed != 0) {
+            MarkJobModified();
+        }
+        InfoBoxText(CountText(removed, "unused package", "removed", false));
+    };
+    engines.generateComponentStencilLayers = [] {
+        QXT::GenerateComponentStencilLayers(CurrentJob());
+    };
+    engines.generateFootprintLayers = [] { QXT::GenerateFootprintLayers(CurrentJob()); };
+    engines.componentLayersToPads = [] {
+        if (QXT::ComponentLayersToPads(CurrentJob()) != 0) {
+            MarkJobModified();
+        }
+    };
+    engines.selectPadsOfPackage = [](int index) { QXT::SelectPadsOfPackage(CurrentJob(), index); };
+    InstallComponentTools();
 }
 
 } // namespace kv
