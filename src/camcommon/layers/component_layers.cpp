@@ -71,6 +71,22 @@ void ForEachPlacedComponent(const SET_OF_SMALL_INTS& layers, const ComponentVisi
 
 using PlacedGroups = GroupListPtr (*)(const ComponentInfo&, const PackageList&);
 
+// The placed groups of the accepted components on the layers, each copy of a
+// block at its place; null when none.
+GroupListPtr CollectPlacedGroups(const SET_OF_SMALL_INTS& layers, PlacedGroups groups,
+                                 const PackageList& packages,
+                                 const std::function<bool(const ComponentInfo&)>& accept) {
+    GroupListPtr collected;
+    ForEachPlacedComponent(layers, [&](const ComponentInfo& component, lPOINT offset) {
+        if (accept(component)) {
+            GroupListPtr placed = groups(component, packages);
+            TranslatePolyGroupList(placed.get(), offset);
+            AppendGroups(collected, std::move(placed));
+        }
+    });
+    return collected;
+}
+
 struct DERIVED_LAYERS {
     PlacedGroups groups;
     std::uint8_t type;
@@ -94,12 +110,8 @@ int GenerateDerivedLayers(Job& job, const DERIVED_LAYERS& kind, int first) {
             if (layers.Count() == 0) {
                 continue;
             }
-            GroupListPtr collected;
-            ForEachPlacedComponent(layers, [&](const ComponentInfo& component, lPOINT offset) {
-                GroupListPtr groups = kind.groups(component, packages);
-                TranslatePolyGroupList(groups.get(), offset);
-                AppendGroups(collected, std::move(groups));
-            });
+            GroupListPtr collected = CollectPlacedGroups(layers, kind.groups, packages,
+                                                         [](const ComponentInfo&) { return true; });
             if (!collected) {
                 continue;
             }
@@ -244,17 +256,11 @@ int SelectPadsOfPackage(Job& job, int packageIndex) {
     SetAllSelected(false);
     std::vector<DBP> chosen;
     for (int side = 0; side < 2; ++side) {
-        GroupListPtr pins;
-        ForEachPlacedComponent(ShownLayersOfType(TypeOfSide(kComponentLayerType, side)),
-                               [&](const ComponentInfo& component, lPOINT offset) {
-                                   if (component.packageId !=
-                                       static_cast<std::uint32_t>(packageIndex)) {
-                                       return;
-                                   }
-                                   GroupListPtr placed = GetPlacedPins(component, packages);
-                                   TranslatePolyGroupList(placed.get(), offset);
-                                   AppendGroups(pins, std::move(placed));
-                               });
+        const GroupListPtr pins = CollectPlacedGroups(
+            ShownLayersOfType(TypeOfSide(kComponentLayerType, side)), GetPlacedPins, packages,
+            [packageIndex](const ComponentInfo& component) {
+                return component.packageId == static_cast<std::uint32_t>(packageIndex);
+            });
         if (!pins) {
             continue;
         }

@@ -1,5 +1,7 @@
 #include "foundation/text/utf8_text.hpp"
 
+#include <charconv>
+
 namespace kv {
 
 namespace {
@@ -45,33 +47,15 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     return length;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// The code point of the four digits, -1 when they are not four digits.
+// The code point of the four hexadecimal digits, -1 when they are not.
 int EscapedCodePoint(std::string_view digits) {
     if (digits.size() < 4) {
         return -1;
     }
-    int value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const int digit = HexValue(digits[i]);
-        if (digit < 0) {
-            return -1;
-        }
-        value = value * 16 + digit;
-    }
-    return value;
+    unsigned value = 0;
+    const char* last = digits.data() + 4;
+    const auto [end, error] = std::from_chars(digits.data(), last, value, 16);
+    return error == std::errc{} && end == last ? static_cast<int>(value) : -1;
 }
 
 void AppendUtf8(std::string& text, int code) {
