@@ -157,6 +157,32 @@ TEST_F(ComponentLayersTest, StencilLayersCopyEveryStepAndRepeatCopy) {
         << platform.BoxTexts().back();
 }
 
+TEST_F(ComponentLayersTest, APackageBecomesCamDataOnThreeLayers) {
+    AddStencilToR2();
+    EXPECT_EQ(GeneratePackageCamData(CurrentJob(), 0, 5, {100000, 0}), 7);
+    EXPECT_EQ(CountElements(5, kRegionKind), 1U);
+    EXPECT_EQ(CountElements(6, kRegionKind), 2U);
+    EXPECT_EQ(CountElements(7, kRegionKind), 2U);
+    // The last pin comes first and is the selected one.
+    EXPECT_EQ(CountElementsInLayersUpTo(kSelectedBank, SingleLayerSet(6), 10), 1U);
+    ForEachElementInLayers(SingleLayerSet(6), [] {
+        if (GetRegionPosition(Board().currentDbp.region).bank == kSelectedBank) {
+            const lRECT box =
+                static_cast<const REGION_RECORD*>(Board().currentDbp.element)->group.polys->box;
+            EXPECT_GT(box.minx, 100000);
+        }
+        return true;
+    });
+    EXPECT_EQ(LayerDesc(5).color, 7);
+    EXPECT_EQ(LayerDesc(6).color, 10);
+    EXPECT_EQ(LayerDesc(7).color, 8);
+    // Without stencils two layers; an unknown package changes nothing.
+    EXPECT_EQ(GeneratePackageCamData(CurrentJob(), 1, 10, {0, 0}), 11);
+    EXPECT_FALSE(LayerHasData(12));
+    EXPECT_THROW(GeneratePackageCamData(CurrentJob(), 7, 20, {0, 0}), std::runtime_error);
+    EXPECT_FALSE(LayerHasData(20));
+}
+
 TEST_F(ComponentLayersTest, DerivedLayersReportWhatTheyCannotMake) {
     EXPECT_EQ(GenerateFootprintLayers(CurrentJob()), -1);
     EXPECT_EQ(platform.BoxTexts().back(), "There are no component layers (CMU or CML)");

@@ -26,6 +26,8 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace kv::QXT {
@@ -190,6 +192,47 @@ void ChangeComponent(Job& job, REGION& region, COMPONENT_RECORD& record,
 }
 
 } // namespace
+
+int GeneratePackageCamData(Job& job, int index, int first, lPOINT point) {
+    const CurrentJobScope current(job);
+    const PackageInfo* package = JobPackages(job).Find(index);
+    if (package == nullptr) {
+        throw std::runtime_error("Unknown package ID");
+    }
+    constexpr std::uint8_t kBodyColour = 7;
+    constexpr std::uint8_t kPinColour = 10;
+    constexpr std::uint8_t kStencilColour = 8;
+    const auto add = [point](GroupListPtr groups, std::uint32_t bank, int layer) {
+        TranslatePolyGroupList(groups.get(), point);
+        OpenRegion({bank, layer, 0}, kRegionKind, 10000);
+        lPOLYGROUP* head = groups.release();
+        AddPolygonListElements(head);
+        FreePolyGroupList(head);
+        DiscardCurrentRegionIfEmpty();
+    };
+    int last = first + 1;
+    EditCommandScope command;
+    command.Run([&] {
+        if (!package->outlines.empty()) {
+            add(GroupListPtr(new lPOLYGROUP(PackagePolygonGroup(*package, *package->outlines[0]))),
+                kNewUnselectedBank, first);
+        }
+        GroupListPtr pins = PinGroups(*package);
+        GroupListPtr rest = pins ? GroupListPtr(std::exchange(pins->next, nullptr)) : nullptr;
+        add(std::move(pins), kNewSelectedBank, first + 1);
+        add(std::move(rest), kNewUnselectedBank, first + 1);
+        WritableLayerDesc(first).color = kBodyColour;
+        WritableLayerDesc(first + 1).color = kPinColour;
+        if (!package->stencilOutlines.empty()) {
+            last = first + 2;
+            add(StencilGroups(*package), kNewUnselectedBank, last);
+            WritableLayerDesc(last).color = kStencilColour;
+        }
+        CommitNewElementsAsUndoStep(false);
+        return true;
+    });
+    return last;
+}
 
 int GenerateComponentStencilLayers(Job& job) {
     const CurrentJobScope current(job);

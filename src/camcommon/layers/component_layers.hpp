@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/store/board_storage.hpp"
+#include "geometry/primitives/point.hpp"
 
 #include <string>
 
@@ -19,6 +20,12 @@ namespace kv::QXT {
 int GenerateComponentStencilLayers(Job& job);
 // The placed pins, one new layer per side ("Footprint upper", type 33).
 int GenerateFootprintLayers(Job& job);
+
+// The package's first outline on layer `first` (colour 7), its pins on the
+// next (colour 10; the first of them, the last pin, selected) and its stencil
+// outlines, when it has any, on the one after (colour 8), all moved to the
+// point, as one undo step. The last layer used; throws "Unknown package ID".
+int GeneratePackageCamData(Job& job, int index, int first, lPOINT point);
 
 // Names the pads under the components' pin centres on the shown copper,
 // soldermask and paste layers of each side with "_Component_Name",
