@@ -13,6 +13,7 @@
 #include "camcommon/packages/package_geometry.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "camcommon/ui/component_selection.hpp"
 #include "camcommon/ui/component_tools.hpp"
 #include "camcommon/ui/package_browser.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -123,6 +124,9 @@ void InstallComponentEngines() {
         if (QXT::ComponentLayersToPads(CurrentJob()) != 0) {
             MarkJobModified();
         }
+    };
+    engines.selectComponentsOfPackage = [](int index) {
+        SelectComponentsOfPackage(CurrentJob(), index);
     };
     engines.selectPadsOfPackage = [](int index) { QXT::SelectPadsOfPackage(CurrentJob(), index); };
     InstallComponentTools();
