@@ -215,27 +215,26 @@ TEST_F(ComponentFilesWindowTest, ACentroidFileThatCannotBeWrittenIsNotReportedSa
     }
 }
 
+// The package browser is up and on the screen.
+bool BrowserShown() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return dialog != nullptr && dialog->findChild<QTreeWidget*>("packages") != nullptr &&
+           dialog->windowHandle()->isExposed();
+}
+
 TEST_F(ComponentFilesWindowTest, ViewPackagesListsThePackagesAndClosesWithEscape) {
     std::vector<std::string> listed;
     std::vector<std::string> used;
     const std::string failed = ChooseCommand(kCmdViewPackages, [&](UserSteps& steps) {
-        steps.Then(
-            "the browser and Escape",
-            [] {
-                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                return dialog != nullptr &&
-                       dialog->findChild<QTreeWidget*>("packages") != nullptr &&
-                       dialog->windowHandle()->isExposed();
-            },
-            [&] {
-                const auto* list =
-                    QApplication::activeModalWidget()->findChild<QTreeWidget*>("packages");
-                for (int i = 0; i < list->topLevelItemCount(); ++i) {
-                    listed.push_back(list->topLevelItem(i)->text(0).toStdString());
-                    used.push_back(list->topLevelItem(i)->text(3).toStdString());
-                }
-                PressKey(Qt::Key_Escape);
-            });
+        steps.Then("the browser and Escape", BrowserShown, [&] {
+            const auto* list =
+                QApplication::activeModalWidget()->findChild<QTreeWidget*>("packages");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                listed.push_back(list->topLevelItem(i)->text(0).toStdString());
+                used.push_back(list->topLevelItem(i)->text(3).toStdString());
+            }
+            PressKey(Qt::Key_Escape);
+        });
     });
     EXPECT_EQ(failed, "");
     EXPECT_EQ(listed, (std::vector<std::string>{"R0603", "SOIC8", "UNUSED"}));
@@ -297,20 +296,12 @@ TEST_F(ComponentFilesWindowTest, TheBrowsersDeleteUnusedRemovesThePackagesNoComp
 // components selected alone.
 TEST_F(ComponentFilesWindowTest, TheComponentsOfThePickedPackageAreSelected) {
     const std::string failed = ChooseCommand(kCmdSelectComponentsOfPackage, [&](UserSteps& steps) {
-        steps.Then(
-            "R0603 and OK",
-            [] {
-                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                return dialog != nullptr &&
-                       dialog->findChild<QTreeWidget*>("packages") != nullptr &&
-                       dialog->windowHandle()->isExposed();
-            },
-            [] {
-                QWidget* dialog = QApplication::activeModalWidget();
-                auto* list = dialog->findChild<QTreeWidget*>("packages");
-                Click(*list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
-                ClickOn(*dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
-            });
+        steps.Then("R0603 and OK", BrowserShown, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* list = dialog->findChild<QTreeWidget*>("packages");
+            Click(*list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+            ClickOn(*dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        });
     });
     EXPECT_EQ(failed, "");
     std::vector<std::string> selected = SelectedComponents();
