@@ -17,8 +17,11 @@
 #include "user_input.hpp"
 #include "view/navigation/view_position.hpp"
 
+#include <QDialogButtonBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -212,27 +215,26 @@ TEST_F(ComponentFilesWindowTest, ACentroidFileThatCannotBeWrittenIsNotReportedSa
     }
 }
 
+// The package browser is up and on the screen.
+bool BrowserShown() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return dialog != nullptr && dialog->findChild<QTreeWidget*>("packages") != nullptr &&
+           dialog->windowHandle()->isExposed();
+}
+
 TEST_F(ComponentFilesWindowTest, ViewPackagesListsThePackagesAndClosesWithEscape) {
     std::vector<std::string> listed;
     std::vector<std::string> used;
     const std::string failed = ChooseCommand(kCmdViewPackages, [&](UserSteps& steps) {
-        steps.Then(
-            "the browser and Escape",
-            [] {
-                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                return dialog != nullptr &&
-                       dialog->findChild<QTreeWidget*>("packages") != nullptr &&
-                       dialog->windowHandle()->isExposed();
-            },
-            [&] {
-                const auto* list =
-                    QApplication::activeModalWidget()->findChild<QTreeWidget*>("packages");
-                for (int i = 0; i < list->topLevelItemCount(); ++i) {
-                    listed.push_back(list->topLevelItem(i)->text(0).toStdString());
-                    used.push_back(list->topLevelItem(i)->text(3).toStdString());
-                }
-                PressKey(Qt::Key_Escape);
-            });
+        steps.Then("the browser and Escape", BrowserShown, [&] {
+            const auto* list =
+                QApplication::activeModalWidget()->findChild<QTreeWidget*>("packages");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                listed.push_back(list->topLevelItem(i)->text(0).toStdString());
+                used.push_back(list->topLevelItem(i)->text(3).toStdString());
+            }
+            PressKey(Qt::Key_Escape);
+        });
     });
     EXPECT_EQ(failed, "");
     EXPECT_EQ(listed, (std::vector<std::string>{"R0603", "SOIC8", "UNUSED"}));
@@ -285,6 +287,31 @@ TEST_F(ComponentFilesWindowTest, TheBrowsersDeleteUnusedRemovesThePackagesNoComp
             });
     });
     EXPECT_EQ(failed, "");
+    ASSERT_EQ(QXT::JobPackages().Count(), 2);
+    EXPECT_EQ(QXT::JobPackages()[1].name, "SOIC8");
+    EXPECT_EQ(boxes, std::vector<std::string>{"One unused package removed"});
+}
+
+// Select > Components Of Package: the package picked in the browser, its
+// components selected alone.
+TEST_F(ComponentFilesWindowTest, TheComponentsOfThePickedPackageAreSelected) {
+    const std::string failed = ChooseCommand(kCmdSelectComponentsOfPackage, [&](UserSteps& steps) {
+        steps.Then("R0603 and OK", BrowserShown, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* list = dialog->findChild<QTreeWidget*>("packages");
+            Click(*list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+            ClickOn(*dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        });
+    });
+    EXPECT_EQ(failed, "");
+    std::vector<std::string> selected = SelectedComponents();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<std::string>{"R1", "R2"}));
+}
+
+// Remove Unused: the count in a box, the used packages kept in order.
+TEST_F(ComponentFilesWindowTest, RemoveUnusedTellsHowManyWent) {
+    EXPECT_EQ(ChooseCommand(kCmdRemoveUnusedPackages, [](UserSteps&) {}), "");
     ASSERT_EQ(QXT::JobPackages().Count(), 2);
     EXPECT_EQ(QXT::JobPackages()[1].name, "SOIC8");
     EXPECT_EQ(boxes, std::vector<std::string>{"One unused package removed"});

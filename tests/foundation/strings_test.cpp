@@ -1,6 +1,7 @@
 #include "comma_locale.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/text/strings.hpp"
+#include "foundation/text/utf8_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,29 @@ TEST(Strings, NumberTexts) {
 
 TEST(Strings, NumberTextsUnderCommaLocale) {
     KV_RERUN_UNDER_COMMA_LOCALE(NumberTextTable);
+}
+
+// X2 attribute values write characters as \uXXXX; only whole escapes of
+// characters are decoded.
+TEST(X2FieldTexts, EscapesAndQuotesGo) {
+    const struct {
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"REF\\u002A\\u002A", "REF**"},
+        {"\"C1\"", "C1"},
+        {"\"\\u00B5F\"", "\xC2\xB5"
+                         "F"},
+        {"\\u20AC", "\xE2\x82\xAC"},
+        {"\\u002", "\\u002"},
+        {"\\uD800x", "\\uD800x"},
+        {"\\u00G1", "\\u00G1"},
+        {"a\\", "a\\"},
+        {"\"", "\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(X2FieldText(c.field), c.text) << c.field;
+    }
 }
 
 } // namespace kv

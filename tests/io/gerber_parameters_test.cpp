@@ -1,7 +1,9 @@
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "gerber_fixture.hpp"
 #include "io/gerber/read/file_function.hpp"
@@ -70,7 +72,6 @@ TEST_F(GerberReaderTest, ParametersTheReaderRefusesEndTheFile) {
         {"%GXX*%", "Unknown Gerber extended directive: GXX"},
         {"%SRX2Q1*%", "Invalid SR command:\nX2Q1"},
         {"%IFother.gbr*%", "File inclusion is not supported in this mode"},
-        {"%TF.FileFunction,Component,L1,Top*%", "not supported yet"},
         {"%FSLAX34Y34%", "Parameter statement does not end in asterisk ('*'):\nFSLAX34Y34"},
     };
     SetMessageLevel(0);
@@ -272,6 +273,39 @@ TEST_F(GerberReaderTest, DeletingThePinDeletesItsReference) {
 TEST_F(GerberReaderTest, TheFileFunctionSetsTheLayerType) {
     ASSERT_TRUE(Import(kMmHead + "%TF.FileFunction,Soldermask,Bot*%\nX0Y0D03*\nM02*\n"));
     EXPECT_EQ(LayerDesc(1).cfg.type, kFunctionSolderMaskBottom);
+}
+
+// A component file holds components, no artwork; the component reader's
+// error is shown and fails the file, keeping what came before it.
+TEST_F(GerberReaderTest, AComponentFileGivesComponents) {
+    const std::string object =
+        "%TA.AperFunction,ComponentMain*%\n%ADD10C,0.3*%\n"
+        "%TA.AperFunction,ComponentOutline,Body*%\n%ADD11C,0.1*%\n"
+        "%TA.AperFunction,ComponentPin*%\n%ADD12C,0.2*%\n"
+        "%TO.C,\"R\\u002A1\"*%\n%TO.CFtp,\"R0603\"*%\nD11*\nX0Y0D02*\n"
+        "X10000Y0D01*\nX10000Y10000D01*\nX0Y0D01*\nD12*\n"
+        "%TO.P,\"R\\u002A1\",\"1\"*%\nX1000Y1000D03*\nD10*\nX5000Y5000D03*\n%TD*%\n";
+    const std::string head = "%TF.FileFunction,Component,L1,Top*%\n%FSLAX34Y34*%\n%MOMM*%\n";
+    SetMessageLevel(1);
+    ASSERT_TRUE(Import(head + object + "M02*\n"));
+    EXPECT_EQ(LayerDesc(1).cfg.type, kFunctionComponentTop);
+    std::vector<std::string> names;
+    ForEachElementInLayers(SingleLayerSet(1), [&names] {
+        if (Board().currentDbp.region->kind == kComponent) {
+            names.push_back(static_cast<const COMPONENT_RECORD*>(Board().currentDbp.element)
+                                ->component->refDesignator);
+        }
+        return true;
+    });
+    EXPECT_EQ(names, std::vector<std::string>{"R*1"});
+    EXPECT_TRUE(TakeBoxes().empty());
+
+    EXPECT_FALSE(Import(head + object + "D12*\nX1Y1D01*\n", "bad.gbr"));
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find("Drawing with non-outline D Code\n"), std::string::npos)
+        << boxes.back();
+    EXPECT_NE(boxes.back().find("bad.gbr\nLine 24:\nX1Y1D01*"), std::string::npos) << boxes.back();
 }
 
 struct FILE_FUNCTION_CASE {

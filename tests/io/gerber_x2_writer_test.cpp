@@ -1,9 +1,13 @@
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_walks.hpp"
+#include "camcommon/packages/package_list.hpp"
 #include "foundation/files/program_folders.hpp"
+#include "foundation/numbers/units.hpp"
 #include "gerber_fixture.hpp"
 #include "io/drive/export_driver.hpp"
 #include "io/export/export_file.hpp"
@@ -16,6 +20,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -475,6 +480,50 @@ TEST_F(GerberX2ComponentTest, TheApertureListOfAComponentLayerIsFixed) {
         const std::string text = ExportLayers(format, {3});
         EXPECT_NE(Find(text, "%TF.FileFunction,Component,L0,Top*%\r\n"), std::string::npos) << text;
         EXPECT_NE(Find(text, c.list), std::string::npos) << text;
+    }
+}
+
+// Written components read into a fresh job as they were: designators (an
+// escaped character included), places, turns, sides, packages and pins.
+TEST_F(GerberX2ComponentTest, ComponentsReadBackAsWritten) {
+    components.outline = {0, 0, 100000, 0, 100000, 100000, 0, 100000};
+    components.pins = {{"1", {10000, 20000}}, {"2", {30000, 20000}}};
+    AddComponent("U1", {50000, 50000}, 90);
+    AddComponent("R*1", {250000, 70000}, 0);
+    for (const std::uint8_t type : {std::uint8_t{148}, std::uint8_t{149}}) {
+        SetLayerType(3, type);
+        const std::string path = Write("components.gbr", ExportV2({3}));
+        const JobScope fresh;
+        ImportContext().format.flags &= ~kImportFormatFromGuess;
+        SetCurrentLayer(1);
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = path}, true));
+        EXPECT_EQ(LayerDesc(1).cfg.type, type);
+        std::map<std::string, const QXT::ComponentInfo*> read;
+        ForEachElementInLayers(SingleLayerSet(1), [&read] {
+            if (Board().currentDbp.region->kind == kComponent) {
+                const auto& info =
+                    static_cast<const COMPONENT_RECORD*>(Board().currentDbp.element)->component;
+                read[info->refDesignator] = info.get();
+            }
+            return true;
+        });
+        ASSERT_EQ(read.size(), 2U);
+        const double micrometre = UnitsToDatabaseFactor(kUnitsMm) / 1000;
+        const struct {
+            const char* name;
+            lPOINT centre;
+            double degrees;
+        } expected[] = {{"U1", {50000, 50000}, 90}, {"R*1", {250000, 70000}, 0}};
+        for (const auto& e : expected) {
+            const QXT::ComponentInfo* c = read.at(e.name);
+            EXPECT_LE(std::abs(c->center.x - e.centre.x), micrometre) << e.name;
+            EXPECT_LE(std::abs(c->center.y - e.centre.y), micrometre) << e.name;
+            EXPECT_EQ(c->ccwDegrees, e.degrees) << e.name;
+            EXPECT_EQ(c->mirrorX, type == 149) << e.name;
+            const QXT::PackageInfo& package = QXT::JobPackages()[static_cast<int>(c->packageId)];
+            EXPECT_EQ(package.name, "SOT-23");
+            EXPECT_EQ(package.pins.size(), 2U);
+        }
     }
 }
 

@@ -27,6 +27,17 @@ inline std::string SampleBoardPath(const std::string& relative) {
     return path;
 }
 
+// A path below the samples folder's formats/, as SampleBoardPath.
+inline std::string SampleFormatPath(const std::string& relative) {
+    std::string path = SamplesFolder();
+    path.append("/formats");
+    if (!relative.empty()) {
+        path.append("/");
+        path.append(relative);
+    }
+    return path;
+}
+
 inline bool HaveSamples() {
     return std::filesystem::is_directory(SampleBoardPath(""));
 }

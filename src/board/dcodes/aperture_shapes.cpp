@@ -500,6 +500,12 @@ void SimplifyEqualSidedShape(DC_SHAPE& shape) {
     }
 }
 
+void SetRoundedRectangle(DC_SHAPE& shape, std::int32_t width, std::int32_t height,
+                         std::int32_t radius) {
+    shape = MakeShape(kShapeRoundRect, width, height);
+    shape.data = static_cast<std::uint32_t>(std::clamp(radius, 0, std::min(width, height) / 3));
+}
+
 void NormalizeRdRect(DC_SHAPE& shape) {
     if (shape.x < 1) {
         ChangeShapeKind(shape, kShapePolygon);

@@ -38,6 +38,10 @@ void SetSquareOrRectangle(DC_SHAPE& shape);
 void SetRoundOrObround(DC_SHAPE& shape);
 void SimplifyEqualSidedShape(DC_SHAPE& shape);
 void NormalizeRdRect(DC_SHAPE& shape);
+// A rounded rectangle (kind Q) of the sides whose corner radius is at most a
+// third of the smaller side.
+void SetRoundedRectangle(DC_SHAPE& shape, std::int32_t width, std::int32_t height,
+                         std::int32_t radius);
 void ToggleShapeBlank(DC_SHAPE& shape);
 bool ShapesEqual(const DC_SHAPE& a, const DC_SHAPE& b, double tolerancePercent);
 // 0 different, 1 identical, 2 identical with X and Y exchanged.

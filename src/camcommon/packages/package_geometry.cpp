@@ -157,8 +157,14 @@ void RotatePackagePolygon(PackagePolygon& polygon, double degrees) {
 }
 
 void MirrorPackagePolygonX(PackagePolygon& polygon) {
+    // A mirror image runs the other way round: its arcs turn the other way.
     for (PackagePoint& p : polygon.points) {
         p.x = -p.x;
+        if (p.kind == PointKind::CENTERCCW) {
+            p.kind = PointKind::CENTERCW;
+        } else if (p.kind == PointKind::CENTERCW) {
+            p.kind = PointKind::CENTERCCW;
+        }
     }
 }
 

@@ -20,7 +20,9 @@ PackagePolygonPtr PolygonFromLPoly(const lPOLY& poly, double factor);
 // is degenerate; otherwise counter-clockwise.
 std::unique_ptr<lPOLY> LPolyFromPackagePolygon(const PackagePolygon& polygon, double factor);
 lPOINT PackagePolygonCentre(const PackagePolygon& polygon, double factor);
+// Counter-clockwise about the origin.
 void RotatePackagePolygon(PackagePolygon& polygon, double degrees);
+// x negated; arcs change their direction.
 void MirrorPackagePolygonX(PackagePolygon& polygon);
 // Four counter-clockwise quarter arcs from (d/2, 0).
 PackagePolygon MakeCirclePackagePolygon(double diameter);

@@ -1,5 +1,7 @@
 #include "foundation/text/utf8_text.hpp"
 
+#include <charconv>
+
 namespace kv {
 
 namespace {
@@ -45,6 +47,31 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     return length;
 }
 
+// The code point of the four hexadecimal digits, -1 when they are not.
+int EscapedCodePoint(std::string_view digits) {
+    if (digits.size() < 4) {
+        return -1;
+    }
+    unsigned value = 0;
+    const char* last = digits.data() + 4;
+    const auto [end, error] = std::from_chars(digits.data(), last, value, 16);
+    return error == std::errc{} && end == last ? static_cast<int>(value) : -1;
+}
+
+void AppendUtf8(std::string& text, int code) {
+    const auto byte = [&text](int value) { text += static_cast<char>(value); };
+    if (code < 0x80) {
+        byte(code);
+    } else if (code < 0x800) {
+        byte(0xC0 | (code >> 6));
+        byte(0x80 | (code & 0x3F));
+    } else {
+        byte(0xE0 | (code >> 12));
+        byte(0x80 | ((code >> 6) & 0x3F));
+        byte(0x80 | (code & 0x3F));
+    }
+}
+
 } // namespace
 
 bool IsUtf8(std::string_view text) {
@@ -74,6 +101,30 @@ std::string TextAsUtf8(std::string_view bytes) {
         }
     }
     return text;
+}
+
+std::string DecodeUnicodeEscapes(std::string_view text) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == 'u') {
+            const int code = EscapedCodePoint(text.substr(at + 2));
+            if (code >= 0 && (code < 0xD800 || code > 0xDFFF)) {
+                AppendUtf8(decoded, code);
+                at += 6;
+                continue;
+            }
+        }
+        decoded += text[at++];
+    }
+    return decoded;
+}
+
+std::string X2FieldText(std::string_view field) {
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+        field = field.substr(1, field.size() - 2);
+    }
+    return DecodeUnicodeEscapes(field);
 }
 
 } // namespace kv

@@ -49,4 +49,17 @@ void SIMPLE_PAD_INDEX::ForEachInBox(const lRECT& box,
     });
 }
 
+const SIMPLE_PAD* SIMPLE_PAD_INDEX::FindContaining(lPOINT point) const {
+    const SIMPLE_PAD* found = nullptr;
+    VisitItemsInBox(tree_.root.get(), lRECT{point.x, point.y, point.x, point.y},
+                    [&](BBNODE<const SIMPLE_PAD*>& item) {
+                        if (!PadContainsPoint(*item.item, point.x, point.y)) {
+                            return false;
+                        }
+                        found = item.item;
+                        return true;
+                    });
+    return found;
+}
+
 } // namespace kv

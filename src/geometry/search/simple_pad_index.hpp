@@ -23,6 +23,8 @@ public:
     // returns true; whether it did.
     bool AnyInBox(const lRECT& box, const std::function<bool(const SIMPLE_PAD&)>& fn) const;
     void ForEachInBox(const lRECT& box, const std::function<void(const SIMPLE_PAD&)>& fn) const;
+    // The first pad the tree gives that contains the point, or none.
+    const SIMPLE_PAD* FindContaining(lPOINT point) const;
     bool IsEmpty() const { return tree_.IsEmpty(); }
 
 private:

@@ -25,8 +25,8 @@ struct ODB_COMPONENT_READERS {
 };
 ODB_COMPONENT_READERS& OdbComponentReaders();
 
-// Installs the package reader: the package library text merged into the
-// job's packages.
+// Installs both readers: the package library text merged into the job's
+// packages, and the components file placed on the layer.
 void InstallOdbPackageReader();
 
 } // namespace kv

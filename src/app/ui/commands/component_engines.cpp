@@ -3,15 +3,24 @@
 #include "app/bridge/bridge_forms.hpp"
 #include "app/document/component_commands.hpp"
 #include "app/document/job_change.hpp"
+#include "app/document/layer_order.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "camcommon/components/package_usage.hpp"
 #include "camcommon/components/pick_and_place.hpp"
+#include "camcommon/import/kicad_footprint.hpp"
+#include "camcommon/layers/component_layers.hpp"
+#include "camcommon/packages/package_geometry.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "camcommon/ui/component_selection.hpp"
+#include "camcommon/ui/component_tools.hpp"
 #include "camcommon/ui/package_browser.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/text_dialogs.hpp"
+#include "view/navigation/layer_zoom.hpp"
+#include "view/navigation/view_state.hpp"
 
 #include <QApplication>
 #include <map>
@@ -30,6 +39,24 @@ int ChooseInPackageBrowser(int preselected) {
         InfoBoxText(CountText(*choice.removed, "unused package", "removed", false));
     }
     return choice.index;
+}
+
+// The package's layers alone shown and in view, and the package remembered
+// for New From CAM Data and SelectPin.
+bool GenerateCamData(int index, int first, lPOINT point) {
+    const int last = QXT::GeneratePackageCamData(CurrentJob(), index, first, point);
+    SET_OF_SMALL_INTS layers;
+    AddRangeToSet(layers, {first, last});
+    MakeOnlyLayersVisible(layers, false);
+    view::ZoomToLayers(view::TheView(), layers, 0, 0, true, false);
+    const QXT::PackageInfo& package = QXT::JobPackages()[index];
+    LAST_CREATED_PACKAGE& remembered = LastCreatedPackage();
+    remembered = {index, first + 1, point, package.name, package.manufacturerPartNumber, {}};
+    for (const QXT::PIN_CENTRE& pin : QXT::PinCentres(package)) {
+        remembered.pins.push_back({pin.name, pin.centre + point});
+    }
+    StatusMessage("Added to %s", FormatLayerSetText(layers, false));
+    return true;
 }
 
 } // namespace
@@ -52,6 +79,10 @@ void InstallComponentEngines() {
     engines.readPackagesFile = [](const std::string& path, QXT::IUserMessages&) {
         std::map<int, int> map;
         return QXT::JobPackages().LoadPackagesFile(path, map);
+    };
+    engines.readKiCadFootprint = [](const std::string& path, QXT::IUserMessages&) {
+        std::map<int, int> map;
+        return QXT::ImportFootprintFile(QXT::JobPackages(), path, map);
     };
     engines.writePackagesFile = [](const std::string& path) {
         QXT::JobPackages().WritePackagesFile(path);
@@ -77,6 +108,28 @@ void InstallComponentEngines() {
         WriteCentroidCsv(CurrentJob(), path, separator, messages);
     };
     engines.choosePackage = ChooseInPackageBrowser;
+    engines.generatePackageCamData = GenerateCamData;
+    engines.removeUnusedPackages = [] {
+        const int removed = QXT::RemoveUnusedPackages(CurrentJob());
+        if (removed != 0) {
+            MarkJobModified();
+        }
+        InfoBoxText(CountText(removed, "unused package", "removed", false));
+    };
+    engines.generateComponentStencilLayers = [] {
+        QXT::GenerateComponentStencilLayers(CurrentJob());
+    };
+    engines.generateFootprintLayers = [] { QXT::GenerateFootprintLayers(CurrentJob()); };
+    engines.componentLayersToPads = [] {
+        if (QXT::ComponentLayersToPads(CurrentJob()) != 0) {
+            MarkJobModified();
+        }
+    };
+    engines.selectComponentsOfPackage = [](int index) {
+        SelectComponentsOfPackage(CurrentJob(), index);
+    };
+    engines.selectPadsOfPackage = [](int index) { QXT::SelectPadsOfPackage(CurrentJob(), index); };
+    InstallComponentTools();
 }
 
 } // namespace kv

@@ -128,6 +128,9 @@ private:
     // blocks around; asked once per code, No ends the file.
     void ReportBlockError(int code, const std::string& argument);
     [[noreturn]] void AbortFile();
+    // The file's objects as components of the layer, then its end; a
+    // failure is shown and aborts the file.
+    void ReadComponentLayer(int layer);
 
     // Dispatch (gerber_reader.cpp).
     void DispatchBlock();

@@ -1,5 +1,8 @@
 #include "board/tables/layer_descriptors.hpp"
+#include "camcommon/import/x2_components.hpp"
+#include "camcommon/packages/package_list.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/text/utf8_text.hpp"
 #include "io/gerber/read/file_function.hpp"
 #include "io/gerber/read/gerber_reader.hpp"
 #include "io/import/import_context.hpp"
@@ -38,19 +41,29 @@ void GERBER_READER::ReadFileAttribute(std::string_view text) {
     const int layer = ImportContext().importLayer;
     if (attribute.name == kFileFunction) {
         const FILE_FUNCTION_INFO info = MapFileFunction(attribute.value);
-        if (IsComponentFileFunction(info.type)) {
-            ErrorBox("Reading X2 component layers is not supported yet: %s",
-                     std::string(attribute.value));
-            AbortFile();
-        }
         if (info.type != kNoFileFunctionType) {
             SetLayerType(layer, info.type);
             SetLayerColorByType(WritableLayerDesc(layer));
+        }
+        if (IsComponentFileFunction(info.type)) {
+            ReadComponentLayer(layer);
         }
     } else if (attribute.name == kFilePolarity && attribute.hasValue &&
                attribute.value.find(',') == std::string_view::npos) {
         SetFilePolarity(attribute.value == "Negative");
     }
+}
+
+// A component file holds no artwork: its objects go to the component reader,
+// over the bytes already read, and the file ends here.
+void GERBER_READER::ReadComponentLayer(int layer) {
+    const std::string message = QXT::ReadGerberX2Components(
+        bytes_ ? bytes_->View() : std::string_view(), file_.fileName, layer, QXT::JobPackages());
+    if (!message.empty()) {
+        ErrorBoxText(message);
+        AbortFile();
+    }
+    endOfFile_ = true;
 }
 
 void GERBER_READER::ReadObjectAttribute(std::string_view text) {
@@ -59,18 +72,18 @@ void GERBER_READER::ReadObjectAttribute(std::string_view text) {
         return;
     }
     if (attribute.name == "C") {
-        SetImportComponentName(attribute.value);
+        SetImportComponentName(X2FieldText(attribute.value));
         componentFromPin_ = false;
     } else if (attribute.name == "N") {
-        SetImportNetName(attribute.value);
+        SetImportNetName(X2FieldText(attribute.value));
     } else if (attribute.name == "P") {
         const ATTRIBUTE pin = SplitAttribute(attribute.value);
         if (pin.hasValue) {
-            SetImportComponentName(pin.name);
+            SetImportComponentName(X2FieldText(pin.name));
             componentFromPin_ = true;
-            SetImportComponentPin(SplitAttribute(pin.value).name);
+            SetImportComponentPin(X2FieldText(SplitAttribute(pin.value).name));
         } else {
-            SetImportComponentPin(attribute.value);
+            SetImportComponentPin(X2FieldText(attribute.value));
         }
     }
 }
