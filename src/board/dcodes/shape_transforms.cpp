@@ -4,6 +4,7 @@
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/dcode_texts.hpp"
+#include "board/dcodes/shape_fitting.hpp"
 #include "board/dcodes/shape_polygons.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/tables/nc_tool_table.hpp"
@@ -30,7 +31,7 @@ constexpr double kSimplifyToleranceMils = 0.05;
 constexpr std::int32_t kMirrorSimplifyTolerance = 10;
 
 CUSTOM_TO_STANDARD& CustomToStandardConverter() {
-    static CUSTOM_TO_STANDARD converter;
+    static CUSTOM_TO_STANDARD converter = FitCustomShapeToStandard;
     return converter;
 }
 
@@ -215,13 +216,11 @@ bool RoundKindValuesToGrid(DC_SHAPE& shape, std::int32_t grid, bool& changed) {
 } // namespace
 
 void ConvertCustomShapeToStandard(DC_SHAPE& shape, std::int32_t tolerance, bool exact, bool flag) {
-    if (const CUSTOM_TO_STANDARD& converter = CustomToStandardConverter()) {
-        converter(shape, tolerance, exact, flag);
-    }
+    CustomToStandardConverter()(shape, tolerance, exact, flag);
 }
 
 void SetCustomToStandardConverter(CUSTOM_TO_STANDARD converter) {
-    CustomToStandardConverter() = std::move(converter);
+    CustomToStandardConverter() = converter ? std::move(converter) : FitCustomShapeToStandard;
 }
 
 double NormalizeAngle180(double angle) {
