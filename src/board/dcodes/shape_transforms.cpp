@@ -77,7 +77,9 @@ std::optional<bool> TransformMirrored(DC_SHAPE& shape, bool addRotation) {
     if (kind != kShapeCustom && kind != kShapeBullet && shape.rotation == 0) {
         return std::nullopt;
     }
-    if (kind == kShapeSquare || kind == kShapeRect || kind == kShapeObround) {
+    // Kinds symmetric about both their axes mirror by their angle alone.
+    if (kind == kShapeSquare || kind == kShapeRect || kind == kShapeObround ||
+        kind == kShapeRoundRect) {
         const double turned = GLOBAL_ROTATION.mirrorX != 0 ? 180 - shape.rotation : -shape.rotation;
         RotateShape(shape, NormalizeAngle180(turned));
         return true;

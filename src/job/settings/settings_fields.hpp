@@ -72,6 +72,9 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kDrawToFlashOptions{0x044};
 // The D-code number the tools give new elements: the F traces' and the
 // skeletons' D-codes and the inscribed pads' search start from it.
 inline constexpr SETTINGS_FIELD<std::int32_t> kToolsNewDCode{0x054};
+// Convert Full Circles To Pads: the last answer to "Include D Code width
+// also?" (1 Yes).
+inline constexpr SETTINGS_FIELD<std::uint8_t> kCirclePadsIncludeWidth{0x6C0};
 // Trim Selected Traces: connect near-miss ends closer than the distance,
 // clip overhangs of at most the length and the share (0..1) of the trace.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kTrimConnect{0x464};
