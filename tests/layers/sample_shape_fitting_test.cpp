@@ -23,11 +23,7 @@ using SampleShapeFittingTest = BoardTest;
 double AreaOf(const DC_SHAPE& shape) {
     GroupListPtr groups;
     ShapeToPolyGroups(groups, shape, true);
-    double area = 0;
-    for (const lPOLYGROUP* group = groups.get(); group != nullptr; group = group->next) {
-        area += PolyGroupArea(group);
-    }
-    return area;
+    return PolyGroupListArea(groups.get());
 }
 
 // Every macro D-code of the sample files through the fitter at 1 mil: a

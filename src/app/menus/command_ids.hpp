@@ -458,6 +458,8 @@ enum CommandId : int {
     kCmdShavePadsFromTrace = 34058,
     kCmdConvertSelectionToOnePad = 33877,
     kCmdFlashContoursInSelection = 33824,
+    kCmdConvertFullCirclesToPads = 33871,
+    kCmdObroundPadsToTraces = 33835,
     kCmdExpandContractLoops = 34033,
     kCmdExtendTraces = 34115,
     kCmdMergeColinearTraces = 33473,

@@ -222,6 +222,8 @@ MenuModel EditSelectionMenu() {
                 {"", 0},
                 {"Convert To One &Pad", kCmdConvertSelectionToOnePad},
                 {"&Flash Contours In Selection", kCmdFlashContoursInSelection},
+                {"Convert Full C&ircles To Pads", kCmdConvertFullCirclesToPads},
+                {"&Obround Pads To Traces", kCmdObroundPadsToTraces},
                 {"Move M Shape &Center To Cursor", kCmdMoveMacroCenter},
                 {"Replace M Pads With P&rimitives", kCmdReplaceMPadsWithPrimitives},
                 {"Replace M Pads With Polygon An&d C Pad", kCmdReplaceMPadsWithRoundPads},
