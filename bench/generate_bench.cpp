@@ -6,6 +6,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "generate/fill/polygon_fill.hpp"
 #include "generate/fill/polygon_fill_run.hpp"
+#include "generate/fill/vent_run.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -74,6 +75,31 @@ BENCHMARK(BM_FillPolygon)
     ->Args({40000, 0})
     ->Args({40000, 30})
     ->Unit(benchmark::kMillisecond);
+
+// A pads vent of the empty 300 x 300 mm square at a 1 mm pitch (0.5 mm pads,
+// 0.25 mm gap): some 90,000 flashes; arg: staggered.
+void BM_VentLattice(benchmark::State& state) {
+    polyfill::InstallPolygonFill();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<JobScope> scope = PaddedSquare(0);
+        polyfill::VENT_OPTIONS options;
+        options.gap = kMm / 4;
+        options.flags = state.range(0) != 0 ? polyfill::kVentStagger : 0;
+        options.layersText = "2";
+        polyfill::VENT_REQUEST request;
+        request.size = kMm / 2;
+        request.layers.Set(1, true);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(polyfill::RunVent(options, request));
+        state.PauseTiming();
+        const DIX_DESC* pad = BoardDCodes().FindDCode(static_cast<std::int32_t>(options.dcode));
+        state.counters["flashes"] = pad != nullptr ? pad->flashCount : 0;
+        scope.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_VentLattice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // alone and the complete guess (read, sniff, format, extent); and the whole
 // import of real copper layers and of drill files, a generated one of a
 // million hits and a real one (guess, import run, sink, database), each into
-// a fresh job.
+// a fresh job; DXF drawings and PDF pages, real and generated.
 #include "bench_samples.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
@@ -12,6 +12,8 @@
 #include "io/import/import_request.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
+#include "io/open/pdf_pages.hpp"
+#include "io/pdf/pdf_translator.hpp"
 #include "io/recognise/coordinate_extent.hpp"
 #include "io/recognise/file_guess.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -176,6 +179,76 @@ void BM_ImportDxf(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ImportDxf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A PDF of one 4000 x 4000 pt page holding n stroked paths and n / 10
+// filled squares on a grid; written once per size.
+std::string GeneratedPdfPath(std::int64_t n) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kv-bench-" + std::to_string(n) + ".pdf"))
+            .string();
+    if (std::filesystem::exists(path)) {
+        return path;
+    }
+    std::string content = "1 w\n";
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double x = static_cast<double>(i % 500) * 8;
+        const double y = static_cast<double>(i / 500) * 8;
+        content += std::to_string(x) + " " + std::to_string(y) + " m " + std::to_string(x + 5) +
+                   " " + std::to_string(y + 2) + " l S\n";
+        if (i % 10 == 0) {
+            content += std::to_string(x + 1) + " " + std::to_string(y + 4) + " 3 3 re f\n";
+        }
+    }
+    std::string file = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    const auto object = [&file, &offsets](const std::string& body) {
+        offsets.push_back(file.size());
+        file += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 4000 4000] /Contents 4 0 R >>");
+    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+           "\nendstream");
+    const std::size_t xref = file.size();
+    file += "xref\n0 5\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        std::string line = std::to_string(offset);
+        file += std::string(10 - line.size(), '0') + line + " 00000 n \n";
+    }
+    file += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << file;
+    return path;
+}
+
+// A PDF page through the translator and the whole import run into a fresh
+// job: arg 0 the Allegro assembly drawing, else the generated page.
+void BM_ImportPdf(benchmark::State& state) {
+    static const bool installed = [] {
+        InstallEngineServices();
+        InstallImportReaders();
+        SetPdfTranslator({PdfPageCountOf, TranslatePdfPageTo});
+        return true;
+    }();
+    benchmark::DoNotOptimize(installed);
+    if (state.range(0) == 0 && SkipWithoutSamples(state)) {
+        return;
+    }
+    const std::string path =
+        state.range(0) == 0 ? SampleBoardPath("allegro-2/MINNOWMAX_REVA2_PUBLIC_BOTTOMSIDE.pdf")
+                            : GeneratedPdfPath(state.range(0));
+    SetMessageLevel(0);
+    for (auto _ : state) {
+        CamSettings() = CAM_SETTINGS{};
+        const JobScope job;
+        if (!ImportFileAsKind(CurrentJob(), ImportKind::kPdf, ImportRequest{.path = path}, false)) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ImportPdf)->Arg(0)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

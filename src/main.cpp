@@ -8,6 +8,7 @@
 #include "edit/ui/text_commands.hpp"
 #include "edit/ui/trace_commands.hpp"
 #include "generate/ui/fill_commands.hpp"
+#include "generate/ui/vent_commands.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     kv::InstallDfmCommands();
     kv::InstallDrillCommands();
     kv::InstallFillCommands();
+    kv::InstallVentCommands();
     kv::InstallElementOrderCommands();
     kv::InstallExportCommands();
     kv::InstallImportOptionCommands();

@@ -27,8 +27,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -109,24 +111,59 @@ struct TRACED_POLYGONS {
     GroupListPtr groups;
 };
 
+// The records of a list of draws, looked up by address in an open-addressed
+// table at most half full: no node per draw, no sort, and a look-up touches
+// one or two slots where a binary search over millions touches twenty.
+class RECORD_ADDRESSES {
+public:
+    explicit RECORD_ADDRESSES(const std::vector<DBP>& draws) {
+        while ((std::size_t{1} << bits_) < 2 * draws.size()) {
+            ++bits_;
+        }
+        slots_.assign(std::size_t{1} << bits_, nullptr);
+        for (const DBP& draw : draws) {
+            std::size_t at = SlotOf(draw.element);
+            while (slots_[at] != nullptr && slots_[at] != draw.element) {
+                at = (at + 1) & (slots_.size() - 1);
+            }
+            slots_[at] = draw.element;
+        }
+    }
+
+    bool Contains(const ELEMENT_RECORD* record) const {
+        for (std::size_t at = SlotOf(record); slots_[at] != nullptr;
+             at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == record) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // Fibonacci hashing of the address: the top bits of its product.
+    std::size_t SlotOf(const ELEMENT_RECORD* record) const {
+        constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ULL;
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(record));
+        return static_cast<std::size_t>((address * kGolden) >> (64 - bits_));
+    }
+
+    int bits_ = 1;
+    std::vector<const ELEMENT_RECORD*> slots_;
+};
+
 // The listed selected draws deleted with undo; their number. A failed
 // deletion walk has reported itself and taken itself back; the command then
 // ends as cancelled, so that the take-back of the step is silent about it.
-// The walk asks about every selected draw: records are looked up by address
-// in a sorted array, which needs neither a node per draw nor the store order.
+// The walk asks about every selected draw, by record address, which needs
+// no store order.
 int DeleteDraws(const std::vector<DBP>& draws) {
     if (draws.empty()) {
         return 0;
     }
-    std::vector<const ELEMENT_RECORD*> records;
-    records.reserve(draws.size());
-    for (const DBP& draw : draws) {
-        records.push_back(draw.element);
-    }
-    std::sort(records.begin(), records.end());
-    const int deleted = DeleteSelectedElementsWhere([&records](const DBP& element) {
-        return std::binary_search(records.begin(), records.end(), element.element);
-    });
+    const RECORD_ADDRESSES records(draws);
+    const int deleted = DeleteSelectedElementsWhere(
+        [&records](const DBP& element) { return records.Contains(element.element); });
     if (deleted < 0) {
         ThrowUserCancel();
     }

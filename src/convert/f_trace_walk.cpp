@@ -3,6 +3,7 @@
 #include "convert/poly_collector.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/polygon/list_union.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/search/point_tree.hpp"
 
@@ -56,6 +57,12 @@ std::int64_t RoundedLength(lPOINT v) {
 
 } // namespace
 
+// By x, then y. The order within a point's run is no matter: candidates
+// there are taken by stamp.
+bool CONNECTED_DBP_TREE::ByPoint(const END_POINT& a, const END_POINT& b) {
+    return a.key < b.key;
+}
+
 CONNECTED_DBP_TREE::CONNECTED_DBP_TREE(std::vector<DBP> draws, std::vector<lPOLY_EDGE> edges,
                                        std::int32_t tolerance, Acceptance accept)
     : draws_(std::move(draws)), edges_(std::move(edges)), states_(draws_.size(), STATE::kFree),
@@ -63,18 +70,18 @@ CONNECTED_DBP_TREE::CONNECTED_DBP_TREE(std::vector<DBP> draws, std::vector<lPOLY
     ends_.reserve(2 * draws_.size());
     for (std::uint32_t draw = 0; draw < draws_.size(); ++draw) {
         for (std::uint8_t end = 0; end < 2; ++end) {
-            ends_.push_back({EndOf(draw, end), draw, end});
-            allEnds_.Include(PointBox(ends_.back().at));
+            const lPOINT at = EndOf(draw, end);
+            ends_.push_back({PointOrderKey(at), draw, end});
+            allEnds_.Include(PointBox(at));
         }
         stamps_[draw] = nextStamp_++;
     }
-    std::sort(ends_.begin(), ends_.end(), [](const END_POINT& a, const END_POINT& b) {
-        return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
-    });
+    std::sort(ends_.begin(), ends_.end(),
+              [](const END_POINT& a, const END_POINT& b) { return ByPoint(a, b); });
     runOfEnd_.resize(ends_.size());
     std::uint32_t run = 0;
     for (std::uint32_t i = 0; i < ends_.size(); ++i) {
-        if (ends_[i].at != ends_[run].at) {
+        if (ends_[i].key != ends_[run].key) {
             run = i;
         }
         runOfEnd_[2 * std::size_t{ends_[i].draw} + ends_[i].end] = run;
@@ -136,10 +143,8 @@ void CONNECTED_DBP_TREE::RebuildNearestTree() {
 
 std::span<const CONNECTED_DBP_TREE::END_POINT> CONNECTED_DBP_TREE::EndsAt(lPOINT at) const {
     const auto [first, last] =
-        std::equal_range(ends_.begin(), ends_.end(), END_POINT{at, 0, 0},
-                         [](const END_POINT& a, const END_POINT& b) {
-                             return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
-                         });
+        std::equal_range(ends_.begin(), ends_.end(), END_POINT{PointOrderKey(at), 0, 0},
+                         [](const END_POINT& a, const END_POINT& b) { return ByPoint(a, b); });
     return {first, last};
 }
 
@@ -148,7 +153,8 @@ std::span<const CONNECTED_DBP_TREE::END_POINT> CONNECTED_DBP_TREE::EndsAtEndOf(s
                                                                                lPOINT at) const {
     const std::size_t first = runOfEnd_[2 * std::size_t{draw} + (EndOf(draw, 0) == at ? 0 : 1)];
     std::size_t last = first;
-    while (last < ends_.size() && ends_[last].at == at) {
+    const std::uint64_t key = PointOrderKey(at);
+    while (last < ends_.size() && ends_[last].key == key) {
         ++last;
     }
     return {ends_.begin() + static_cast<std::ptrdiff_t>(first),

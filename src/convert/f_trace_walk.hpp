@@ -55,9 +55,9 @@ private:
         std::uint8_t end;
         std::uint64_t stamp;
     };
-    // A draw's end in the list sorted by point.
+    // A draw's end in the list sorted by point (PointOrderKey).
     struct END_POINT {
-        lPOINT at;
+        std::uint64_t key;
         std::uint32_t draw;
         std::uint8_t end;
     };
@@ -68,6 +68,8 @@ private:
         lPOINT exit;
     };
     enum class STATE : std::uint8_t { kFree, kWalked, kSetAside, kGone };
+
+    static bool ByPoint(const END_POINT& a, const END_POINT& b);
 
     lPOINT EndOf(std::uint32_t draw, int end) const;
     lPOINT OtherEnd(std::uint32_t draw, lPOINT end) const;

@@ -84,6 +84,8 @@ struct FILL_STATE {
     std::int32_t penRadius = 0;
     std::uint32_t secondPenDCode = 0;
     std::int32_t secondPenRadius = 0;
+    // Its D-code number, for the warning that drops it.
+    std::int32_t secondPenNumber = 0;
     std::int32_t polygonClearance = 0;
     // Clearance plus pen radius; negated when filling inside elements.
     std::int32_t polygonOffset = 0;
@@ -98,8 +100,18 @@ struct FILL_STATE {
     std::uint32_t fillOptions = 0;
     // Only the offset outlines, no traces.
     bool outlinesOnly = false;
+    // The overlap of neighbouring traces is not negative (no hatch gap).
+    bool overlapNotNegative = true;
     // Straight draws from start to end with the pen, in board coordinates.
     std::function<void(const END_PTS& segment, std::uint32_t dcode)> storeSegment;
+
+    // The vent patterns: which one (kPatternPolygonFill for the polygon
+    // fill), odd lattice rows shifted, the starburst's ray angle in degrees,
+    // and where the lattices' flashes go, in board coordinates.
+    std::uint8_t patternKind = 16;
+    bool stagger = false;
+    double starburstAngle = 0;
+    std::function<void(lPOINT at, std::uint32_t dcode)> storeFlash;
 };
 
 // The crossing list of the current scan line takes one polygon edge.

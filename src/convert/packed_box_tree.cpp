@@ -3,7 +3,6 @@
 #include "geometry/search/quadtree.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 namespace kv {
 
@@ -15,14 +14,16 @@ PACKED_BOX_TREE::PACKED_BOX_TREE(std::span<const lRECT> boxes) {
     for (const lRECT& box : boxes) {
         all.Include(box);
     }
-    std::vector<std::uint32_t> keys(boxes.size());
+    // Each box's key over its index, sorted as plain numbers.
+    std::vector<std::uint64_t> keyed(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        keys[i] = HilbertKey(boxes[i].Centre(), all);
+        keyed[i] = (std::uint64_t{HilbertKey(boxes[i].Centre(), all)} << 32) | i;
     }
+    std::sort(keyed.begin(), keyed.end());
     order_.resize(boxes.size());
-    std::iota(order_.begin(), order_.end(), 0U);
-    std::sort(order_.begin(), order_.end(),
-              [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        order_[i] = static_cast<std::uint32_t>(keyed[i]);
+    }
     std::vector<lRECT> leaves(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         leaves[i] = boxes[order_[i]];

@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFan = 16;
+    static constexpr std::size_t kFan = 8;
 
     std::size_t ChildEnd(std::size_t level, std::size_t node) const {
         return std::min(levels_[level - 1].size(), (node + 1) * kFan);

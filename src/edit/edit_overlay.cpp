@@ -1,12 +1,15 @@
 #include "edit/edit_overlay.hpp"
 
 #include "edit/measure_reference.hpp"
+#include "edit/overlay_shapes.hpp"
+#include "edit/traces/chamfer_commands.hpp"
+#include "edit/traces/trace_replacement.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/number_texts.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/arcs/poly_edge.hpp"
-#include "geometry/polygon/arc_chords.hpp"
+#include "geometry/measures/distances.hpp"
 #include "geometry/records/poly_record.hpp"
 
 #include <cmath>
@@ -33,8 +36,22 @@ bool IsBoxMode(EditMode mode) {
     return mode == kEditInsertOutlineRect || mode == kEditInsertRectPolygon;
 }
 
-// Chords enough for a circle of the rubber band to look round.
-constexpr int kCircleChords = 64;
+bool IsArcMode(EditMode mode) {
+    return mode >= kEditInsertArc3Point && mode <= kEditInsertArcCenter;
+}
+
+bool IsTwoPointMode(EditMode mode) {
+    return mode == kEditInsertArrow || mode == kEditBreakByLine;
+}
+
+// The arc as an open path of one edge, as it runs on the board.
+lPOLY ArcPath(const lARC& arc) {
+    lPOLY_EDGE edge;
+    static_cast<lARC&>(edge) = arc;
+    edge.mask = static_cast<std::uint8_t>(edge.mask & ~kTwinMaskBit);
+    edge.flags = EF_ARC;
+    return lPOLY(edge);
+}
 
 bool IsTraceInsertMode(EditMode mode) {
     return mode == kEditInsertTrace || mode == kEditInsertOrthoTrace ||
@@ -119,25 +136,47 @@ void EDIT_OVERLAY::Draw() {
             painter_->XorLine(path[i - 1], path[i]);
         }
     }
-    if (mode_ == kEditInsertArrow) {
+    if (IsTwoPointMode(mode_) || mode_ == kEditArcChord || mode_ == kEditStretchTrace ||
+        (IsBoxMode(mode_) && threeClicks_ && !frameEdge_)) {
         painter_->XorLine(anchor_, cursor_);
     }
-    if (IsBoxMode(mode_) && anchor_.x != cursor_.x && anchor_.y != cursor_.y) {
-        const lPOINT corners[] = {anchor_, {cursor_.x, anchor_.y}, cursor_, {anchor_.x, cursor_.y}};
-        for (std::size_t i = 0; i < 4; ++i) {
-            painter_->XorLine(corners[i], corners[(i + 1) % 4]);
-        }
+    if (IsBoxMode(mode_) && (!threeClicks_ || frameEdge_)) {
+        DrawClosedPath(PendingCorners());
     }
     if (IsCircleMode(mode_) && cursor_ != anchor_) {
-        const double r = anchor_.DistanceToD(cursor_.x, cursor_.y);
-        const auto at = [&](int i) {
-            const double turn = 2 * std::numbers::pi * i / kCircleChords;
-            return lPOINT{static_cast<std::int32_t>(std::lround(anchor_.x + r * std::cos(turn))),
-                          static_cast<std::int32_t>(std::lround(anchor_.y + r * std::sin(turn)))};
-        };
-        for (int i = 0; i < kCircleChords; ++i) {
-            painter_->XorLine(at(i), at(i + 1));
+        const auto radius =
+            static_cast<std::int32_t>(std::lround(anchor_.DistanceToD(cursor_.x, cursor_.y)));
+        const lPOLYGROUP circle(lPOLY(anchor_.x, anchor_.y, 2 * radius));
+        painter_->XorPolyGroups(&circle, false);
+        if (!drawn_) {
+            SetStatusText("Radius=" + FormatLengthDouble(radius));
         }
+    }
+    if (IsArcMode(mode_)) {
+        DrawArcMode();
+    }
+    if (mode_ == kEditInsertElbow || mode_ == kEditInsertElbow90) {
+        const std::vector<lPOINT> path =
+            ElbowPath(picked_.segment, cursor_, mode_ == kEditInsertElbow90);
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            painter_->XorLine(path[i - 1], path[i]);
+        }
+    }
+    if (mode_ == kEditDragChamfer) {
+        DrawChamfer();
+    }
+    if (mode_ >= kEditMoveTracePair && mode_ <= kEditMoveKeepJunctions) {
+        for (const END_PTS& moved : MovedGroupAt(cursor_)) {
+            painter_->XorLine(moved.start, moved.end);
+        }
+    }
+    if (mode_ == kEditInsertEdgePolygon) {
+        for (const END_PTS& edge : edges_) {
+            if (edge.start != edge.end) {
+                painter_->XorLine(edge.start, edge.end);
+            }
+        }
+        painter_->XorLine(anchor_, cursor_);
     }
     if (mode_ == kEditMidpoint) {
         painter_->XorDistanceLabel(anchor_, cursor_, VectorAngleText(Difference(cursor_, anchor_)));
@@ -147,13 +186,57 @@ void EDIT_OVERLAY::Draw() {
 }
 
 void EDIT_OVERLAY::DrawHighlight() {
-    for (const lPOLYGROUP* group = highlight_.get(); group != nullptr; group = group->next) {
-        for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
-            poly->ForEachEdge([this](const lPOLY_EDGE& edge, std::int32_t) {
-                painter_->XorLine(edge.start, edge.end);
-            });
-        }
+    if (highlight_ != nullptr) {
+        painter_->XorPolyGroups(highlight_.get(), false);
     }
+}
+
+void EDIT_OVERLAY::DrawClosedPath(const std::vector<lPOINT>& corners) {
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        painter_->XorLine(corners[i], corners[(i + 1) % corners.size()]);
+    }
+}
+
+// The chord always; the arc while it has a centre; the tangent's and the
+// centre tool's guide line to the crosshair.
+void EDIT_OVERLAY::DrawArcMode() {
+    painter_->XorLine(chord_.start, chord_.end);
+    if (cursor_ == anchor_) {
+        return;
+    }
+    const auto tool = static_cast<ArcTool>(mode_);
+    if (tool == ArcTool::kChordTangent) {
+        painter_->XorLine(chord_.end, cursor_);
+    } else if (tool == ArcTool::kCentre) {
+        painter_->XorLine(chord_.start, cursor_);
+    }
+    if (const std::optional<lARC> arc = ToolArc(tool, chord_, cursor_, ccwArcs_)) {
+        painter_->XorPath(ArcPath(*arc));
+    }
+}
+
+// The rails to the chamfer's ends and the chamfer, straight or an arc.
+void EDIT_OVERLAY::DrawChamfer() {
+    const std::optional<CHAMFER_POINTS> points = chamfer_->PointsFor(cursor_);
+    if (!points) {
+        return;
+    }
+    painter_->XorLine(points->farA, points->p1);
+    if (points->arc) {
+        painter_->XorPath(ArcPath(*points->arc));
+        if (!drawn_) {
+            const lARC& arc = *points->arc;
+            SetStatusText("Radius=" + FormatLengthDouble(arc.radius) +
+                          ", Length=" + FormatLengthDouble(std::round(arc.radius * arc.Sweep())));
+        }
+    } else if (points->p1 != points->p2) {
+        painter_->XorLine(points->p1, points->p2);
+    }
+    painter_->XorLine(points->p2, points->farB);
+}
+
+std::vector<lPOINT> EDIT_OVERLAY::PendingCorners() const {
+    return frameEdge_ ? FrameRectangle(*frameEdge_, cursor_) : BoxCorners(anchor_, cursor_);
 }
 
 void EDIT_OVERLAY::RedrawAfterPaint() {
@@ -190,6 +273,10 @@ void EDIT_OVERLAY::End() {
     measureHeld_ = false;
     referenceOutlines_.clear();
     highlight_.reset();
+    edges_.clear();
+    frameEdge_.reset();
+    chamfer_.reset();
+    chamferTraces_.clear();
     Draw();
 }
 
@@ -236,21 +323,214 @@ std::vector<lPOINT> EDIT_OVERLAY::TraceClick(EditMode mode, lPOINT point) {
     return path;
 }
 
-std::optional<END_PTS> EDIT_OVERLAY::ShapeClick(EditMode mode, lPOINT point) {
+std::optional<std::vector<lPOINT>> EDIT_OVERLAY::ShapeClick(EditMode mode, lPOINT point,
+                                                            bool threeClicks) {
     Erase();
     cursor_ = point;
-    std::optional<END_PTS> shape;
+    std::optional<std::vector<lPOINT>> shape;
     if (mode_ != mode) {
         mode_ = mode;
         anchor_ = point;
+        threeClicks_ = threeClicks && IsBoxMode(mode);
+        frameEdge_.reset();
+    } else if (point != anchor_ && threeClicks_ && !frameEdge_) {
+        frameEdge_ = END_PTS{anchor_, point};
     } else {
         if (point != anchor_) {
-            shape = END_PTS{anchor_, point};
+            shape = IsBoxMode(mode) ? PendingCorners() : std::vector<lPOINT>{anchor_, point};
         }
         mode_ = kEditReady;
+        frameEdge_.reset();
     }
     Draw();
     return shape;
+}
+
+std::optional<lARC> EDIT_OVERLAY::ArcClick(EditMode mode, lPOINT point) {
+    Erase();
+    cursor_ = point;
+    std::optional<lARC> arc;
+    if (mode_ != mode && mode_ != kEditArcChord) {
+        mode_ = kEditArcChord;
+        arcMode_ = mode;
+        anchor_ = point;
+    } else if (mode_ == kEditArcChord) {
+        if (point == anchor_) {
+            mode_ = kEditReady;
+        } else {
+            chord_ = {anchor_, point};
+            anchor_ = point;
+            mode_ = arcMode_;
+        }
+    } else {
+        arc = ToolArc(static_cast<ArcTool>(mode_), chord_, point, ccwArcs_);
+        mode_ = kEditReady;
+    }
+    Draw();
+    return arc;
+}
+
+void EDIT_OVERLAY::SetCounterClockwiseArcs(bool on) {
+    Erase();
+    ccwArcs_ = on;
+    Draw();
+}
+
+void EDIT_OVERLAY::StartElbow(EditMode mode, const ELEMENT_REC& trace, lPOINT point) {
+    Erase();
+    mode_ = mode;
+    picked_ = ELEMENT_REC{};
+    picked_.kind = trace.kind;
+    picked_.dcode = trace.dcode;
+    picked_.bank = trace.bank;
+    picked_.layer = trace.layer;
+    picked_.sublayer = trace.sublayer;
+    picked_.net = trace.net;
+    picked_.segment = trace.segment;
+    anchor_ = point;
+    cursor_ = point;
+    Draw();
+}
+
+std::vector<lPOINT> EDIT_OVERLAY::ElbowClick(lPOINT point) {
+    Erase();
+    cursor_ = point;
+    std::vector<lPOINT> path = ElbowPath(picked_.segment, point, mode_ == kEditInsertElbow90);
+    mode_ = kEditReady;
+    Draw();
+    return path;
+}
+
+void EDIT_OVERLAY::StartChamfer(std::unique_ptr<CHAMFER_EDIT> edit, ELEMENT_REC picked,
+                                std::vector<ELEMENT_REC> traces, bool newChamfer, lPOINT point) {
+    Erase();
+    chamfer_ = std::move(edit);
+    picked_ = std::move(picked);
+    chamferTraces_ = std::move(traces);
+    newChamfer_ = newChamfer;
+    mode_ = kEditDragChamfer;
+    anchor_ = point;
+    cursor_ = point;
+    Draw();
+}
+
+bool EDIT_OVERLAY::ChamferClick(lPOINT point) {
+    Erase();
+    cursor_ = point;
+    const std::optional<CHAMFER_POINTS> points = chamfer_->PointsFor(point);
+    const auto rail = [this](std::int32_t index) {
+        return &chamferTraces_[static_cast<std::size_t>(index)];
+    };
+    const CHAMFER_RECORDS records{rail(chamfer_->RailA()), rail(chamfer_->RailB()),
+                                  newChamfer_ ? nullptr : &picked_};
+    mode_ = kEditReady;
+    const bool committed = points && CommitChamfer(records, *points);
+    chamfer_.reset();
+    chamferTraces_.clear();
+    Draw();
+    return committed;
+}
+
+void EDIT_OVERLAY::StartGroupMove(GroupMove move, ELEMENT_REC picked,
+                                  std::vector<ELEMENT_REC> traces, const MOVE_GROUP& group,
+                                  lPOINT pick) {
+    Erase();
+    picked_ = std::move(picked);
+    chamferTraces_ = std::move(traces);
+    moveGroup_ = group;
+    mode_ = static_cast<EditMode>(move);
+    anchor_ = pick;
+    cursor_ = pick;
+    Draw();
+}
+
+std::vector<END_PTS> EDIT_OVERLAY::MovedGroupAt(lPOINT cursor) const {
+    std::vector<END_PTS> ends;
+    for (const ELEMENT_REC& t : chamferTraces_) {
+        ends.push_back(t.segment);
+    }
+    return MovedGroup(static_cast<GroupMove>(mode_), moveGroup_, picked_.segment, ends,
+                      cursor - anchor_);
+}
+
+bool EDIT_OVERLAY::GroupMoveClick(lPOINT point) {
+    Erase();
+    cursor_ = point;
+    const std::vector<END_PTS> moved = MovedGroupAt(point);
+    std::vector<const ELEMENT_REC*> old{&picked_};
+    for (const std::int32_t rail : {moveGroup_.railA, moveGroup_.railB}) {
+        if (rail >= 0) {
+            old.push_back(&chamferTraces_[static_cast<std::size_t>(rail)]);
+        }
+    }
+    mode_ = kEditReady;
+    const bool committed = ReplaceTraces(old, moved);
+    chamferTraces_.clear();
+    Draw();
+    return committed;
+}
+
+void EDIT_OVERLAY::StartStretch(const ELEMENT_REC& trace, lPOINT pick) {
+    StartElbow(kEditStretchTrace, trace, pick);
+    Erase();
+    const END_PTS& ends = picked_.segment;
+    const bool endNearer = IsEndNearerToPoint(ends, pick.x, pick.y) != 0;
+    anchor_ = endNearer ? ends.start : ends.end;
+    cursor_ = endNearer ? ends.end : ends.start;
+    Draw();
+}
+
+END_PTS EDIT_OVERLAY::StretchClick(lPOINT point) {
+    Erase();
+    cursor_ = point;
+    mode_ = kEditReady;
+    Draw();
+    return {anchor_, point};
+}
+
+std::optional<std::vector<lPOINT>> EDIT_OVERLAY::EdgePolygonClick(lPOINT point) {
+    Erase();
+    cursor_ = point;
+    std::optional<std::vector<lPOINT>> vertices;
+    if (mode_ != kEditInsertEdgePolygon) {
+        mode_ = kEditInsertEdgePolygon;
+        edges_.clear();
+    } else if (point != anchor_) {
+        edges_.push_back({anchor_, point});
+    } else if (edges_.size() >= 2) {
+        vertices.emplace(1, edges_.front().start);
+        for (const END_PTS& edge : edges_) {
+            vertices->push_back(edge.end);
+        }
+        edges_.clear();
+        mode_ = kEditIdle;
+    } else {
+        edges_.clear();
+    }
+    anchor_ = point;
+    Draw();
+    return vertices;
+}
+
+std::optional<lPOINT> EDIT_OVERLAY::NearestEnteredVertex(lPOINT crosshair,
+                                                         const lRECT& window) const {
+    if (mode_ != kEditInsertEdgePolygon || edges_.empty()) {
+        return std::nullopt;
+    }
+    std::optional<lPOINT> nearest;
+    double best = 0;
+    const auto consider = [&](lPOINT v) {
+        const double d = crosshair.DistanceToD(v.x, v.y);
+        if (window.ContainsPoint(v) && (!nearest || d < best)) {
+            nearest = v;
+            best = d;
+        }
+    };
+    consider(edges_.front().start);
+    for (const END_PTS& edge : edges_) {
+        consider(edge.end);
+    }
+    return nearest;
 }
 
 bool EDIT_OVERLAY::TogglePairOrder() {
@@ -265,12 +545,6 @@ bool EDIT_OVERLAY::TogglePairOrder() {
 
 void EDIT_OVERLAY::SetHighlight(GroupListPtr outline) {
     Erase();
-    // Drawn as lines, so its arcs become chords once here.
-    for (lPOLYGROUP* group = outline.get(); group != nullptr; group = group->next) {
-        for (lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
-            PolygonArcsToChords(*poly, ARC_CHORD_PARAMS{});
-        }
-    }
     highlight_ = std::move(outline);
     Draw();
 }

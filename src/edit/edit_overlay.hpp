@@ -1,5 +1,9 @@
 #pragma once
 
+#include "board/store/board_database.hpp"
+#include "edit/traces/chamfer_edit.hpp"
+#include "edit/traces/group_moves.hpp"
+#include "geometry/arcs/arc.hpp"
 #include "geometry/primitives/point.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/search/group_trees.hpp"
@@ -21,6 +25,10 @@ public:
     // The measuring label of the vector, which the status bar shows too,
     // with the second text above it.
     virtual void XorDistanceLabel(lPOINT from, lPOINT to, const std::string& secondText) = 0;
+    // Each group of the list as one path with true arcs, outlined or filled.
+    virtual void XorPolyGroups(const lPOLYGROUP* list, bool fill) = 0;
+    // The polygon's edges with true arcs; an open one without its closing edge.
+    virtual void XorPath(const lPOLY& path) = 0;
 };
 
 // The overlay flag bits; they keep their values.
@@ -36,13 +44,27 @@ enum EditMode : std::int32_t {
     kEditInsertTrace = 4,
     kEditInsertOrthoTrace = 5,
     kEditInsertTracePair = 6,
+    kEditInsertElbow = 7,
+    kEditInsertElbow90 = 8,
     kEditInsertArrow = 9,
     kEditInsertOutlineRect = 10,
     kEditInsertRectPolygon = 11,
     kEditInsertRoundPolygon = 12,
+    kEditInsertEdgePolygon = 13,
     kEditInsertCircle = 14,
+    kEditInsertArc3Point = 15,
+    kEditInsertArcChordTangent = 16,
+    kEditInsertArcChordPoint = 17,
+    kEditInsertArcCenter = 18,
+    kEditArcChord = 19,
+    kEditStretchTrace = 20,
+    kEditDragChamfer = 25,
+    kEditMoveTracePair = 32,
+    kEditStretchVertex = 33,
+    kEditMoveKeepJunctions = 34,
     kEditMidpoint = 36,
     kEditMoveLayerByPick = 37,
+    kEditBreakByLine = 39,
 };
 
 // The direction of the vector in degrees, as the labels show it.
@@ -88,14 +110,66 @@ public:
     // end; a click at the anchor ends the chain (Ready) and hands back none.
     // The rubber band shows the path to the crosshair meanwhile.
     std::vector<lPOINT> TraceClick(EditMode mode, lPOINT point);
-    // A click of a two-point tool (the arrow, modes 10 to 12 and 14): the
-    // first sets the anchor (the arrow's head, a corner, or the centre of a
-    // circle), the second hands
-    // back the anchor and its point and waits for the next shape; a second
-    // click at the anchor ends the shape and hands back nothing. The rubber
-    // band shows the line, the rectangle or the circle to the crosshair
-    // meanwhile.
-    std::optional<END_PTS> ShapeClick(EditMode mode, lPOINT point);
+    // A click of a two-point tool (the arrow, modes 10 to 12 and 14, the cut
+    // line 39): the first sets the anchor (the arrow's head, a corner, the
+    // centre of a circle or the line's start), the second hands back the
+    // anchor and its point (a rectangle its four corners, none when it has
+    // no area) and waits for the next shape; a second click at the anchor
+    // ends the shape and hands back nothing. A rectangle started with three
+    // clicks takes its first edge from the second click and its height
+    // across that edge from the third. The rubber band shows the line, the
+    // rectangle or the circle to the crosshair meanwhile.
+    std::optional<std::vector<lPOINT>> ShapeClick(EditMode mode, lPOINT point,
+                                                  bool threeClicks = false);
+    // A click of an arc tool (modes 15 to 18): the first starts the chord
+    // (mode 19), the second ends it, the third hands back the arc the rubber
+    // band shows (none when it has no centre) and the tool waits for the next
+    // chord. A click at the chord's start ends the chord and hands back none.
+    std::optional<lARC> ArcClick(EditMode mode, lPOINT point);
+    // Counter-clockwise arcs for the arc tools (cleared at start).
+    void SetCounterClockwiseArcs(bool on);
+    bool CounterClockwiseArcs() const { return ccwArcs_; }
+    // An elbow tool picked the straight trace at the point: the rubber band
+    // shows the trace bent to the crosshair. The overlay keeps a copy of the
+    // picked record.
+    void StartElbow(EditMode mode, const ELEMENT_REC& trace, lPOINT point);
+    const ELEMENT_REC& PickedTrace() const { return picked_; }
+    // The elbow's second click: the path that replaces the picked trace
+    // (ElbowPath); the tool waits for the next pick.
+    std::vector<lPOINT> ElbowClick(lPOINT point);
+    // A chamfer tool set up its edit on the picked trace and the straight
+    // traces of its layer (whose indices the edit's rails are): the rubber
+    // band shows the rails and the chamfer through the crosshair.
+    void StartChamfer(std::unique_ptr<CHAMFER_EDIT> edit, ELEMENT_REC picked,
+                      std::vector<ELEMENT_REC> traces, bool newChamfer, lPOINT point);
+    // The chamfer's second click: the chamfer where the rubber band shows it
+    // replaces the old one in one edit step, and the tool waits for the next
+    // pick. False when nothing was committed.
+    bool ChamferClick(lPOINT point);
+    // A group move picked its straight trace and found the traces joined to
+    // it among the layer's (the group's indices): the rubber band shows them
+    // moved by the crosshair's displacement from the pick.
+    void StartGroupMove(GroupMove move, ELEMENT_REC picked, std::vector<ELEMENT_REC> traces,
+                        const MOVE_GROUP& group, lPOINT pick);
+    // The move's second click: the moved traces replace the group in one
+    // edit step. False when nothing was committed.
+    bool GroupMoveClick(lPOINT point);
+    // A stretch tool picked the straight trace by its end nearer the pick:
+    // the rubber band runs from its other end, which stays, to the
+    // crosshair.
+    void StartStretch(const ELEMENT_REC& trace, lPOINT pick);
+    // The stretch's second click: the trace from the end that stays to the
+    // point; the tool waits for the next pick.
+    END_PTS StretchClick(lPOINT point);
+    // A click of the edge polygon tool (13): a click away from the last
+    // vertex enters the edge to it; a click on it closes the polygon when at
+    // least two edges were entered (their vertices handed back, the tool at
+    // rest), else only clears the edges.
+    std::optional<std::vector<lPOINT>> EdgePolygonClick(lPOINT point);
+    // The entered vertex nearest the crosshair among those inside the window
+    // (the first of equally near ones); none outside the edge polygon tool,
+    // before its first edge or without a vertex in the window.
+    std::optional<lPOINT> NearestEnteredVertex(lPOINT crosshair, const lRECT& window) const;
 
     // Shift in the pair mode: the corner goes to the other side. False in
     // any other mode.
@@ -155,6 +229,12 @@ private:
     void DrawHighlight();
     // The path of the trace insertion mode from the anchor to the cursor.
     std::vector<lPOINT> PendingPath() const;
+    // The rectangle of a box mode to the cursor; empty without area.
+    std::vector<lPOINT> PendingCorners() const;
+    void DrawClosedPath(const std::vector<lPOINT>& corners);
+    void DrawArcMode();
+    void DrawChamfer();
+    std::vector<END_PTS> MovedGroupAt(lPOINT cursor) const;
 
     EDIT_OVERLAY_PAINTER* painter_ = nullptr;
     bool drawn_ = false;
@@ -172,6 +252,24 @@ private:
     lPOINT anchor_{};
     bool pairVerticalFirst_ = false;
     GroupListPtr highlight_;
+    // A box mode entered with three clicks, and its first edge once given.
+    bool threeClicks_ = false;
+    std::optional<END_PTS> frameEdge_;
+    // The arc tool the chord is for, and the chord once given.
+    EditMode arcMode_ = kEditIdle;
+    END_PTS chord_{};
+    bool ccwArcs_ = false;
+    // The trace an elbow tool bends.
+    ELEMENT_REC picked_;
+    // The chamfer being dragged, the traces its rails index, and whether the
+    // picked trace is a chamfer to replace.
+    std::unique_ptr<CHAMFER_EDIT> chamfer_;
+    std::vector<ELEMENT_REC> chamferTraces_;
+    bool newChamfer_ = false;
+    // The group a move takes, among chamferTraces_.
+    MOVE_GROUP moveGroup_;
+    // The edges entered in the edge polygon mode, each from the previous end.
+    std::vector<END_PTS> edges_;
 };
 
 EDIT_OVERLAY& TheEditOverlay();

@@ -64,7 +64,10 @@ protected:
             log.push_back("contour " + std::to_string(lloydDoyle) + " " + options);
             return true;
         };
-        e.extractNetlistVector = [this] { log.push_back("vector"); };
+        e.extractNetlistVector = [this](const std::string& options) {
+            log.push_back("vector " + options);
+            return options != "bad";
+        };
         e.exportNetlistRaster = [this](bool lloydDoyle, const std::string& options) {
             log.push_back("export " + std::to_string(lloydDoyle) + " " + options);
             return options == "bad" ? std::nullopt : std::optional<std::string>("nets written");
@@ -123,8 +126,8 @@ TEST_F(CheckMembersTest, DrcRunsTheMethodsEngine) {
 TEST_F(CheckMembersTest, NetlistExtractionsAndExports) {
     InstallEngines();
     EXPECT_EQ(
-        Calls({"CAM.ExtractNetlist(\"Raster\", \"a=1\")", "CAM.ExtractNetlist(\"V\", \"\")",
-               "CAM.ExtractNetlist(\"Contour\", \"c\")",
+        Calls({"CAM.ExtractNetlist(\"Raster\", \"a=1\")", "CAM.ExtractNetlist(\"V\", \"v\")",
+               "CAM.ExtractNetlist(\"Vector\", \"bad\")", "CAM.ExtractNetlist(\"Contour\", \"c\")",
                "CAM.ExtractNetlist(\"HistogramVector\", \"\")", "CAM.ExtractNetlist(\"Q\", \"\")",
                "CAM.LloydDoyle(\"Export\", \"Vector\", \"\")",
                "CAM.LloydDoyle(\"Export\", \"Raster\", \"o\")",
@@ -132,10 +135,11 @@ TEST_F(CheckMembersTest, NetlistExtractionsAndExports) {
                "CAM.LloydDoyle(\"Extract\", \"Vector\", \"\")",
                "CAM.LloydDoyle(\"Extract\", \"Q\", \"\")",
                "CAM.Export(\"ignored\", \"n\", \"opts\")", "CAM.Export(\"\", \"N\", \"bad\")"}),
-        "True 0\nTrue 0\nTrue 0\nFalse 0\nFalse 136\nFalse 136\nTrue 0\nTrue 0\n"
+        "True 0\nTrue 0\nFalse 0\nTrue 0\nFalse 0\nFalse 136\nFalse 136\nTrue 0\nTrue 0\n"
         "False 0\nFalse 136\nTrue 0\nFalse 0\n");
-    EXPECT_EQ(log, (std::vector<std::string>{"raster 0 a=1", "vector", "contour 0 c", "export 1 o",
-                                             "contour 1 g", "export 0 opts", "export 0 bad"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"raster 0 a=1", "vector v", "vector bad",
+                                             "contour 0 c", "export 1 o", "contour 1 g",
+                                             "export 0 opts", "export 0 bad"}));
     Run("Debug.Print CAM.LloydDoyle(\"Export\", \"Vector\", \"\")\n");
     EXPECT_NE(LastErrorText().find("\"Vector\""), std::string::npos) << LastErrorText();
 }

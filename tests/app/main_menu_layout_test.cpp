@@ -37,6 +37,8 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Design Rules Check", "Legacy Methods"})),
               (std::vector<std::string>{"Run Vector DRC", "Generate Histogram"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist", "Legacy Methods"})),
+              (std::vector<std::string>{"Extract Vector"}));
     EXPECT_EQ(
         Texts(*FindSubMenu(bar, {"Tools", "Drill"})),
         (std::vector<std::string>{"Show Path", "Proximity Sort LL", "Proximity Sort UL",

@@ -219,9 +219,11 @@ TEST_F(BarLayoutTest, ButtonsAreTheirCommandsActions) {
     EXPECT_EQ(addOns[0], Frame().Commands().Find(kCmdAddOnCorvalent));
     EXPECT_EQ(addOns[1], Frame().Commands().Find(kCmdAddOnQuintaroof));
     EXPECT_EQ(addOns[2], Frame().Commands().Find(kCmdAddOnMistrabel));
-    for (const BarId empty : {BarId::kFavorites, BarId::kCustomScripts, BarId::kScripts}) {
+    for (const BarId empty : {BarId::kFavorites, BarId::kCustomScripts}) {
         EXPECT_TRUE(ToolBar(empty).actions().empty());
     }
+    // The script list's four buttons, its list and its run button.
+    EXPECT_EQ(ToolBar(BarId::kScripts).actions().size(), 6);
     // The Alt+1..9 favourites wait for the Favorites bar's runner.
     for (int id = kCmdFavoriteFirst; id <= kCmdFavoriteLast; ++id) {
         ASSERT_NE(Frame().Commands().Find(id), nullptr);

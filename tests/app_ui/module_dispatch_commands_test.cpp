@@ -17,6 +17,7 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/ui/number_dialogs.hpp"
+#include "io/import/import_readers.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "macro/macro_recorder.hpp"
 #include "recorded_statement_texts.hpp"
@@ -76,7 +77,10 @@ protected:
         engines.askArcsToChords = dialog("chords dialog");
         engines.askRoundChamfers = dialog("chamfers dialog");
         engines.runSkeletonDialog = dialog("skeleton dialog");
-        engines.extractNetlistVector = named("netlist");
+        engines.extractNetlistVector = [this](const std::string& options) {
+            Call("netlist" + options);
+            return true;
+        };
         engines.enforcePadSpacing = [this](std::int32_t spacing) {
             Call("spacing " + std::to_string(spacing));
         };
@@ -230,6 +234,10 @@ TEST_F(ModuleDispatchTest, CommandsWaitForTheirEnginesAndConversionsForASelectio
     }
     // Select Unused Pads needs a selection only.
     EXPECT_TRUE(Item(kCmdSelectUnusedPads).isEnabled());
+    // The vector extraction waits for the netlist importer too.
+    const FileImportFunction importer = RegisterFileImporter(FileImporter::kNetlist, {});
+    EXPECT_FALSE(Item(kCmdExtractNetlistVector).isEnabled());
+    RegisterFileImporter(FileImporter::kNetlist, importer);
     ModuleEngines().askArcsToChords = nullptr;
     EXPECT_FALSE(Item(kCmdArcsToChords).isEnabled());
     EXPECT_TRUE(Item(kCmdChordsToArcs).isEnabled());

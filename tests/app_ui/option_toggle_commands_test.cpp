@@ -6,6 +6,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "edit/edit_overlay.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/file/job_side_state.hpp"
@@ -206,7 +207,7 @@ TEST_F(OptionToggleCommandsTest, EachToggleFlipsItsOptionMarkAndRecord) {
         {kCmdShowTextHorizontally, frame(&FRAME_OPTIONS::showTextHorizontally), ""},
         {kCmdShowLayerTypeInLayersBar, [] { return LayersListOption(kLayersListShowTypesBit); },
          ""},
-        {kCmdClockwiseArcMode, frame(&FRAME_OPTIONS::clockwiseArcs), ""},
+        {kCmdClockwiseArcMode, [] { return !TheEditOverlay().CounterClockwiseArcs(); }, ""},
         {kCmdChamferAsArc, view::ChamferAsArcOption, ""},
         {kCmdAlignToEndpoints, [] { return AlignAtEndpoints(CamSettings()); },
          "\tCAM.AlignToEndpointsOnly=%s\r\n"},

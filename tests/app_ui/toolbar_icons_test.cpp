@@ -1,6 +1,7 @@
 #include "app/menus/command_ids.hpp"
 #include "app/ui/bars/bar_buttons.hpp"
 #include "app/ui/bars/bar_commands.hpp"
+#include "app/ui/bars/bar_contents.hpp"
 #include "shell_fixture.hpp"
 
 #include <QIcon>
@@ -145,7 +146,7 @@ TEST_F(ToolbarIconsTest, TheThemesIconShowsWhereTheThemeHasOne) {
          std::map<int, QString>{{kCmdFileOpen, "document-open"}, {kCmdUndo, "edit-undo"}}) {
         QToolButton* button = Button(id);
         ASSERT_NE(button, nullptr) << name.toStdString();
-        EXPECT_EQ(button->icon().name(), name);
+        EXPECT_EQ(button->icon().pixmap(24).toImage(), QIcon::fromTheme(name).pixmap(24).toImage());
         EXPECT_TRUE(ShowsSomething(*button)) << name.toStdString();
     }
     // A standard name the theme lacks leaves the command's name on the button.
@@ -158,6 +159,58 @@ TEST_F(ToolbarIconsTest, TheThemesIconShowsWhereTheThemeHasOne) {
     ASSERT_NE(move, nullptr);
     EXPECT_FALSE(move->icon().isNull());
     EXPECT_TRUE(move->icon().name().isEmpty());
+}
+
+// The icon bars' buttons are (size + 11) x (size + 6) pixels. A button with
+// a disabled image of its own shows it when disabled; one without shows its
+// normal image, not a look Qt derives.
+TEST_F(ToolbarIconsTest, IconBarButtonsTakeTheirSizeAndTheirOwnStateImages) {
+    UseTheme(QStringLiteral("kv-test"));
+    StartWithEveryBar();
+    Frame().Commands().UpdateEnablers();
+    QToolButton* undo = Button(kCmdUndo);
+    QToolButton* chamfer = Button(33459);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(chamfer, nullptr);
+    ASSERT_FALSE(undo->isEnabled()) << "nothing to undo in an empty job";
+    ASSERT_FALSE(chamfer->isEnabled()) << "no job loaded";
+    const auto image = [](QToolButton* button, QIcon::Mode mode) {
+        return button->icon().pixmap(24, mode).toImage();
+    };
+    EXPECT_NE(image(undo, QIcon::Disabled), image(undo, QIcon::Normal));
+    EXPECT_NE(image(undo, QIcon::Disabled),
+              QIcon::fromTheme(QStringLiteral("edit-undo")).pixmap(24, QIcon::Disabled).toImage())
+        << "our own greyed image, not Qt's";
+    EXPECT_EQ(image(chamfer, QIcon::Disabled), image(chamfer, QIcon::Normal));
+    EXPECT_NE(image(chamfer, QIcon::Active), image(chamfer, QIcon::Normal)) << "its hot image";
+    EXPECT_EQ(image(undo, QIcon::Active), image(undo, QIcon::Normal));
+    for (const int size : {24, 16}) {
+        SCOPED_TRACE(size);
+        if (size == 16) {
+            Choose(kCmdIconSize16);
+            Exit();
+            StartWithEveryBar();
+        }
+        for (const BarButton& entry : BarButtons(BarId::kEditing)) {
+            QWidget* shown = Frame()
+                                 .Bars()
+                                 .ToolBar(BarId::kEditing)
+                                 ->widgetForAction(Frame().Commands().Find(entry.id));
+            ASSERT_NE(shown, nullptr) << entry.id;
+            EXPECT_EQ(shown->size(), QSize(size + 11, size + 6)) << entry.id;
+        }
+    }
+    Choose(kCmdIconSize24);
+}
+
+// A table whose first row has command 0 gives a bar without buttons.
+TEST_F(ToolbarIconsTest, ATableStartingWithCommandZeroGivesAnEmptyBar) {
+    ASSERT_TRUE(Start());
+    QToolBar bar;
+    const BarButton table[] = {{0, "", ""}, {57600, "document-new", "New", kOwnDisabledImage}};
+    LoadIcons(bar, table, Frame().Commands(), 16);
+    EXPECT_TRUE(bar.actions().isEmpty());
+    EXPECT_EQ(bar.iconSize(), QSize(16, 16));
 }
 
 } // namespace

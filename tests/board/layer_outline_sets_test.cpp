@@ -4,12 +4,15 @@
 #include "board/job.hpp"
 #include "board/outlines/layer_outline_sets.hpp"
 #include "board/outlines/layer_outlines.hpp"
+#include "board/outlines/stroked_contours.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/action_loop.hpp"
 #include "board_dump.hpp"
 #include "board_fixture.hpp"
+#include "each_element_union.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "geometry/polygon/pairwise_intersections.hpp"
+#include "geometry/polygon/sliver_differences.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <string>
@@ -326,6 +329,81 @@ TEST_F(LayerOutlineSetsTest, GroupsAddedToASet) {
         EXPECT_NE(list, nullptr);
     }
     EXPECT_EQ(set.CountGroups(), 2);
+}
+
+// A pour as some CAD tools write it: the contour filled, then each of its
+// edges drawn with a round aperture. A contour stroked all round enters the
+// union grown by half the width in place of its strokes; either way the layer
+// covers the same area, which the table checks against the union of every
+// element's own outline. The contour has a zero-width cut into its hole, as
+// such pours come, and the cut is stroked too.
+TEST_F(LayerOutlineSetsTest, AContourStrokedAllRoundIsTakenGrown) {
+    // Corners of the contour, in order, the cut running in along y = 10000.
+    const std::vector<lPOINT> corners = {
+        {0, 0},        {20000, 0},     {20000, 20000}, {0, 20000},   {0, 10000},    {8000, 10000},
+        {8000, 12000}, {12000, 12000}, {12000, 8000},  {8000, 8000}, {8000, 10000}, {0, 10000}};
+    const auto aperture = [this](std::int32_t number, const DC_SHAPE& shape) {
+        dcodes().SetDCodeShape(number, shape);
+        return dcodes().GetDCodeIndex(number);
+    };
+    const std::uint32_t round = aperture(10, MakeShape(kShapeRound, 1000, 0));
+    const std::uint32_t otherRound = aperture(11, MakeShape(kShapeRound, 600, 0));
+    const std::uint32_t square = aperture(12, MakeShape(kShapeSquare, 1000, 1000));
+    constexpr std::size_t kNone = 99;
+    struct Case {
+        const char* name;
+        // The strokes' aperture and sub-layer, the edge left unstroked.
+        std::uint32_t aperture;
+        std::int32_t strokeSublayer;
+        std::size_t edgeLeftOut;
+        // The first edge drawn again with the other round aperture.
+        bool secondWidth;
+        bool grown;
+    };
+    const Case cases[] = {
+        {"every edge stroked round", round, 1, kNone, false, true},
+        {"one edge left out", round, 1, 3, false, false},
+        {"one edge stroked in a second width too", round, 1, kNone, true, false},
+        {"square strokes", square, 1, kNone, false, false},
+        {"strokes in another paint sub-layer", round, 3, kNone, false, false},
+    };
+    int layer = kOutlineLayer;
+    for (const Case& c : cases) {
+        ++layer;
+        std::vector<std::int32_t> words;
+        for (const lPOINT p : corners) {
+            words.insert(words.end(), {p.x, p.y});
+        }
+        REGION* contourRegion = OpenRegion({kUnselectedBank, layer, 1}, kRegionKind, 10000);
+        AddRegionElement(NewPolygonGroup(words));
+        const ELEMENT_RECORD* contour = contourRegion->records;
+        OpenRegion({kUnselectedBank, layer, c.strokeSublayer}, kStraight, c.aperture);
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            if (i != c.edgeLeftOut) {
+                AddStraightElement({corners[i], corners[(i + 1) % corners.size()]});
+            }
+        }
+        if (c.secondWidth) {
+            OpenRegion({kUnselectedBank, layer, 1}, kStraight, otherRound);
+            AddStraightElement({corners[0], corners[1]});
+        }
+        const LAYER_ENTRY& entry =
+            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+        STROKED_CONTOURS stroked(entry.first->chain, false);
+        EXPECT_EQ(stroked.TakeGrown(contour) != nullptr, c.grown) << c.name;
+
+        GRP_QT taken(static_cast<std::uint32_t>(layer), true);
+        ASSERT_TRUE(GenerateElementOutlines(taken, entry, {})) << c.name;
+        GRP_QT each(static_cast<std::uint32_t>(layer), true);
+        UniteEachElementOutline(each, entry);
+        ASSERT_EQ(CountPolyGroups(taken.Groups()), 1) << c.name;
+        ASSERT_EQ(CountPolyGroups(each.Groups()), 1) << c.name;
+        const lPOLY* hole = taken.Groups()->polys->next;
+        EXPECT_TRUE(hole != nullptr && hole->next == nullptr) << c.name;
+        EXPECT_TRUE(DiffersOnlyBySlivers(taken.Groups(), 4, each.Groups())) << c.name;
+        const double area = PolyGroupListArea(taken.Groups());
+        EXPECT_NEAR(area, PolyGroupListArea(each.Groups()), 1e-4 * area) << c.name;
+    }
 }
 
 TEST_F(LayerOutlineSetsTest, ScratchFirstLayerOfABoardLayerIsRefused) {

@@ -1,8 +1,10 @@
 #include "artwork_edit.hpp"
 #include "basic_run.hpp"
+#include "board/elements/selection_summary.hpp"
 #include "board/job.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/traversal.hpp"
 #include "checks/compare/layer_compare.hpp"
 #include "checks/run/dfm_windows.hpp"
 #include "checks/script/drc_members.hpp"
@@ -104,6 +106,12 @@ protected:
         return CompareLayerSets(CurrentJob(), request);
     }
 
+    // The selected elements of the layer.
+    static std::uint32_t SelectedIn(int layer) {
+        return SumSixCounts(GetLayerEntryKindCounts(
+            Board().banks[kSelectedBank].entries[static_cast<std::size_t>(layer)], false));
+    }
+
     std::vector<lPOINT> Markers() const {
         std::vector<lPOINT> points;
         for (const GX_MARKER& marker : CurrentJob().markers.items) {
@@ -157,10 +165,17 @@ TEST_F(LayerCompareTest, TheElementMethodMarksAMovedPadAndOneAddedBeyondTheEdge)
     }
     EXPECT_EQ(CurrentJob().markers.title, kLayerCompareTitle);
     EXPECT_EQ(windows.opened, 1);
+    // The differing elements end selected: the pad left behind on a, the
+    // moved and the added one on b.
+    EXPECT_EQ(SelectedIn(a), 1u);
+    EXPECT_EQ(SelectedIn(b), 2u);
 
-    // A move within the tolerance is no difference.
+    // A move within the tolerance is no difference; the next run starts
+    // from an empty selection.
     EXPECT_EQ(Compare(CompareMethod::kElements, 50, 10), 1);
     EXPECT_LE(Distance(Markers().front(), changes[2]), UnitsPerMil());
+    EXPECT_EQ(SelectedIn(a), 0u);
+    EXPECT_EQ(SelectedIn(b), 1u);
 }
 
 TEST_F(LayerCompareTest, TheCopperAreaMethodStopsAtTheStopCount) {

@@ -1,7 +1,11 @@
 #include "board/job.hpp"
 #include "board/outlines/layer_outline_lists.hpp"
 #include "board/outlines/layer_outline_sets.hpp"
+#include "board/outlines/stroked_contours.hpp"
+#include "board/store/board_database.hpp"
 #include "checks/engine/spacing_engine.hpp"
+#include "each_element_union.hpp"
+#include "foundation/numbers/units.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -245,6 +250,70 @@ TEST_F(SpacingEngineOnCopper, FindsTheNearestPairOfAreasExactlyAtItsLength) {
             EXPECT_EQ(length, nearest) << file;
         }
     }
+}
+
+// The farthest any vertex of one set lies from the boundary of the other set's
+// groups whose boxes reach it.
+std::uint32_t FarthestVertexFrom(GRP_QT& from, GRP_QT& to) {
+    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> areas;
+    to.ForEachGroup(
+        [&](lPOLYGROUP* group) { areas.push_back(std::make_unique<GROUP_EDGE_TREES>(*group)); });
+    constexpr std::int32_t kReach = 100;
+    std::uint32_t farthest = 0;
+    from.ForEachGroup([&](lPOLYGROUP* group) {
+        for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
+            std::int32_t index = 0;
+            do {
+                const lPOINT p = poly->PointOf(index);
+                std::uint32_t nearest = 0xFFFFFFFF;
+                for (const auto& area : areas) {
+                    lRECT box = area->OutlinePoly()->box;
+                    box.Inflate(kReach);
+                    if (box.ContainsPoint(p)) {
+                        nearest = std::min(nearest, DistanceToGroupBoundary(*area, p.x, p.y));
+                    }
+                }
+                farthest = std::max(farthest, nearest);
+                index = poly->NextVertex(index);
+            } while (index != 0);
+        }
+    });
+    return farthest;
+}
+
+// kicad-older's pours come as contours stroked all round, which the layer's
+// outline takes grown by half the stroke width: it covers what the union of
+// every element's own outline covers, up to the rounding of the grown edges.
+TEST_F(SpacingEngineOnCopper, StrokedPoursCoverWhatTheirStrokesCover) {
+    const int layer = ImportSampleGerber("kicad-older/chibi_2024-B.Cu.gbr");
+    ASSERT_NE(layer, 0);
+    const LAYER_ENTRY& entry =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+    int grown = 0;
+    for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
+        STROKED_CONTOURS stroked(sublayer->chain, false);
+        for (REGION* region = sublayer->chain; region != nullptr; region = region->next) {
+            for (ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                grown += stroked.TakeGrown(r) != nullptr ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(grown, 3);
+
+    GRP_QT taken(static_cast<std::uint32_t>(layer), true);
+    AddLayerOutlinesToSet(taken, {});
+    taken.FlattenTree();
+    GRP_QT each(static_cast<std::uint32_t>(layer), true);
+    UniteEachElementOutline(each, entry);
+    EXPECT_EQ(CountPolyGroups(taken.Groups()), CountPolyGroups(each.Groups()));
+    const double area = PolyGroupListArea(taken.Groups());
+    EXPECT_NEAR(area, PolyGroupListArea(each.Groups()), 1e-5 * area);
+    // Where two corners of a pour lie a few units apart, the union of their
+    // strokes' round ends comes out as one arc, some hundredths of a mil off
+    // the grown corners.
+    const auto near = static_cast<std::uint32_t>(MilsToDbUnits(0.05));
+    EXPECT_LE(FarthestVertexFrom(taken, each), near);
+    EXPECT_LE(FarthestVertexFrom(each, taken), near);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "sample_boards.hpp"
 #include "scratch_fixture.hpp"
+#include "temp_area_leftovers.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -96,18 +97,6 @@ protected:
                                                        word * sizeof(std::int32_t)},
                           value);
     }
-    // What the runs left of their private folders.
-    static std::vector<std::string> HandOffLeftovers() {
-        std::vector<std::string> left;
-        const fs::path area = fs::path(GetProgramTempFolder()) / "drc";
-        if (fs::exists(area)) {
-            for (const auto& entry : fs::recursive_directory_iterator(area)) {
-                left.push_back(entry.path().string());
-            }
-        }
-        return left;
-    }
-
     Job& job() { return scope.job(); }
 
     JobScope scope;
@@ -141,7 +130,7 @@ TEST_F(VectorDrcTest, TheBrowserShowsTheGapAndTheRingInDatabaseUnits) {
     EXPECT_EQ(job().violations.source, kDrcSourceVectorEngine);
     EXPECT_EQ(browser.opened, 1);
     EXPECT_EQ(platform.BoxTexts(), std::vector<std::string>{"2 errors"});
-    EXPECT_TRUE(HandOffLeftovers().empty());
+    EXPECT_TRUE(TempAreaLeftovers("drc").empty());
 }
 
 TEST_F(VectorDrcTest, LimitsAndRulesDecideWhatIsFound) {
@@ -236,7 +225,7 @@ TEST_F(VectorDrcTest, WithoutALayerToCheckNothingIsWritten) {
     EXPECT_FALSE(RunVectorDRC(job(), DrcRunMode::kVector));
     EXPECT_EQ(calls, 0u);
     EXPECT_EQ(LastErrorNumber(), 180);
-    EXPECT_TRUE(HandOffLeftovers().empty());
+    EXPECT_TRUE(TempAreaLeftovers("drc").empty());
 }
 
 TEST_F(VectorDrcTest, TheHistogramWritesItsFileAndOnlySaysDone) {

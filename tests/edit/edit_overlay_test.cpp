@@ -21,6 +21,15 @@ public:
     void XorDistanceLabel(lPOINT from, lPOINT to, const std::string& secondText) override {
         Flip("label " + secondText, from, to);
     }
+    // A group list by its first group's box, a path by its ends.
+    void XorPolyGroups(const lPOLYGROUP* list, bool fill) override {
+        const lRECT box = list->polys->box;
+        Flip(fill ? "fill" : "groups", {box.minx, box.miny}, {box.maxx, box.maxy});
+    }
+    void XorPath(const lPOLY& path) override {
+        Flip(path.IsOpen() ? "open path" : "path", path.PointOf(0),
+             path.PointOf(path.LastVertex()));
+    }
 
     // What is shown now, as "kind x,y-x,y".
     std::map<std::string, bool> shown;
@@ -112,11 +121,8 @@ TEST_F(EditOverlayTest, TwoClickModesDrawTheirRubberLineAndTheHighlightItsOutlin
     overlay.SetHighlight(GroupListPtr(NewSquareGroup({0, 0}, 100)));
     overlay.Redraw({20, 10});
     EXPECT_EQ(overlay.Anchor(), (lPOINT{10, 10}));
-    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-100,0", true},
-                                                          {"line 0,100-0,0", true},
-                                                          {"line 10,10-20,10", true},
-                                                          {"line 100,0-100,100", true},
-                                                          {"line 100,100-0,100", true}}));
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"groups 0,0-100,100", true},
+                                                          {"line 10,10-20,10", true}}));
     overlay.End();
     EXPECT_TRUE(painter.shown.empty());
     EXPECT_FALSE(overlay.HasHighlight());
@@ -185,9 +191,9 @@ TEST_F(EditOverlayTest, ShiftSwapsTheCornerOfA90DegreePair) {
     EXPECT_FALSE(overlay.TogglePairOrder());
 }
 
-// A rectangle tool draws the box to the crosshair and hands back its two
-// corners; a circle tool draws about its centre; a second click at the
-// anchor ends the shape with nothing.
+// A rectangle tool draws the box to the crosshair and hands back its
+// corners; a circle tool draws its circle as one path about its centre; a
+// second click at the anchor ends the shape with nothing.
 TEST_F(EditOverlayTest, ShapeToolsHandBackTheirTwoPointsAndDrawTheirShape) {
     EXPECT_FALSE(overlay.ShapeClick(kEditInsertOutlineRect, {0, 0}));
     overlay.Redraw({400, 300});
@@ -195,14 +201,13 @@ TEST_F(EditOverlayTest, ShapeToolsHandBackTheirTwoPointsAndDrawTheirShape) {
                                                           {"line 400,0-400,300", true},
                                                           {"line 400,300-0,300", true},
                                                           {"line 0,300-0,0", true}}));
-    const std::optional<END_PTS> box = overlay.ShapeClick(kEditInsertOutlineRect, {400, 300});
-    ASSERT_TRUE(box);
-    EXPECT_EQ(*box, (END_PTS{{0, 0}, {400, 300}}));
+    EXPECT_EQ(overlay.ShapeClick(kEditInsertOutlineRect, {400, 300}),
+              (std::vector<lPOINT>{{0, 0}, {400, 0}, {400, 300}, {0, 300}}));
     EXPECT_TRUE(painter.shown.empty());
     EXPECT_FALSE(overlay.ShapeClick(kEditInsertCircle, {1000, 1000}));
     overlay.Redraw({1100, 1000});
-    EXPECT_EQ(painter.shown.size(), 64u);
-    EXPECT_TRUE(painter.shown.contains("line 1100,1000-1100,1010"));
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"groups 900,900-1100,1100", true}}));
+    EXPECT_EQ(platform.StatusText(), "Radius=" + FormatLengthDouble(100));
     EXPECT_FALSE(overlay.ShapeClick(kEditInsertCircle, {1000, 1000}));
     EXPECT_EQ(overlay.Mode(), kEditReady);
     EXPECT_TRUE(painter.shown.empty());
@@ -210,7 +215,78 @@ TEST_F(EditOverlayTest, ShapeToolsHandBackTheirTwoPointsAndDrawTheirShape) {
     EXPECT_FALSE(overlay.ShapeClick(kEditInsertArrow, {0, 0}));
     overlay.Redraw({500, 0});
     EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-500,0", true}}));
-    EXPECT_EQ(overlay.ShapeClick(kEditInsertArrow, {500, 0}), (END_PTS{{0, 0}, {500, 0}}));
+    EXPECT_EQ(overlay.ShapeClick(kEditInsertArrow, {500, 0}),
+              (std::vector<lPOINT>{{0, 0}, {500, 0}}));
+}
+
+// Three clicks: the second gives the first edge (the rubber band its line
+// meanwhile), the third the height across it: the rectangle turns with that
+// edge. A third click on the edge's line has no area.
+TEST_F(EditOverlayTest, AThreeClickRectangleTakesItsFirstEdgesDirection) {
+    EXPECT_FALSE(overlay.ShapeClick(kEditInsertRectPolygon, {0, 0}, true));
+    overlay.Redraw({100, 100});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-100,100", true}}));
+    EXPECT_FALSE(overlay.ShapeClick(kEditInsertRectPolygon, {100, 100}));
+    overlay.Redraw({0, 100});
+    EXPECT_TRUE(painter.shown.contains("line 100,100-50,150"));
+    EXPECT_EQ(overlay.ShapeClick(kEditInsertRectPolygon, {0, 100}),
+              (std::vector<lPOINT>{{0, 0}, {100, 100}, {50, 150}, {-50, 50}}));
+    EXPECT_TRUE(painter.shown.empty());
+
+    overlay.ShapeClick(kEditInsertOutlineRect, {0, 0}, true);
+    overlay.ShapeClick(kEditInsertOutlineRect, {100, 100});
+    EXPECT_EQ(overlay.ShapeClick(kEditInsertOutlineRect, {200, 200}), std::vector<lPOINT>{});
+}
+
+// The chord first (mode 19, its line following the crosshair), then the arc
+// through the third point drawn as one path with the chord; a third point
+// on the chord's line gives no arc, and the tool waits for the next chord.
+TEST_F(EditOverlayTest, AnArcToolTakesItsChordThenItsThirdPoint) {
+    EXPECT_FALSE(overlay.ArcClick(kEditInsertArc3Point, {0, 0}));
+    EXPECT_EQ(overlay.Mode(), kEditArcChord);
+    overlay.Redraw({100, 0});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-100,0", true}}));
+    EXPECT_FALSE(overlay.ArcClick(kEditInsertArc3Point, {100, 0}));
+    EXPECT_EQ(overlay.Mode(), kEditInsertArc3Point);
+    overlay.Redraw({50, 50});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-100,0", true},
+                                                          {"open path 0,0-50,50", true}}));
+    overlay.Redraw({200, 0});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-100,0", true}}));
+    EXPECT_FALSE(overlay.ArcClick(kEditInsertArc3Point, {200, 0}));
+    EXPECT_EQ(overlay.Mode(), kEditReady);
+
+    overlay.ArcClick(kEditInsertArc3Point, {0, 0});
+    overlay.ArcClick(kEditInsertArc3Point, {100, 0});
+    const std::optional<lARC> arc = overlay.ArcClick(kEditInsertArc3Point, {50, 50});
+    ASSERT_TRUE(arc);
+    EXPECT_EQ(arc->centre, (lPOINT{50, 0}));
+    EXPECT_TRUE(painter.shown.empty());
+}
+
+// Edges from click to click; a click on the last vertex closes only after
+// two edges (before, it just clears them). Shift+Ctrl+J's vertex is the
+// entered one nearest the crosshair inside the window.
+TEST_F(EditOverlayTest, AnEdgePolygonClosesOnItsLastVertexAfterTwoEdges) {
+    EXPECT_FALSE(overlay.NearestEnteredVertex({0, 0}, {-1000, -1000, 1000, 1000}));
+    EXPECT_FALSE(overlay.EdgePolygonClick({0, 0}));
+    EXPECT_FALSE(overlay.EdgePolygonClick({100, 0}));
+    EXPECT_FALSE(overlay.EdgePolygonClick({100, 0}));
+    EXPECT_EQ(overlay.Mode(), kEditInsertEdgePolygon);
+    EXPECT_FALSE(overlay.NearestEnteredVertex({0, 0}, {-1000, -1000, 1000, 1000}));
+    EXPECT_FALSE(overlay.EdgePolygonClick({100, 100}));
+    EXPECT_FALSE(overlay.EdgePolygonClick({0, 100}));
+    overlay.Redraw({10, 10});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 100,0-100,100", true},
+                                                          {"line 100,100-0,100", true},
+                                                          {"line 0,100-10,10", true}}));
+    EXPECT_EQ(overlay.NearestEnteredVertex({10, 60}, {-1000, -1000, 1000, 1000}), (lPOINT{0, 100}));
+    EXPECT_EQ(overlay.NearestEnteredVertex({90, 10}, {-1000, -1000, 1000, 1000}), (lPOINT{100, 0}));
+    EXPECT_EQ(overlay.NearestEnteredVertex({90, 10}, {50, 50, 1000, 1000}), (lPOINT{100, 100}));
+    EXPECT_EQ(overlay.EdgePolygonClick({0, 100}),
+              (std::vector<lPOINT>{{100, 0}, {100, 100}, {0, 100}}));
+    EXPECT_EQ(overlay.Mode(), kEditIdle);
+    EXPECT_TRUE(painter.shown.empty());
 }
 
 } // namespace

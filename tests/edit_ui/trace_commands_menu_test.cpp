@@ -350,6 +350,159 @@ TEST_F(TraceCommandsMenuTest, TheInsertBarsToolsInsertFromTheirClicks) {
     }
 }
 
+// The other tools of the Insert bar and those with no bar button (started
+// by their command id), each by clicks in the view over a layer holding one
+// trace: its elements change as the tool says, and one undo takes it back.
+TEST_F(TraceCommandsMenuTest, TheElbowArcPolygonRectangleAndCutToolsChangeDataFromTheirClicks) {
+    view::SetCrosshairFollowsMouseOption(true);
+    const struct {
+        std::uint32_t tool;
+        std::vector<lPOINT> clicks;
+        // Shift held at the first click.
+        bool shift;
+        std::uint8_t kind;
+        // Of that kind on layer 1 after the clicks (the trace among them).
+        int elements;
+    } tools[] = {
+        // The trace bent at the elbow: two legs, or four orthogonal ones.
+        {view::kToolInsertElbow, {{500'000, 200'000}, {500'000, 400'000}}, false, kStraight, 2},
+        {view::kToolInsertElbow90, {{500'000, 200'000}, {500'000, 400'000}}, false, kStraight, 4},
+        {view::kToolInsertArc3Point,
+         {{200'000, 100'000}, {400'000, 100'000}, {300'000, 150'000}},
+         false,
+         kArc,
+         1},
+        {view::kToolInsertArcChordTangent,
+         {{200'000, 100'000}, {400'000, 100'000}, {300'000, 150'000}},
+         false,
+         kArc,
+         1},
+        {view::kToolInsertArcChordPoint,
+         {{200'000, 100'000}, {400'000, 100'000}, {300'000, 150'000}},
+         false,
+         kArc,
+         1},
+        {view::kToolInsertArcCenter,
+         {{200'000, 100'000}, {400'000, 100'000}, {300'000, 150'000}},
+         false,
+         kArc,
+         1},
+        // Closed by a second click on the last vertex.
+        {view::kToolInsertEdgePolygon,
+         {{200'000, 300'000}, {400'000, 300'000}, {400'000, 450'000}, {400'000, 450'000}},
+         false,
+         kRegionKind,
+         1},
+        // Shift: a rectangle turned to its first edge.
+        {view::kToolInsertRectPolygon,
+         {{200'000, 100'000}, {400'000, 300'000}, {300'000, 400'000}},
+         true,
+         kRegionKind,
+         1},
+        {view::kToolInsertOutlineRect,
+         {{200'000, 300'000}, {300'000, 400'000}, {200'000, 450'000}},
+         true,
+         kStraight,
+         5},
+        // The line across the trace cuts it in two.
+        {view::kToolBreakByLine, {{500'000, 100'000}, {500'000, 300'000}}, false, kStraight, 2},
+    };
+    Trace({100'000, 200'000}, {900'000, 200'000}, kUnselectedBank);
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.tool);
+        const int before = ElementsOfKind(t.kind);
+        view::StartTool(CurrentJob(), t.tool, 0);
+        RunQueuedEvents();
+        ASSERT_EQ(view::Tools().current.command, t.tool);
+        view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+        Frame().View().viewport()->repaint();
+        for (std::size_t i = 0; i < t.clicks.size(); ++i) {
+            ClickViewAt(t.clicks[i], t.shift && i == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(Pane(1).find("not available"), std::string::npos);
+        EXPECT_EQ(ElementsOfKind(t.kind), t.elements);
+        PressUndo();
+        EXPECT_EQ(ElementsOfKind(t.kind), before);
+        view::StartTool(CurrentJob(), view::kNoTool, 0);
+    }
+}
+
+// Shift+Ctrl+J while entering an edge polygon puts the crosshair on the
+// entered vertex nearest to it; Enter then clicks there, closing the
+// outline on its first vertex.
+TEST_F(TraceCommandsMenuTest, ShiftCtrlJTakesTheCrosshairToTheNearestEnteredVertex) {
+    view::SetCrosshairFollowsMouseOption(true);
+    view::StartTool(CurrentJob(), view::kToolInsertEdgePolygon, 0);
+    RunQueuedEvents();
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    Frame().View().viewport()->repaint();
+    ClickViewAt({200'000, 100'000});
+    const lPOINT first = view::TheView().crosshair;
+    ClickViewAt({600'000, 100'000});
+    ClickViewAt({600'000, 400'000});
+    MouseToView({230'000, 130'000});
+    RunQueuedEvents();
+    PressKey(Qt::Key_J, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(view::TheView().crosshair, first);
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(ElementsOfKind(kRegionKind), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// On a corner of two traces: a new chamfer dragged to its place, the
+// vertex deleted from either trace (the picked one's far end first), and
+// the clip tool's click splitting a trace, the vertex stretched; each one
+// undo step.
+TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
+    view::SetCrosshairFollowsMouseOption(true);
+    const bool arcChamfers = view::ChamferAsArcOption();
+    view::SetChamferAsArcOption(false);
+    Trace({200'000, 400'000}, {200'000, 100'000}, kUnselectedBank);
+    Trace({200'000, 100'000}, {800'000, 100'000}, kUnselectedBank);
+    // The clicks land on pixels, so the points made at them are compared by
+    // count; what stays at the traces' far ends is exact.
+    const struct {
+        std::uint32_t tool;
+        std::vector<lPOINT> clicks;
+        std::size_t draws;
+        std::string kept;
+    } tools[] = {
+        {view::kToolNewChamfer, {{300'000, 100'000}, {300'000, 200'000}}, 3, "200000,400000 "},
+        {view::kToolDeleteVertex, {{200'000, 130'000}}, 1, "200000,400000 800000,100000"},
+        {view::kToolDeleteVertex, {{300'000, 100'000}}, 1, "800000,100000 200000,400000"},
+        {32837U, {{500'000, 100'000}}, 3, "200000,400000 200000,100000"},
+        // The end nearer the pick put at the second click, the other kept.
+        {view::kToolStretch, {{750'000, 100'000}, {700'000, 300'000}}, 2, "200000,100000 "},
+        // The vertex moved, the far ends kept.
+        {view::kToolStretchVertex, {{300'000, 100'000}, {250'000, 150'000}}, 2, "200000,400000 "},
+    };
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.tool);
+        view::StartTool(CurrentJob(), t.tool, 0);
+        RunQueuedEvents();
+        ASSERT_EQ(view::Tools().current.command, t.tool);
+        view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+        Frame().View().viewport()->repaint();
+        for (const lPOINT click : t.clicks) {
+            ClickViewAt(click);
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        std::vector<std::string> draws = Draws(kSelectedBank);
+        const std::vector<std::string> unselected = Draws(kUnselectedBank);
+        draws.insert(draws.end(), unselected.begin(), unselected.end());
+        EXPECT_EQ(draws.size(), t.draws);
+        EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [&](const std::string& d) {
+            return d.starts_with(t.kept);
+        })) << draws.front();
+        PressUndo();
+        EXPECT_EQ(ElementsOfKind(kStraight), 2);
+        view::StartTool(CurrentJob(), view::kNoTool, 0);
+    }
+    view::SetChamferAsArcOption(arcChamfers);
+}
+
 } // namespace
 
 } // namespace kv

@@ -1,8 +1,14 @@
 #include "../convert/convert_board.hpp"
 #include "board/edit/undo.hpp"
+#include "board/store/board_services.hpp"
 #include "convert/fill_driver.hpp"
+#include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "generate/fill/fill_obstacles.hpp"
+#include "generate/fill/fill_outline_trace.hpp"
+#include "generate/fill/fill_polygon_search.hpp"
 #include "generate/fill/pen_polygon_fill.hpp"
 #include "generate/fill/polygon_fill.hpp"
 #include "generate/fill/polygon_fill_run.hpp"
@@ -34,9 +40,21 @@ double Distance(lPOINT p, const END_PTS& s) {
     return std::hypot(px - t * dx, py - t * dy);
 }
 
+// A view that gives a reference frame and keeps the points it is asked to
+// show.
+class RecordingView : public BoardViewServices {
+public:
+    lRECT FrameRect() override { return frame; }
+    void ShowPoint(lPOINT point) override { shown.push_back(point); }
+
+    lRECT frame{0, 0, 0, 0};
+    std::vector<lPOINT> shown;
+};
+
 class PolygonFillTest : public ConvertBoardTest {
 protected:
     PolygonFillTest() {
+        SetBoardViewServices(&view);
         InstallPolygonFill();
         dcodes().SetDCodeShape(20, MakeShape(kShapePolygon, 1, 0));
         f = dcodes().GetDCodeIndex(20);
@@ -46,7 +64,10 @@ protected:
         request.layers.Set(1, true);
         request.destination = 2;
     }
-    ~PolygonFillTest() override { SetScanLineFill(nullptr); }
+    ~PolygonFillTest() override {
+        SetScanLineFill(nullptr);
+        SetBoardViewServices(nullptr);
+    }
 
     // A closed outline of 'F' draws through the corners (in mm).
     void Outline(const std::vector<std::pair<double, double>>& corners) {
@@ -99,6 +120,23 @@ protected:
                            [&](const std::string& t) { return t.find(text) != std::string::npos; });
     }
 
+    // Every draw on the destination keeps the distance from the centre (the
+    // pad's grown radius and the pen's), but for the rounding of its ends;
+    // the draws that pass near it, which are not all rows.
+    static Segments ExpectClearOf(lPOINT centre, std::int32_t keep) {
+        Segments near;
+        for (const END_PTS& s : Straights(2)) {
+            const double distance = Distance(centre, s);
+            EXPECT_GE(distance, keep - RoundingGrid(4) - 2)
+                << s.start.x << "," << s.start.y << " " << s.end.x << "," << s.end.y;
+            if (distance < keep + Mm(0.5)) {
+                near.push_back(s);
+            }
+        }
+        return near;
+    }
+
+    RecordingView view;
     std::uint32_t f = kNoDCode;
     POLYGON_FILL_OPTIONS options;
     POLYGON_FILL_REQUEST request;
@@ -269,6 +307,24 @@ TEST_F(PolygonFillTest, ErrorsEndTheRunWithoutChanges) {
     EXPECT_TRUE(Straights(2).empty());
 }
 
+// An abort deep in the run (a bound passed, a destination beyond layer 255)
+// is reported, and the run takes back what it laid.
+TEST_F(PolygonFillTest, AnAbortInTheRunLeavesTheBoardUnchanged) {
+    Square(25);
+    options.overlap = request.size - 1;
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(Shown("Too many fill lines"));
+    EXPECT_TRUE(Straights(2).empty());
+
+    options.overlap = 0;
+    request.layers.Set(3, true);
+    request.destination = 255;
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(Shown("Layer number higher than 255"));
+    EXPECT_TRUE(Straights(255).empty());
+    EXPECT_EQ(LiveErrorGuards(), 0);
+}
+
 TEST_F(PolygonFillTest, TracesKeepTheClearanceAroundAPad) {
     Square(5);
     options.options = kFillClearFirst;
@@ -317,6 +373,180 @@ TEST_F(PolygonFillTest, AtThirtyDegreesARectangularPadBlocksAsItsDiagonalsCircle
     }
     EXPECT_GE(nearest, keep - 2 * RoundingGrid(4));
     EXPECT_LT(nearest, keep + Mm(0.5));
+}
+
+TEST_F(PolygonFillTest, TheOutlineIsTracedAroundAPadKeepingTheClearance) {
+    Square(5);
+    options.options = kFillClearFirst;
+    options.outlineMode = 2;
+    options.elementClearance = Mm(0.2);
+    Pad({0, 0}, 1);
+    ASSERT_TRUE(Run());
+    const Segments near = ExpectClearOf({0, 0}, Mm(0.5 + 0.2 + 0.25));
+    const auto slanted = std::count_if(near.begin(), near.end(), [](const END_PTS& s) {
+        return s.start.y != s.end.y && s.start.x != s.end.x;
+    });
+    // The rows cut at the pad, and the outline joining their ends around it.
+    EXPECT_GE(slanted, 4);
+    for (const END_PTS& s : Straights(2)) {
+        for (const lPOINT p : {s.start, s.end}) {
+            EXPECT_LE(std::max(std::abs(p.x), std::abs(p.y)), Mm(4.75));
+        }
+    }
+}
+
+// Rows lie at -4.75 + 0.5 k mm: the pad's grown top (0.95 mm above its
+// centre) lies on the row at 0.75 mm. Outlines only steps adaptively, so a
+// line also lies on the grown bottom.
+TEST_F(PolygonFillTest, AnOutlineAroundAPadWhoseGrownTopLiesOnARowKeepsTheClearance) {
+    Square(5);
+    options.options = kFillClearFirst;
+    options.elementClearance = Mm(0.2);
+    request.kind = FILL_KIND::OutlinesOnly;
+    const lPOINT centre{0, Mm(-0.2)};
+    Pad(centre, 1);
+    ASSERT_TRUE(Run());
+    const Segments near = ExpectClearOf(centre, Mm(0.95));
+    EXPECT_GE(near.size(), 8u);
+    EXPECT_TRUE(std::any_of(near.begin(), near.end(), [](const END_PTS& s) {
+        return s.start.y == Mm(-1.15) || s.end.y == Mm(-1.15);
+    }));
+}
+
+TEST_F(PolygonFillTest, ASecondPenIsDroppedWhenElementsLieInside) {
+    Square(5);
+    options.options = kFillClearFirst | kFillTwoDCodes;
+    options.outlineMode = 2;
+    RoundDCode(301, Mm(0.2));
+    Pad({0, 0}, 1);
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Shown("Second D Code (D301) will not be used (circuit elements found)"));
+}
+
+TEST_F(PolygonFillTest, TheReferenceFrameIsAPolygonWhenAsked) {
+    view.frame = {Mm(-5), Mm(-5), Mm(5), Mm(5)};
+    options.options = kFillUseFrame;
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Straights(2).size(), 20u);
+    UndoLastStep();
+    options.options = 0;
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(Shown("No polygons found"));
+}
+
+TEST_F(PolygonFillTest, AnOpenOutlineIsShownInTheViewAndNothingIsFilled) {
+    Draw({Mm(-5), Mm(-5)}, {Mm(5), Mm(-5)}, f);
+    Draw({Mm(5), Mm(-5)}, {Mm(5), Mm(5)}, f);
+    Draw({Mm(5), Mm(5)}, {Mm(-5), Mm(5)}, f);
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(Shown("Open polygon found at"));
+    ASSERT_EQ(view.shown.size(), 1u);
+    EXPECT_TRUE(Shown(FormatPointInUnits(view.shown[0].x, view.shown[0].y, ", ", true)));
+    EXPECT_TRUE(Straights(2).empty());
+}
+
+TEST_F(PolygonFillTest, TheSearchKeepsTheRebuiltPolygonsWithoutFilling) {
+    Square(5);
+    Square(2);
+    SetCurrentLayer(1);
+    {
+        FILL_POLYGON_SEARCH search;
+        ASSERT_TRUE(search.Run(kGapOptionTolerance));
+        ASSERT_EQ(search.Polygons().size(), 1u);
+        EXPECT_EQ(search.Polygons().front()->holes.size(), 1u);
+    }
+    EXPECT_TRUE(Straights(2).empty());
+    EXPECT_TRUE(view.shown.empty());
+
+    Draw({Mm(6), Mm(6)}, {Mm(8), Mm(6)}, f);
+    Draw({Mm(8), Mm(6)}, {Mm(8), Mm(8)}, f);
+    FILL_POLYGON_SEARCH open;
+    EXPECT_TRUE(open.Run(kGapOptionTolerance));
+    EXPECT_TRUE(Shown("Open polygon found at"));
+    EXPECT_EQ(view.shown.size(), 1u);
+}
+
+// r = 1000 about row 0, the next line `step` above.
+TEST(OutlineSafeHalfWidth, PlacesBoundariesOnTangentsOfTheCircle) {
+    struct CASE {
+        const char* name;
+        // The remembered half width and its row, or none.
+        std::int32_t half;
+        std::int32_t atY;
+        std::int32_t y;
+        std::int32_t step;
+        std::int32_t expected;
+        bool remembered;
+        bool switched;
+    };
+    const CASE cases[] = {
+        {"next line through the centre", kNoHalfWidth, 0, -500, 500, 1000, true, false},
+        {"above the top", kNoHalfWidth, 0, 1000, 100, 0, false, false},
+        {"below, the next line below too", kNoHalfWidth, 0, -2000, 500, 0, false, false},
+        {"below, the tangent at the next line", kNoHalfWidth, 0, -1100, 500, 425, false, false},
+        {"the vertical tangent from a point below", 1000, -2000, -1500, 500, 1000, true, false},
+        // The earlier point at the top: no tangent from it (a division by
+        // zero), the plain chord instead and nothing kept.
+        {"an earlier point on the top", 0, 1000, 1300, 300, -1, false, false},
+        {"too far out to join", 2000, 0, 100, 100, 995, true, true},
+    };
+    for (const CASE& c : cases) {
+        OBSTACLE_MEMORY memory;
+        memory.half[0] = c.half;
+        memory.atY[0] = c.atY;
+        EXPECT_EQ(OutlineSafeHalfWidth(memory, 0, 1000, 0, c.y, c.step), c.expected) << c.name;
+        EXPECT_EQ(memory.half[0] != kNoHalfWidth, c.remembered) << c.name;
+        EXPECT_EQ(memory.alternateId, c.switched) << c.name;
+    }
+}
+
+// Two lines of classified crossings (sentinels added); the draws joining them.
+TEST(OutlineTracer, JoinsBoundariesOfOneIdUnlessAnotherLiesBetween) {
+    using LINE = std::vector<H_LIST>;
+    const auto line = [](LINE inner) {
+        inner.insert(inner.begin(), {INT32_MIN, 0, kCrossingSpanStart});
+        inner.push_back({INT32_MAX, 0, kCrossingSpanEnd});
+        return inner;
+    };
+    const std::uint8_t s = kCrossingSpanStart;
+    const std::uint8_t e = kCrossingSpanEnd;
+    const std::uint8_t j = kCrossingJoining;
+    struct CASE {
+        const char* name;
+        LINE first;
+        LINE second;
+        std::vector<END_PTS> draws;
+    };
+    const std::vector<CASE> cases{
+        {"a span narrowing",
+         {{0, 1, s}, {10, 2, e}},
+         {{1, 1, s}, {9, 2, e}},
+         {{{0, 0}, {1, 5}}, {{10, 0}, {9, 5}}}},
+        {"another id between",
+         {{0, 1, s}, {10, 2, e}},
+         {{1, 1, s}, {5, 7, j}, {9, 2, e}, {12, 3, s}, {14, 4, e}},
+         {{{0, 0}, {1, 5}}, {{10, 0}, {9, 5}}}},
+        {"blocked by another id",
+         {{0, 1, s}, {3, 9, j}, {10, 2, e}},
+         {{5, 1, s}, {9, 2, e}},
+         {{{10, 0}, {9, 5}}}},
+        // An obstacle's bottom row: its cancelled crossings close the
+        // boundaries that start above it.
+        {"an obstacle's bottom",
+         {{0, 1, s}, {4, -1, j}, {4, -1, j}, {10, 2, e}},
+         {{0, 1, s}, {3, -1, e}, {5, -1, s}, {10, 2, e}},
+         {{{0, 0}, {0, 5}}, {{4, 0}, {3, 5}}, {{4, 0}, {5, 5}}, {{10, 0}, {10, 5}}}},
+    };
+    for (const CASE& c : cases) {
+        OUTLINE_TRACER tracer;
+        std::vector<END_PTS> draws;
+        const OUTLINE_TRACER::Draw draw = [&](lPOINT a, lPOINT b) { draws.push_back({a, b}); };
+        LINE first = line(c.first);
+        LINE second = line(c.second);
+        tracer.Line(first, 0, true, draw);
+        tracer.Line(second, 5, true, draw);
+        EXPECT_EQ(draws, c.draws) << c.name;
+    }
 }
 
 // Crossings between the sentinels, kinds given; the spans found.

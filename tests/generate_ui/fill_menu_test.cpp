@@ -8,13 +8,16 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "cam_script_run.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "generate/tool_layers.hpp"
 #include "generate/ui/fill_commands.hpp"
+#include "generate/ui/fill_settings.hpp"
 #include "io/open/open_file.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "macro/macro_recorder.hpp"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,6 +57,19 @@ protected:
         SetMessageLevel(1);
         EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
         SetDisplayUnits(kUnitsMm);
+        // Nothing picked, so that the sheet's first page picks layer 1.
+        SetPickedLayers({});
+        FillRunValues().sourceLayers = {};
+        DrawSquare();
+        ToolsDestinationLayer() = 2;
+        saved_ = CamSettings();
+    }
+    ~FillMenuTest() override {
+        CamSettings() = saved_;
+        FillRunValues() = savedRun_;
+    }
+
+    static void DrawSquare() {
         BoardDCodes().SetDCodeShape(20, MakeShape(kShapePolygon, 1, 0));
         OpenRegion({kUnselectedBank, 1, 1}, kStraight, BoardDCodes().GetDCodeIndex(20));
         const std::int32_t h = RoundToInt(5 * UnitsToDatabaseFactor(kUnitsMm));
@@ -62,10 +78,21 @@ protected:
             EXPECT_TRUE(AddStraightElement({corners[i - 1], corners[i]}));
         }
         SetLayerFlagBits(1, true, kLayerVisible);
-        ToolsDestinationLayer() = 2;
-        saved_ = CamSettings();
     }
-    ~FillMenuTest() override { CamSettings() = saved_; }
+
+    // The Solid fill with D310 of 0.5 mm, chosen from the menu.
+    std::string SolidFillFromTheMenu() {
+        return ChooseCommand(kCmdPolygonFillFirst, [this](UserSteps& steps) {
+            OpenSolidSheet(steps, true, [] {
+                // Each field by its label's mnemonic, which selects its text.
+                PressKey(Qt::Key_D, Qt::AltModifier);
+                Type(QStringLiteral("310"));
+                PressKey(Qt::Key_S, Qt::AltModifier);
+                Type(QStringLiteral("0.5"));
+                PressKey(Qt::Key_Return);
+            });
+        });
+    }
 
     // The Solid sheet (layer 1 picked when asked), its D Code page shown and
     // answered.
@@ -104,22 +131,13 @@ protected:
     }
 
     CAM_SETTINGS saved_;
+    FILL_RUN_VALUES savedRun_ = FillRunValues();
 };
 
 } // namespace
 
 TEST_F(FillMenuTest, SolidFillFromTheMenuIsOneUndoStep) {
-    const std::string result = ChooseCommand(kCmdPolygonFillFirst, [this](UserSteps& steps) {
-        OpenSolidSheet(steps, true, [] {
-            // Each field by its label's mnemonic, which selects its text.
-            PressKey(Qt::Key_D, Qt::AltModifier);
-            Type(QStringLiteral("310"));
-            PressKey(Qt::Key_S, Qt::AltModifier);
-            Type(QStringLiteral("0.5"));
-            PressKey(Qt::Key_Return);
-        });
-    });
-    ASSERT_EQ(result, "");
+    ASSERT_EQ(SolidFillFromTheMenu(), "");
     EXPECT_EQ(boxes, std::vector<std::string>{});
     const std::vector<END_PTS> traces = Straights(2);
     // 18 rows and the four sides of the offset outline.
@@ -130,6 +148,28 @@ TEST_F(FillMenuTest, SolidFillFromTheMenuIsOneUndoStep) {
     EXPECT_EQ(CamSettings().Get(settings::kFillDCode), 310);
     ASSERT_EQ(ChooseCommand(kCmdUndo), "");
     EXPECT_TRUE(Straights(2).empty());
+}
+
+// The statements recorded over the sheet replay on a fresh job to the same
+// traces.
+TEST_F(FillMenuTest, ARecordedSheetRunReplaysToTheSameTraces) {
+    TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
+    ASSERT_EQ(SolidFillFromTheMenu(), "");
+    const std::string recorded = TheMacroRecorder().text;
+    TheMacroRecorder().Reset();
+    const std::vector<END_PTS> filled = Straights(2);
+    ASSERT_FALSE(filled.empty());
+    EXPECT_NE(recorded.find("CAM.FillSetupGeneral("), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("CAM.FillPolygons( \"Solid\", \"2\""), std::string::npos) << recorded;
+
+    ASSERT_EQ(ChooseCommand(kCmdFileNew), "");
+    ASSERT_TRUE(Straights(2).empty());
+    CamSettings() = saved_;
+    FillRunValues() = savedRun_;
+    ToolsDestinationLayer() = 0;
+    DrawSquare();
+    RunCamScript(recorded);
+    EXPECT_EQ(Straights(2), filled);
 }
 
 TEST_F(FillMenuTest, EscapeClosesTheSheetWithTheSettingsUnchanged) {

@@ -33,6 +33,16 @@ protected:
             for (int i = 0; i < tabs.count(); ++i) {
                 titles.push_back(tabs.tabText(i).toStdString());
             }
+            // Only the current page shows: the command's other pages stay
+            // hidden, their fields and mnemonics too.
+            const QList<QWidget*> widgets = shown.findChildren<QWidget*>();
+            EXPECT_EQ(std::count_if(widgets.begin(), widgets.end(),
+                                    [](const QWidget* widget) {
+                                        return dynamic_cast<const CPropertyPage*>(widget) !=
+                                                   nullptr &&
+                                               widget->isVisible();
+                                    }),
+                      1);
             PressKey(Qt::Key_Escape);
         });
         RunFillSheet(static_cast<std::uint32_t>(command));

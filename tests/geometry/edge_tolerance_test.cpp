@@ -91,6 +91,37 @@ TEST(EdgeTolerance, IntersectionTable) {
     }
 }
 
+// The short cut for two segments meeting at a clear corner gives what the
+// full work gives, near record and status included, whichever way round the
+// segments run; pairs near straight on or doubling back test its edge.
+TEST(EdgeTolerance, ClearCornerAnswersAsTheFullWork) {
+    std::mt19937 random(85);
+    int shortCuts = 0;
+    for (int i = 0; i < 30000; ++i) {
+        const auto [a, b] = RandomCornerPair(random);
+        const TOL_POINTS quick = IntersectSegmentsTol(a, b);
+        const NEAR_APPROACH quickRecord = IntersectionState().nearRecord;
+        const TOL_POINTS full = IntersectSegmentsTolFully(a, b);
+        const NEAR_APPROACH& fullRecord = IntersectionState().nearRecord;
+        const auto seen = [&] {
+            return ::testing::Message()
+                   << a.start.x << ',' << a.start.y << ' ' << a.end.x << ',' << a.end.y << " / "
+                   << b.start.x << ',' << b.start.y << ' ' << b.end.x << ',' << b.end.y;
+        };
+        ASSERT_EQ(quick.x1, full.x1) << seen();
+        ASSERT_EQ(quick.y1, full.y1) << seen();
+        ASSERT_EQ(quick.x2, full.x2) << seen();
+        ASSERT_EQ(quick.y2, full.y2) << seen();
+        ASSERT_EQ(quick.status, full.status) << seen();
+        ASSERT_EQ(quickRecord.count, fullRecord.count) << seen();
+        ASSERT_EQ(quickRecord.point, fullRecord.point) << seen();
+        ASSERT_EQ(quickRecord.distance, fullRecord.distance) << seen();
+        shortCuts += ClearCornerOf(a, b) ? 1 : 0;
+    }
+    EXPECT_GT(shortCuts, 10000);
+    EXPECT_LT(shortCuts, 25000);
+}
+
 TEST(EdgeTolerance, AcceptanceScopeRaisesTheTouchDistanceAndRestoresIt) {
     const lPOLY_EDGE a = Seg(0, 0, 2000, 1);
     const lPOLY_EDGE b = Seg(800, 21, 900, 1);

@@ -2,6 +2,7 @@
 #include "geometry/measures/distances.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/primitives/circles.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/line_fit.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/segment_records.hpp"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <random>
+#include <utility>
 
 namespace kv {
 
@@ -160,6 +162,42 @@ TEST(IntersectEdges, ReportedPointsLieOnBothSegments) {
         }
     }
     EXPECT_GT(found, 1000);
+}
+
+// Segments sharing an end meet where their lines cross, when they cross or
+// touch at all, and cross inside only away from the first one's ends; the
+// corner's short cut keeps to that, at the ends of the coordinate range too.
+TEST(IntersectEdges, SegmentsSharingAnEndMeetByTheExactRule) {
+    const auto check = [](const END_PTS& a, const END_PTS& b) {
+        const lPOINT expected = SegmentsCrossOrTouch(a, b) ? ExactLineCrossing(a, b) : kNoPoint;
+        ASSERT_EQ(IntersectSegments(a, b), expected)
+            << a.start.x << ',' << a.start.y << ' ' << a.end.x << ',' << a.end.y << " / "
+            << b.start.x << ',' << b.start.y << ' ' << b.end.x << ',' << b.end.y;
+        const bool inside = expected != kNoPoint && MatchSegmentEnd(a, expected) == 0;
+        ASSERT_EQ(EdgesCrossInside(SegmentEdge(a.start, a.end), SegmentEdge(b.start, b.end)),
+                  inside);
+    };
+    std::mt19937 random(85);
+    for (int i = 0; i < 30000; ++i) {
+        const auto [a, b] = RandomCornerPair(random);
+        check(a, b);
+    }
+    constexpr std::int32_t kTop = 0x7FFFFFFF;
+    constexpr std::int32_t kBottom = -0x7FFFFFFF - 1;
+    const std::pair<END_PTS, END_PTS> edges[] = {
+        {{{0, 0}, {kTop, 5}}, {{kTop, 5}, {kTop - 9, 0}}},
+        {{{0, 0}, {kBottom, 5}}, {{kBottom, 5}, {kBottom + 9, 0}}},
+        {{{0, 0}, {-kTop, 5}}, {{-kTop, 5}, {-kTop + 9, 0}}},
+        {{{0, 0}, {kTop - 1, 5}}, {{kTop - 1, 5}, {kTop - 9, 0}}},
+        // Straight on, back over and from a point.
+        {{{0, 0}, {10, 10}}, {{10, 10}, {20, 20}}},
+        {{{0, 0}, {10, 10}}, {{10, 10}, {5, 5}}},
+        {{{10, 10}, {10, 10}}, {{10, 10}, {5, 7}}},
+    };
+    for (const auto& [a, b] : edges) {
+        check(a, b);
+        check(b, a);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,34 @@ inline std::unique_ptr<GROUP_EDGE_TREES> EdgeTreesOf(const lPOLYGROUP& g, int fl
 
 inline lPOLY_EDGE SegmentEdge(lPOINT a, lPOINT b) {
     return {{a, b, ORIGIN, 0, 0}, 0};
+}
+
+// Two segments sharing an end, at either end of each, the other ends from 1
+// to 2^26 away, at any angle; one pair in three runs nearly straight on or
+// nearly back over the first, within a few units of its line.
+inline std::pair<END_PTS, END_PTS> RandomCornerPair(std::mt19937& random) {
+    std::uniform_int_distribution<std::int32_t> place(-(1 << 30), 1 << 30);
+    std::uniform_int_distribution<int> scale(0, 26);
+    std::uniform_int_distribution<int> choice(0, 5);
+    std::uniform_int_distribution<std::int32_t> wobble(-3, 3);
+    const auto along = [&] {
+        const std::int32_t reach = 1 << scale(random);
+        std::uniform_int_distribution<std::int32_t> d(-reach, reach);
+        return lPOINT{d(random), d(random)};
+    };
+    const lPOINT v{place(random), place(random)};
+    const lPOINT u = along();
+    lPOINT w = along();
+    const int how = choice(random);
+    if (how < 2) {
+        const std::int32_t sign = how == 0 ? 1 : -1;
+        w = {sign * (u.x / 2) + wobble(random), sign * (u.y / 2) + wobble(random)};
+    }
+    const lPOINT a{v.x + u.x, v.y + u.y};
+    const lPOINT b{v.x + w.x, v.y + w.y};
+    const bool flipA = choice(random) % 2 == 0;
+    const bool flipB = choice(random) % 2 == 0;
+    return {flipA ? END_PTS{a, v} : END_PTS{v, a}, flipB ? END_PTS{b, v} : END_PTS{v, b}};
 }
 
 inline lPOLY_EDGE ArcEdge(lPOINT start, lPOINT end, lPOINT centre, std::int32_t radius,

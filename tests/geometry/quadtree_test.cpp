@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -15,6 +17,42 @@ TEST(Quadtree, DepthForCount) {
                                          {8, 2}, {32, 3}, {8192, 7}, {1000000, 7}};
     for (const auto& [n, depth] : cases) {
         EXPECT_EQ(QTMAIN::DepthForCount(n), depth) << n;
+    }
+}
+
+// Over a frame of one unit per cell: the first 4^6 keys fill the 64 by 64
+// corner, each cell next to the one before; a few keys are pinned, so the
+// curve keeps its orientation (which orders the built trees' items).
+TEST(Quadtree, HilbertKeysWalkTheGridCellByCell) {
+    const lRECT frame{0, 0, 65535, 65535};
+    constexpr std::int32_t kSide = 64;
+    std::vector<lPOINT> cellOfKey(kSide * kSide, kNoPoint);
+    for (std::int32_t x = 0; x < kSide; ++x) {
+        for (std::int32_t y = 0; y < kSide; ++y) {
+            const std::uint32_t key = HilbertKey({x, y}, frame);
+            ASSERT_LT(key, cellOfKey.size()) << x << ' ' << y;
+            ASSERT_EQ(cellOfKey[key], kNoPoint) << x << ' ' << y;
+            cellOfKey[key] = {x, y};
+        }
+    }
+    for (std::size_t k = 1; k < cellOfKey.size(); ++k) {
+        EXPECT_EQ(std::abs(cellOfKey[k].x - cellOfKey[k - 1].x) +
+                      std::abs(cellOfKey[k].y - cellOfKey[k - 1].y),
+                  1)
+            << k;
+    }
+    const std::pair<lPOINT, std::uint32_t> pinned[] = {
+        {{1, 0}, 1U},
+        {{0, 1}, 3U},
+        {{65535, 0}, 4294967295U},
+        {{0, 65535}, 1431655765U},
+        {{65535, 65535}, 2863311530U},
+        {{12345, 54321}, 1555040834U},
+        {{40000, 1000}, 3958727914U},
+        {{32768, 32767}, 3579139413U},
+    };
+    for (const auto& [p, key] : pinned) {
+        EXPECT_EQ(HilbertKey(p, frame), key) << p.x << ' ' << p.y;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "boarddump_run.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "gerber_fixture.hpp"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -925,6 +927,35 @@ TEST_F(DxfImportTest, RefusalsAndQuestions) {
             EXPECT_EQ(JobSummary(), before) << "a failed import takes back all it wrote";
         }
     }
+}
+
+// Lines are read whole up to 1022 characters; a longer one is refused, not
+// read as pairs of its pieces (nor, as it once was, for ever).
+TEST_F(DxfImportTest, LinesLongerThanTheReaderTakesAreRefused) {
+    const auto drawing = [](std::size_t length) {
+        return Drawing({}, Line("A", 0, 0, 1, 0, Pairs({{999, std::string(length, 'c')}})) +
+                               Line("A", 0, 1, 1, 1));
+    };
+    ASSERT_TRUE(Read(drawing(1022)));
+    EXPECT_EQ(Content(1).draws.size(), 2U);
+    ClearDatabase(true, false);
+    EXPECT_FALSE(Read(drawing(1023)));
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes.front(),
+              "Error in drawing.dxf line #16\nThe line is longer than 1022 characters");
+    EXPECT_EQ(Content(1).draws.size(), 0U);
+}
+
+// A question the batch run answers No to, asked from inside dxflib's reading
+// in a process of its own: the cancel unwinds through dxflib's frames (a
+// program with a second, linked-in C++ runtime aborted there).
+TEST_F(DxfImportTest, ACancelInsideDxflibEndsTheImportNotTheProgram) {
+    const std::string path = ::testing::TempDir() + "cancelled_inside_the_read.dxf";
+    std::ofstream(path) << Drawing(kMillimetres, Line("A", 0, 0, 1e7, 0));
+    const BOARDDUMP_RUN run = RunBoarddump({path});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("result failed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("status Aborted"), std::string::npos) << run.output;
 }
 
 // A layer that held data is put back as it was when the import fails after

@@ -203,7 +203,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportOdb, "Import Valor ODB++ files", false},
         {kCmdImportBitmap, "Import a bitmap file", false},
         {kCmdImportDxf, "Import AutoCAD DXF files", true},
-        {kCmdImportPdf, "Vector convertible part of Adobe pdf files", false},
+        {kCmdImportPdf, "Vector convertible part of Adobe pdf files", true},
         {kCmdImportIpc2581, "", false},
         {kCmdImportGdsText, "Import flat GDS-TXT file", true},
         {kCmdImportNetlist, "Import from netlist file and generate pads/traces with net info",
@@ -358,6 +358,27 @@ TEST_F(ImportMenuTest, AnHpglPlotFillsTheNextEmptyLayer) {
     EXPECT_EQ(HighestUsedLayer(), 1);
     EXPECT_EQ(GetLayerName(1), "pic_programmer-F_Cu.plt");
     EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// A PDF page typed in File > Import > Adobe PDF Files... fills the next
+// empty layer, named after the file, and the view shows it whole and large.
+TEST_F(ImportMenuTest, APdfPageFillsTheNextEmptyLayerAndTheViewFitsIt) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Frame().Commands().UpdateEnablers();
+    EXPECT_TRUE(Frame().Commands().Find(kCmdImportPdf)->isEnabled());
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportPdf);
+    AddFilesAnswer(steps, SamplesFolder() + "/boards/allegro-2",
+                   QStringLiteral("MINNOWMAX_REVA2_PUBLIC_TOPSIDE.pdf"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(HighestUsedLayer(), 1);
+    EXPECT_EQ(GetLayerName(1), "MINNOWMAX_REVA2_PUBLIC_TOPSIDE.pdf");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    const lRECT extent = GetLayerSetExtent(SingleLayerSet(1), true, true);
+    const lRECT shown = view::TheView().visibleWindow;
+    EXPECT_TRUE(extent.IsInside(shown))
+        << shown.minx << " " << shown.miny << " " << shown.maxx << " " << shown.maxy;
+    EXPECT_GT(extent.maxx - extent.minx, (shown.maxx - shown.minx) / 2) << "not lost in the view";
 }
 
 // A DPF file chosen through File > Import > Barco DPF Files... fills the

@@ -7,10 +7,13 @@
 #include "netlist/extract/netlist_layer_types.hpp"
 #include "netlist/polygons/polygons_file.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -103,6 +106,83 @@ TEST_F(PolygonsFileTest, MetricFilesAreScaledIntoInchJobs) {
     SetMetricDatabase(false);
     ASSERT_TRUE(ReadPolygonsFile(read, Saved()));
     EXPECT_EQ(read[1].groups->polys->box, (lRECT{3937, 7874, 43307, 47244}));
+}
+
+// Ragged groups of the kind cleaning changes: spikes, steps a unit high,
+// repeated and nearly collinear vertices, either orientation, round and
+// square holes.
+BOARD_LAYER_GROUPS RaggedCopper(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto jitter = [&random](int reach) {
+        return std::uniform_int_distribution<int>(-reach, reach)(random);
+    };
+    BOARD_LAYER_GROUPS groups;
+    lPOLYGROUP* head = nullptr;
+    for (int g = 0; g < 300; ++g) {
+        const lPOINT centre{(g % 20) * 20000, (g / 20) * 20000};
+        const int corners = 3 + g % 9;
+        std::vector<lPOINT> points;
+        for (int i = 0; i < corners; ++i) {
+            const double a = 6.283185307179586 * i / corners;
+            const lPOINT p{centre.x + static_cast<std::int32_t>(6000 * std::cos(a)) + jitter(40),
+                           centre.y + static_cast<std::int32_t>(6000 * std::sin(a)) + jitter(40)};
+            points.push_back(p);
+            switch (jitter(3) + 3) {
+            case 0:
+                points.push_back(p);
+                break;
+            case 1:
+                points.push_back({p.x + jitter(3), p.y + 1});
+                break;
+            case 2:
+                points.push_back({p.x + (centre.x - p.x) / 3, p.y + (centre.y - p.y) / 3});
+                points.push_back({p.x + 2, p.y + jitter(2)});
+                break;
+            default:
+                break;
+            }
+        }
+        if (g % 7 == 0) {
+            std::reverse(points.begin(), points.end());
+        }
+        auto* group =
+            new lPOLYGROUP(lPOLY(points.data(), static_cast<std::int32_t>(points.size())));
+        if (g % 3 == 0) {
+            group->AddHole(new lPOLY(centre.x, centre.y, 1000 + jitter(500)));
+        }
+        if (g % 5 == 0) {
+            group->AddHole(new lPOLY(lRECT{centre.x + 1500, centre.y - 300,
+                                           centre.x + 2500 + jitter(2), centre.y + 300}));
+        }
+        group->tag = g << 6;
+        group->next = head;
+        head = group;
+    }
+    groups[1] = {GroupListPtr(head), 300};
+    return groups;
+}
+
+// Groups saved as prepared read back exactly as the full read leaves the
+// raw ones, and reading and saving them again changes nothing, the order
+// of the holes included.
+TEST_F(PolygonsFileTest, PreparedGroupsReadBackAsTheRawOnesDo) {
+    BOARD_LAYER_GROUPS raw = RaggedCopper(7);
+    ASSERT_TRUE(SavePolygonsFile(scope.job(), raw));
+    BOARD_LAYER_GROUPS expected;
+    ASSERT_TRUE(ReadPolygonsFile(expected, Saved()));
+    ASSERT_TRUE(SavePreparedPolygonsFile(scope.job(), raw));
+    BOARD_LAYER_GROUPS read;
+    ASSERT_TRUE(ReadPolygonsFile(read, Saved()));
+    ASSERT_EQ(read[1].count, expected[1].count);
+    const lPOLYGROUP* a = read[1].groups.get();
+    for (const lPOLYGROUP* b = expected[1].groups.get(); b != nullptr; b = b->next, a = a->next) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(*a == *b) << "group " << (b->tag >> 6);
+    }
+    ASSERT_TRUE(SavePolygonsFile(scope.job(), read));
+    BOARD_LAYER_GROUPS again;
+    ASSERT_TRUE(ReadPolygonsFile(again, Saved()));
+    EXPECT_EQ(Texts(again), Texts(read));
 }
 
 // Damaged or foreign files are refused whole, never half read.

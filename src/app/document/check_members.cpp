@@ -79,8 +79,7 @@ bool ExtractNets(std::string_view member, int method, bool lloydDoyle, const std
             return false;
         }
         if (const auto* extract = Installed(engines.extractNetlistVector, member)) {
-            (*extract)();
-            return true;
+            return (*extract)(options);
         }
         return false;
     default:

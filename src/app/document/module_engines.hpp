@@ -52,7 +52,9 @@ struct MODULE_ENGINES {
     std::function<bool()> askRoundChamfers;
     std::function<bool()> runSkeletonDialog;
 
-    std::function<void()> extractNetlistVector;
+    // The vector netlist extraction with a script's options text (empty
+    // from the menu); false after a failed run.
+    std::function<bool(const std::string& options)> extractNetlistVector;
     // Widens the gaps between pads to the spacing (database units).
     std::function<void(std::int32_t spacing)> enforcePadSpacing;
     // Text font definitions to and from the job's elements; they throw on

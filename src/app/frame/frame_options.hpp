@@ -20,7 +20,6 @@ struct FRAME_OPTIONS {
     bool rememberDirectories = true;
     bool fromLayersUsesCurrentDirectory = false;
     bool showTextHorizontally = false;
-    bool clockwiseArcs = false;
     // Frame selection takes the elements inside (true) or outside the frame.
     bool selectionInside = true;
     // 0 none, 1 in the import folder, 2 in the report file.

@@ -683,12 +683,13 @@ MenuModel DesignRulesResource() {
 
 MenuModel NetlistResource() {
     MenuModel menu =
-        MenuOf({{"&Extract Netlist", 33002},
-                {"E&xtract...", kCmdExtractNetlistContour},
+        MenuOf({{"E&xtract...", kCmdExtractNetlistContour},
                 {"&Import Copper Polygons", kCmdImportCopperPolygons},
                 {"Select &Electrically Connected Elements", kCmdSelectConnectedElements},
                 {"Find Path Connecting Two &Holes", kCmdFindHolePath},
                 {"&Show Short Circuits...", kCmdShowShortCircuits}});
+    menu.items.push_back(
+        PopupItem("Legacy Methods", MenuOf({{"Extract &Vector...", kCmdExtractNetlistVector}})));
     menu.items.push_back(PopupItem("Convert Netlist &File",
                                    MenuOf({{"To &IPC...", kCmdConvertNetlistToIpc},
                                            {"To &Consultek...", kCmdConvertIpcToConsultek}})));

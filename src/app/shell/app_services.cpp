@@ -17,6 +17,8 @@
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/job_file_importers.hpp"
+#include "io/open/pdf_pages.hpp"
+#include "io/pdf/pdf_translator.hpp"
 #include "io/svg/svg_export.hpp"
 #include "job/file/job_table_install.hpp"
 #include "job/settings/settings_services.hpp"
@@ -101,6 +103,7 @@ void InstallAppServices() {
     InstallFileImporters();
     InstallJobFileImporters();
     InstallNetlistImporter();
+    SetPdfTranslator({PdfPageCountOf, TranslatePdfPageTo});
     ModuleEngines().deleteNetCompareResult = [](Job& job) {
         if (NetCompareBrowser().close) {
             NetCompareBrowser().close();

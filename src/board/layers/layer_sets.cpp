@@ -88,6 +88,11 @@ int HighestUsedLayer() {
                     board.banks[kSelectedBank].highestUsedLayer);
 }
 
+SET_OF_SMALL_INTS ShownLayersWithData() {
+    return SET_OF_SMALL_INTS([](int layer) { return IsLayerShown(layer) && LayerHasData(layer); },
+                             0);
+}
+
 bool ParseLayerRange(IntRange& range, std::string_view text) {
     if (IsPrefixNoCase(text, "All")) {
         const IntRange all = FullLayerRange();

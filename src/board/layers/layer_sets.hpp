@@ -18,6 +18,8 @@ namespace kv {
 
 // The higher of the highest used layers of banks 0 and 1.
 int HighestUsedLayer();
+// The layers that are switched on and hold data.
+SET_OF_SMALL_INTS ShownLayersWithData();
 
 // "All" or any abbreviation of it (the empty text too) gives {1, H}, false
 // on a board without layers; else

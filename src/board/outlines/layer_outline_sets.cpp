@@ -6,6 +6,7 @@
 #include "board/outlines/layer_outline_kinds.hpp"
 #include "board/outlines/layer_outline_lists.hpp"
 #include "board/outlines/layer_outlines.hpp"
+#include "board/outlines/stroked_contours.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_extents.hpp"
@@ -109,7 +110,8 @@ bool AddPolyGroupsToSet(GRP_QT& set, GroupListPtr list, bool noClean, const OUTL
     return true;
 }
 
-bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame) {
+bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame,
+                            STROKED_CONTOURS* stroked) {
     const lPOINT offset = StepCopyOffset;
     if (clipFrame != nullptr &&
         Moved(GetRegionExtent(&region, true, false), offset).IsDisjoint(*clipFrame)) {
@@ -123,6 +125,17 @@ bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame)
         if (clipFrame != nullptr &&
             Moved(ElementBBox(pair, false), offset).IsDisjoint(*clipFrame)) {
             continue;
+        }
+        if (stroked != nullptr && offset == lPOINT{0, 0}) {
+            if (stroked->IsBorderStroke(record)) {
+                continue;
+            }
+            if (GroupListPtr grown = stroked->TakeGrown(record)) {
+                CountOutlineAddition();
+                MarkOutlineGroups(grown.get(), {});
+                set.AddGroupList(grown.release());
+                continue;
+            }
         }
         AddElementOutlineToSet(set, pair, offset);
     }

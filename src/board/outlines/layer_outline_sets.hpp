@@ -11,6 +11,7 @@
 namespace kv {
 
 struct OUTLINE_LEVELS;
+class STROKED_CONTOURS;
 
 // Bits of the kind mask of the per-kind passes: 0x01 flash, 0x02 straight,
 // 0x04 arc, 0x08 polygon, 0x10 path; 63 every kind.
@@ -66,8 +67,10 @@ void ClipOutlineSetToFrame(GRP_QT& set, const lRECT& frame);
 
 // The REGION visitor of the outline passes: the outline of every element
 // moved by StepCopyOffset, added to the set uncleaned. Groups and elements
-// outside the clip frame are skipped by their boxes. Always true.
-bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame);
+// outside the clip frame are skipped by their boxes. Contours `stroked` has
+// grown come grown, without their strokes. Always true.
+bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame,
+                            STROKED_CONTOURS* stroked = nullptr);
 
 // The end of an outline pass whose levels are complete: the levels merged into
 // the set, a negative layer made positive (when the options give a margin),

@@ -2,6 +2,7 @@
 
 #include "board/elements/element_outlines.hpp"
 #include "board/outlines/layer_outline_sets.hpp"
+#include "board/outlines/stroked_contours.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/action_loop.hpp"
 #include "board/walks/board_extents.hpp"
@@ -149,9 +150,13 @@ void BuildLayerEntryOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry, bool
         if (target == nullptr) {
             continue;
         }
-        const bool going = VisitRegionChain(
-            sublayer->chain, onlyShown, descend, kEnterStepRepeat | kEachStepCopy,
-            [&](REGION* region) { return AddRegionOutlinesToSet(*target, *region, clipFrame); });
+        // Clipping judges elements one by one, so a clipped pass keeps them.
+        STROKED_CONTOURS stroked(clipFrame == nullptr ? sublayer->chain : nullptr, onlyShown);
+        const bool going = VisitRegionChain(sublayer->chain, onlyShown, descend,
+                                            kEnterStepRepeat | kEachStepCopy, [&](REGION* region) {
+                                                return AddRegionOutlinesToSet(*target, *region,
+                                                                              clipFrame, &stroked);
+                                            });
         if (!going) {
             out.complete = false;
             return;

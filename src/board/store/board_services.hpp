@@ -69,6 +69,8 @@ public:
     virtual lRECT FrameRect() { return lRECT{0, 0, 0, 0}; }
     // Shows the box in the view; false when nothing was shown.
     virtual bool ZoomToBox(const lRECT& /*box*/) { return false; }
+    // Centres the view on the point, as a report about it asks.
+    virtual void ShowPoint(lPOINT /*point*/) {}
     // A job was loaded or data imported: the view shows all the data, as
     // Show All does.
     virtual void FitViewToData() {}

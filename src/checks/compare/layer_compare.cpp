@@ -1,6 +1,7 @@
 #include "checks/compare/layer_compare.hpp"
 
 #include "board/edit/work_banks.hpp"
+#include "board/elements/element_lists.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/job.hpp"
 #include "board/outlines/layer_outline_lists.hpp"
@@ -59,7 +60,8 @@ bool HoldsTextBlock(REGION* chain) {
 }
 
 struct COMPARE_VISITS {
-    std::function<void(const DBP&, lPOINT offset)> element;
+    // own: the element is a record of its layer, not a step-and-repeat copy.
+    std::function<void(const DBP&, lPOINT offset, bool own)> element;
     std::function<void(const TEXT_BLOCK_NODE&)> textBlock;
 };
 
@@ -82,14 +84,14 @@ void VisitCompareChain(REGION* chain, const COMPARE_VISITS& visits) {
             VisitElementsInChain(
                 region->contents->chain, [](REGION*) { return true; },
                 [&] {
-                    visits.element(Board().currentDbp, StepCopyOffset);
+                    visits.element(Board().currentDbp, StepCopyOffset, false);
                     return true;
                 },
                 true);
         } else {
             for (ELEMENT_RECORD* record = region->records; record != nullptr;
                  record = record->next) {
-                visits.element(DBP{region, record}, lPOINT{0, 0});
+                visits.element(DBP{region, record}, lPOINT{0, 0}, true);
             }
         }
     }
@@ -171,7 +173,7 @@ void FindDifferentElements(LAYER_COMPARE& compare, int p, int q) {
     const ShapeCachePassScope shapes;
     GRP_QT others(static_cast<std::uint32_t>(q), true);
     std::set<TEXT_BLOCK_KEY> otherTexts;
-    VisitCompareLayer(q, {[&](const DBP& pair, lPOINT offset) {
+    VisitCompareLayer(q, {[&](const DBP& pair, lPOINT offset, bool) {
                               if (!InFrame(compare, GetElementAnchor(pair) + offset)) {
                                   return;
                               }
@@ -192,7 +194,7 @@ void FindDifferentElements(LAYER_COMPARE& compare, int p, int q) {
     const CURRENT_GRP_QT_SCOPE current(&others);
     int visited = 0;
     VisitCompareLayer(
-        p, {[&](const DBP& pair, lPOINT offset) {
+        p, {[&](const DBP& pair, lPOINT offset, bool own) {
                 const lPOINT anchor = GetElementAnchor(pair) + offset;
                 if (!InFrame(compare, anchor)) {
                     return;
@@ -209,6 +211,9 @@ void FindDifferentElements(LAYER_COMPARE& compare, int p, int q) {
                 if (!matches) {
                     if (!compare.BudgetLeft()) {
                         throw COMPARE_LIMIT_REACHED{};
+                    }
+                    if (own) {
+                        compare.MarkElement(pair);
                     }
                     compare.AddDifference(p, q, anchor);
                 }
@@ -362,6 +367,9 @@ int CompareLayerSets(Job& job, const COMPARE_REQUEST& request) {
             stopped = compare.BudgetLeft();
             break;
         }
+    }
+    if (method == CompareMethod::kElements) {
+        SelectListedElements(compare.MarkedElements(), false);
     }
     BoardViewService().JobDataChanged();
     if (stopped) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "foundation/containers/small_int_set.hpp"
+#include "geometry/primitives/element_ref.hpp"
 #include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -46,9 +48,13 @@ public:
     // A compare marker at the point on the layer against the other, counted;
     // throws COMPARE_LIMIT_REACHED when that used up the budget.
     void AddDifference(int layer, int other, lPOINT point);
+    // An element the element method found different, to end selected.
+    void MarkElement(const DBP& element) { marked_.push_back(element); }
+    const std::vector<DBP>& MarkedElements() const { return marked_; }
 
 private:
     MARKER_LIST& markers_;
+    std::vector<DBP> marked_;
     std::int32_t tolerance_;
     std::int64_t left_;
     bool unlimited_;
@@ -57,7 +63,8 @@ private:
 
 // Every element of p whose outline has no coinciding outline on q, and every
 // text block of p without its like on q (same text, place, angle, mirroring
-// and font), as differences on p. Throws "Cannot process text blocks inside
+// and font), as differences on p; such elements outside step-and-repeat
+// blocks are marked. Throws "Cannot process text blocks inside
 // step and repeat blocks" for such a text block on either layer.
 void FindDifferentElements(LAYER_COMPARE& compare, int p, int q);
 

@@ -8,6 +8,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_walks.hpp"
 #include "checks/drc/drc_run.hpp"
+#include "checks/drc/handoff_board.hpp"
 #include "checks/drc/vector_handoff.hpp"
 #include "checks/engine/spacing_engine.hpp"
 #include "checks/rules/hole_spacing_check.hpp"
@@ -18,10 +19,7 @@
 #include "foundation/text/format.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/search/edge_distance.hpp"
-#include "job/file/environment_file.hpp"
-#include "job/file/job_commands.hpp"
 #include "job/file/job_side_state.hpp"
-#include "job/settings/cam_settings.hpp"
 
 #include <algorithm>
 #include <array>
@@ -85,41 +83,6 @@ void WriteResult(const std::string& folder, std::string_view message) {
     WriteTextFile(HandOffPath(folder, kDrcHandOffBase, "ini"),
                   FormatHandOffResult(kDrcSection, message, false));
 }
-
-// The hand-off files read into a scratch job, current while it lives, so
-// nothing of the user's job is touched. The engine works in its own unit:
-// the board at resolution factor 1, where the "bn" file's low-res
-// coordinates are whole units and the "env" file's lengths land. What the
-// readers change of the program's state is put back at the end.
-class HANDOFF_BOARD {
-public:
-    explicit HANDOFF_BOARD(const std::string& folder) {
-        SetResolutionFactor(1);
-        ENV_READ_OPTIONS options;
-        options.displayName = HandOffPath(folder, kDrcHandOffBase, "env");
-        read_ = ReadEnvironmentFile(options.displayName, options) &&
-                LoadJobFile(job_, HandOffPath(folder, kDrcHandOffBase, "bn"), false);
-        // The job reader starts from its own resolution.
-        SetResolutionFactor(1);
-    }
-    ~HANDOFF_BOARD() {
-        SetResolutionFactor(savedResolution_);
-        SetMetricDatabase(savedMetric_);
-        CamSettings() = savedSettings_;
-    }
-    HANDOFF_BOARD(const HANDOFF_BOARD&) = delete;
-    HANDOFF_BOARD& operator=(const HANDOFF_BOARD&) = delete;
-
-    bool Read() const { return read_; }
-
-private:
-    int savedResolution_ = ResolutionFactor();
-    bool savedMetric_ = MetricDatabase();
-    CAM_SETTINGS savedSettings_ = CamSettings();
-    Job job_;
-    CurrentJobScope current_{job_};
-    bool read_ = false;
-};
 
 bool IsCheckedCopperLayer(int layer) {
     const int type = LayerDesc(layer).cfg.type;
@@ -326,7 +289,7 @@ void CheckVectorDesignRules(const DRC_PARAMETERS& parameters, const std::string&
         WriteResult(folder, unmeasured);
         return;
     }
-    const HANDOFF_BOARD board(folder);
+    const HANDOFF_BOARD board(folder, kDrcHandOffBase);
     if (!board.Read()) {
         WriteResult(folder, "The hand-off files could not be read");
         return;
@@ -381,7 +344,7 @@ void BuildGapHistogram(const DRC_PARAMETERS& parameters, const std::string& repo
         WriteResult(folder, "No histogram name");
         return;
     }
-    const HANDOFF_BOARD board(folder);
+    const HANDOFF_BOARD board(folder, kDrcHandOffBase);
     if (!board.Read()) {
         WriteResult(folder, "The hand-off files could not be read");
         return;

@@ -1,6 +1,7 @@
 #include "checks/ui/all_violations_sheet.hpp"
 
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/params/dfm_parameters.hpp"
 #include "checks/run/all_violations.hpp"
@@ -13,16 +14,6 @@
 #include "job/settings/cam_settings.hpp"
 
 namespace kv {
-
-SET_OF_SMALL_INTS ShownLayersWithData() {
-    SET_OF_SMALL_INTS layers;
-    for (int layer = 1; layer <= 255; ++layer) {
-        if (IsLayerShown(layer) && LayerHasData(layer)) {
-            layers.Set(layer, true);
-        }
-    }
-    return layers;
-}
 
 bool ShowAllViolationsSheet(DFM_PARAMETERS& parameters, SET_OF_SMALL_INTS& layers,
                             QWidget* parent) {

@@ -7,9 +7,6 @@ namespace kv {
 struct DFM_PARAMETERS;
 struct SET_OF_SMALL_INTS;
 
-// The layers that are switched on and hold data.
-SET_OF_SMALL_INTS ShownLayersWithData();
-
 // The "DFM" sheet: the registered rule pages in rule order, then "Options"
 // and "Layers" (layers that hold data). On OK the pages' values are in the
 // parameters and the chosen layers in the set; false on Cancel.

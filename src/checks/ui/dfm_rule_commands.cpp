@@ -3,6 +3,7 @@
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/params/dfm_parameters.hpp"
 #include "checks/rules/drill_rule.hpp"

@@ -109,26 +109,74 @@ std::int32_t XOnParallel(lPOINT p, lPOINT a, lPOINT b, std::int32_t y) {
         p.x + MulDivWide(std::int64_t{b.x} - a.x, std::int64_t{y} - p.y, std::int64_t{b.y} - a.y));
 }
 
-void CapsuleInterval(lPOINT a, lPOINT b, std::int32_t r, std::int32_t y, std::int32_t& xa,
+// How the round parts of an obstacle measure on line y: plain half chords,
+// or, with a memory, outline-safe half widths.
+class ROUND_PARTS {
+public:
+    ROUND_PARTS(std::int32_t y, OBSTACLE_MEMORY* memory, std::int32_t step)
+        : y_(y), memory_(memory), step_(step) {}
+
+    std::int32_t Y() const { return y_; }
+    std::int32_t Half(int side, std::int32_t r, std::int32_t yc) const {
+        return memory_ != nullptr ? OutlineSafeHalfWidth(*memory_, side, r, yc, y_, step_)
+                                  : HalfChord(r, std::int64_t{y_} - yc);
+    }
+    // A straight part's half width, remembered as the side's.
+    void Remember(int side, std::int32_t half) const {
+        if (memory_ != nullptr) {
+            memory_->half[side] = half;
+            memory_->atY[side] = y_;
+        }
+    }
+    // True on the first line of the pass that meets the straight side.
+    bool FirstOnStraightSide(int side) const {
+        if (memory_ == nullptr) {
+            return false;
+        }
+        const auto bit = static_cast<std::uint8_t>(1 << side);
+        const bool first = (memory_->unmetSides & bit) != 0;
+        memory_->unmetSides = static_cast<std::uint8_t>(memory_->unmetSides & ~bit);
+        return first;
+    }
+
+private:
+    std::int32_t y_;
+    OBSTACLE_MEMORY* memory_;
+    std::int32_t step_;
+};
+
+// One bound of a slanted round-pen draw (side 0 left, 1 right; a.y < b.y):
+// on the straight side between the caps, else on the lower or upper cap.
+std::int32_t CapsuleBound(lPOINT a, lPOINT b, std::int32_t r, lPOINT offset, int side,
+                          const ROUND_PARTS& parts) {
+    const std::int32_t y = parts.Y();
+    const std::int32_t sign = side == 0 ? -1 : 1;
+    if (y < a.y + offset.y) {
+        return a.x + sign * parts.Half(side, r, a.y);
+    }
+    if (y > b.y + offset.y) {
+        return b.x + sign * parts.Half(side, r, b.y);
+    }
+    std::int32_t x = XOnParallel(a + offset, a, b, y);
+    // The first straight line of a pass near the lower end stays outside
+    // that end's cap too.
+    if (parts.FirstOnStraightSide(side) && y <= a.y + r) {
+        const std::int32_t cap = a.x + sign * parts.Half(side, r, a.y);
+        x = side == 0 ? std::min(x, cap) : std::max(x, cap);
+    }
+    // The upper cap continues the tangent from here.
+    parts.Remember(side, side == 0 ? b.x - x : x - b.x);
+    return x;
+}
+
+void CapsuleInterval(lPOINT a, lPOINT b, std::int32_t r, const ROUND_PARTS& parts, std::int32_t& xa,
                      std::int32_t& xb) {
     const double dx = static_cast<double>(b.x) - a.x;
     const double dy = static_cast<double>(b.y) - a.y;
     const double length = std::hypot(dx, dy);
     const lPOINT p{RoundToInt(-dy * r / length), RoundToInt(dx * r / length)};
-    if (y < a.y + p.y) {
-        xa = a.x - HalfChord(r, std::int64_t{y} - a.y);
-    } else if (y > b.y + p.y) {
-        xa = b.x - HalfChord(r, std::int64_t{y} - b.y);
-    } else {
-        xa = XOnParallel(a + p, a, b, y);
-    }
-    if (y < a.y - p.y) {
-        xb = a.x + HalfChord(r, std::int64_t{y} - a.y);
-    } else if (y > b.y - p.y) {
-        xb = b.x + HalfChord(r, std::int64_t{y} - b.y);
-    } else {
-        xb = XOnParallel(a - p, a, b, y);
-    }
+    xa = CapsuleBound(a, b, r, p, 0, parts);
+    xb = CapsuleBound(a, b, r, lPOINT{-p.x, -p.y}, 1, parts);
 }
 
 void HexagonInterval(lPOINT a, lPOINT b, std::int32_t r, std::int32_t y, std::int32_t& xa,
@@ -150,14 +198,15 @@ void HexagonInterval(lPOINT a, lPOINT b, std::int32_t r, std::int32_t y, std::in
     }
 }
 
-void DrawInterval(const OBSTACLE& obstacle, const OBSTACLE_SHAPE& shape, std::int32_t y,
+void DrawInterval(const OBSTACLE& obstacle, const OBSTACLE_SHAPE& shape, const ROUND_PARTS& parts,
                   std::int32_t& xa, std::int32_t& xb) {
     lPOINT a = obstacle.a;
     lPOINT b = obstacle.b;
+    const std::int32_t y = parts.Y();
     const std::int32_t r = shape.halfWidth;
     const bool square = shape.shapeClass == OBSTACLE_CLASS::Rectangle;
     if (a.y == b.y || (square && a.x == b.x)) {
-        const std::int32_t h = square ? r : HalfChord(r, std::int64_t{y} - a.y);
+        const std::int32_t h = square ? r : parts.Half(0, r, a.y);
         xa = std::min(a.x, b.x) - h;
         xb = std::max(a.x, b.x) + h;
         return;
@@ -166,13 +215,57 @@ void DrawInterval(const OBSTACLE& obstacle, const OBSTACLE_SHAPE& shape, std::in
         std::swap(a, b);
     }
     if (a.x == b.x) {
-        const std::int32_t nearer = y < a.y ? a.y : (y > b.y ? b.y : y);
-        const std::int32_t h = HalfChord(r, std::int64_t{y} - nearer);
+        std::int32_t h = r;
+        if (y < a.y || y > b.y) {
+            h = parts.Half(0, r, y < a.y ? a.y : b.y);
+        } else {
+            parts.Remember(0, r);
+        }
         xa = a.x - h;
         xb = a.x + h;
         return;
     }
-    square ? HexagonInterval(a, b, r, y, xa, xb) : CapsuleInterval(a, b, r, y, xa, xb);
+    if (square) {
+        HexagonInterval(a, b, r, y, xa, xb);
+    } else {
+        CapsuleInterval(a, b, r, parts, xa, xb);
+    }
+}
+
+void Interval(const OBSTACLE& obstacle, const OBSTACLE_SHAPE& shape, const ROUND_PARTS& parts,
+              std::int32_t& xa, std::int32_t& xb) {
+    if (shape.drawn && obstacle.a != obstacle.b) {
+        DrawInterval(obstacle, shape, parts, xa, xb);
+        return;
+    }
+    const lPOINT c = obstacle.a;
+    const std::int32_t y = parts.Y();
+    const std::int32_t hw = shape.halfWidth;
+    const std::int32_t hh = shape.halfHeight;
+    std::int32_t h = hw;
+    switch (shape.shapeClass) {
+    case OBSTACLE_CLASS::Round:
+        h = parts.Half(0, hw, c.y);
+        break;
+    case OBSTACLE_CLASS::Rectangle:
+        break;
+    case OBSTACLE_CLASS::ObroundWide: {
+        const std::int32_t chord = parts.Half(0, hh, c.y);
+        h = chord < 0 ? -1 : chord + hw - hh;
+        break;
+    }
+    case OBSTACLE_CLASS::ObroundTall: {
+        const std::int32_t reach = hh - hw;
+        if (y < c.y - reach || y > c.y + reach) {
+            h = parts.Half(0, hw, y < c.y ? c.y - reach : c.y + reach);
+        } else {
+            parts.Remember(0, hw);
+        }
+        break;
+    }
+    }
+    xa = c.x - h;
+    xb = c.x + h;
 }
 
 } // namespace
@@ -188,37 +281,78 @@ std::int32_t HalfChord(std::int32_t r, std::int64_t d) {
     return RightTriangleLeg(r, static_cast<std::int32_t>(ad));
 }
 
+std::int32_t OutlineSafeHalfWidth(OBSTACLE_MEMORY& memory, int side, std::int32_t r,
+                                  std::int32_t yc, std::int32_t y, std::int32_t step) {
+    const std::int64_t d = std::int64_t{y} - yc;
+    const std::int64_t s = step;
+    std::int64_t h = 0;
+    bool remember = true;
+    if (memory.half[side] == kNoHalfWidth) {
+        const std::int64_t t = s + d;
+        if (t == 0) {
+            h = r;
+        } else if (d > 0 && d >= r) {
+            remember = false;
+        } else if (d > 0) {
+            if (t <= r && s >= 2) {
+                // The tangent at the middle between this line and the next.
+                const std::int64_t m = d + s / 2;
+                const std::int32_t g = HalfChord(r, m);
+                h = g + RoundToInt(static_cast<double>(s / 2) * static_cast<double>(m) / g);
+            } else {
+                h = HalfChord(r, d);
+            }
+        } else if (t <= 0) {
+            // Below the circle: the tangent at the next line, if it meets it.
+            remember = false;
+            if (-t < r) {
+                const std::int32_t g = HalfChord(r, t);
+                h = std::max<std::int64_t>(
+                    0, g + RoundToInt(static_cast<double>(s) * static_cast<double>(t) / g));
+            }
+        } else {
+            h = r;
+        }
+    } else {
+        // The tangent from the point remembered on an earlier line.
+        const double c = memory.half[side];
+        const double a = static_cast<double>(memory.atY[side]) - yc;
+        const double rr = static_cast<double>(r) * r;
+        const double radicand = (a * a + c * c) / rr - 1;
+        const double q = radicand > 0 ? std::sqrt(radicand) : 0;
+        const double denominator = c - a * q;
+        if (std::abs(denominator) < 1e-9) {
+            // The earlier point lay on the circle's top or bottom: no tangent
+            // from it, so this line starts afresh.
+            memory.half[side] = kNoHalfWidth;
+            return HalfChord(r, d);
+        }
+        h = static_cast<std::int64_t>(memory.half[side]) -
+            RoundToInt((c * q + a) * static_cast<double>(std::int64_t{y} - memory.atY[side]) /
+                       denominator);
+        if (h < 1) {
+            h = 0;
+        } else if (4 * h >= 5 * std::int64_t{r}) {
+            // Too far out to join the earlier point: the plain chord, and
+            // the outline breaks here.
+            h = HalfChord(r, d);
+            memory.alternateId = !memory.alternateId;
+        }
+    }
+    if (h < 0) {
+        memory.half[side] = kNoHalfWidth;
+        return static_cast<std::int32_t>(h);
+    }
+    if (remember) {
+        memory.half[side] = static_cast<std::int32_t>(h);
+        memory.atY[side] = y;
+    }
+    return static_cast<std::int32_t>(h);
+}
+
 void ObstacleIntervalAtLine(const OBSTACLE& obstacle, const OBSTACLE_SHAPE& shape, std::int32_t y,
                             std::int32_t& xa, std::int32_t& xb) {
-    if (shape.drawn && obstacle.a != obstacle.b) {
-        DrawInterval(obstacle, shape, y, xa, xb);
-        return;
-    }
-    const lPOINT c = obstacle.a;
-    const std::int32_t hw = shape.halfWidth;
-    const std::int32_t hh = shape.halfHeight;
-    std::int32_t h = hw;
-    switch (shape.shapeClass) {
-    case OBSTACLE_CLASS::Round:
-        h = HalfChord(hw, std::int64_t{y} - c.y);
-        break;
-    case OBSTACLE_CLASS::Rectangle:
-        break;
-    case OBSTACLE_CLASS::ObroundWide: {
-        const std::int32_t chord = HalfChord(hh, std::int64_t{y} - c.y);
-        h = chord < 0 ? -1 : chord + hw - hh;
-        break;
-    }
-    case OBSTACLE_CLASS::ObroundTall: {
-        const std::int32_t reach = hh - hw;
-        const std::int32_t nearer =
-            y < c.y - reach ? c.y - reach : (y > c.y + reach ? c.y + reach : y);
-        h = HalfChord(hw, std::int64_t{y} - nearer);
-        break;
-    }
-    }
-    xa = c.x - h;
-    xb = c.x + h;
+    Interval(obstacle, shape, ROUND_PARTS(y, nullptr, 0), xa, xb);
 }
 
 std::uint32_t FILL_OBSTACLES::ShapeIndex(const OBSTACLE_SHAPE& shape) {
@@ -312,20 +446,54 @@ bool FILL_OBSTACLES::Collect(const FILL_STATE& state, const lRECT& box) {
     return !records_.empty();
 }
 
-void FILL_OBSTACLES::AddCrossings(FILL_STATE& state, std::int32_t y) {
-    while (start_ < records_.size() && records_[start_].upperY < y) {
+void FILL_OBSTACLES::Rewind(bool outlineSafe) {
+    start_ = 0;
+    outlineSafe_ = outlineSafe;
+    memory_.assign(outlineSafe ? records_.size() : 0, OBSTACLE_MEMORY{});
+}
+
+std::int64_t FILL_OBSTACLES::NextAdaptiveY(std::int32_t y, std::int64_t next, std::int32_t pitch,
+                                           std::int32_t halfPitch, std::int32_t grid,
+                                           std::int32_t& step) const {
+    const auto consider = [&](std::int64_t candidate, std::int32_t stepFrom) {
+        if (grid > 1) {
+            candidate = RoundToStep(SaturateToInt32(candidate), grid);
+        }
+        if (candidate > y && candidate < next) {
+            next = candidate;
+            step = stepFrom;
+        }
+    };
+    for (std::size_t i = start_; i < records_.size() && records_[i].lowerY <= next; ++i) {
+        const OBSTACLE& obstacle = records_[i];
+        const bool rectangular = shapes_[obstacle.shape].shapeClass == OBSTACLE_CLASS::Rectangle;
+        consider(obstacle.lowerY, rectangular ? pitch : halfPitch);
+        if (!rectangular && halfPitch >= grid) {
+            consider(std::int64_t{obstacle.upperY} - halfPitch, halfPitch);
+        }
+        consider(obstacle.upperY, pitch);
+    }
+    return next;
+}
+
+void FILL_OBSTACLES::AddCrossings(FILL_STATE& state, std::int32_t y, std::int32_t step) {
+    const std::int64_t reach = outlineSafe_ ? state.penDiameter : 0;
+    const std::int64_t low = std::int64_t{y} - reach;
+    const std::int64_t high = std::int64_t{y} + reach;
+    while (start_ < records_.size() && records_[start_].upperY < low) {
         ++start_;
     }
-    for (std::size_t i = start_; i < records_.size() && records_[i].lowerY <= y; ++i) {
+    for (std::size_t i = start_; i < records_.size() && records_[i].lowerY <= high; ++i) {
         const OBSTACLE& obstacle = records_[i];
-        if (obstacle.upperY < y) {
+        if (obstacle.upperY < low) {
             continue;
         }
         const OBSTACLE_SHAPE& shape = shapes_[obstacle.shape];
+        OBSTACLE_MEMORY* memory = outlineSafe_ ? &memory_[i] : nullptr;
         std::int32_t xa = 0;
         std::int32_t xb = 0;
-        ObstacleIntervalAtLine(obstacle, shape, y, xa, xb);
-        const auto id = static_cast<std::int32_t>(i);
+        Interval(obstacle, shape, ROUND_PARTS(y, memory, step), xa, xb);
+        const std::int32_t id = ObstacleId(i, memory != nullptr && memory->alternateId);
         const bool flat = xa >= xb;
         if (flat) {
             std::int64_t middle = (std::int64_t{xa} + xb) / 2;

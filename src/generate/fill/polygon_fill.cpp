@@ -7,6 +7,8 @@
 #include "foundation/reporting/errors.hpp"
 #include "generate/fill/fill_grid.hpp"
 #include "generate/fill/fill_obstacles.hpp"
+#include "generate/fill/fill_outline_trace.hpp"
+#include "generate/fill/vent_patterns.hpp"
 #include "geometry/primitives/rotation.hpp"
 
 #include <algorithm>
@@ -149,19 +151,39 @@ struct SCAN_GROUP {
     const OFFSET_GROUP& polygons;
     FILL_OBSTACLES* obstacles;
     lRECT box;
-    std::int32_t pitch;
+    double pitch;
+    const STARBURST* starburst;
+    // Lines placed at the obstacles' bottoms and tops, not at the pitch.
+    bool adaptive;
+    // Round parts' boundaries on tangents (see OutlineSafeHalfWidth).
+    bool outlineSafe;
+
+    // Crossings of both kinds bound the spans.
+    bool Blocked() const { return obstacles != nullptr || starburst != nullptr; }
 };
 
-void BuildCrossings(FILL_STATE& state, SCAN_GROUP& group, std::int32_t y) {
+// The crossings of line y; step is the distance planned to the next line.
+void BuildCrossings(FILL_STATE& state, SCAN_GROUP& group, std::int32_t y, std::int32_t step) {
     std::vector<H_LIST>& crossings = state.crossings;
     crossings.clear();
     crossings.push_back({INT_MIN, 0, kCrossingSpanStart});
     state.scanY = y;
+    // Edge ids made unique over the group's polygons, as the outline
+    // tracing follows an edge by its id.
+    std::int32_t base = 0;
     for (const NESTED_POINT_POLYGON& polygon : group.polygons.polygons) {
+        const std::size_t first = crossings.size();
         ScanPolygon(state, polygon);
+        for (std::size_t i = first; i < crossings.size(); ++i) {
+            crossings[i].id += base;
+        }
+        base += polygon.points.Count();
     }
     if (group.obstacles != nullptr) {
-        group.obstacles->AddCrossings(state, y);
+        group.obstacles->AddCrossings(state, y, step);
+    }
+    if (group.starburst != nullptr) {
+        group.starburst->AddCrossings(state, y);
     }
     std::sort(crossings.begin() + 1, crossings.end(), CrossingBefore);
     crossings.push_back({INT_MAX, 0, kCrossingSpanEnd});
@@ -183,30 +205,94 @@ void StoreSpans(const FILL_STATE& state, std::int32_t y) {
         }
         const std::int32_t xs = crossings[i].x;
         const std::int32_t xe = crossings[j].x;
-        if (std::int64_t{xe} - xs >= state.shortestSpan) {
+        if (IsLatticePattern(state.patternKind)) {
+            StoreLatticeFlashes(state, y, xs, xe);
+        } else if (std::int64_t{xe} - xs >= state.shortestSpan) {
             StoreSegment(state, {xs, y}, {xe, y}, state.penDCode);
         }
         i = j;
     }
 }
 
-void FillScanLines(FILL_STATE& state, SCAN_GROUP& group) {
+// One pass over the group from its lower y: the fill traces, or (trace) the
+// outline of the filled area joined from line to line.
+void FillScanLines(FILL_STATE& state, SCAN_GROUP& group, bool trace) {
     if (group.obstacles != nullptr) {
-        group.obstacles->Rewind();
+        group.obstacles->Rewind(group.outlineSafe);
     }
+    OUTLINE_TRACER tracer;
+    const OUTLINE_TRACER::Draw draw = [&state](lPOINT from, lPOINT to) {
+        StoreSegment(state, from, to, state.penDCode);
+    };
     const bool snap = group.obstacles != nullptr && state.grid > 1;
-    double yf = group.box.miny;
     std::int32_t y = group.box.miny;
+    if (IsLatticePattern(state.patternKind)) {
+        y = FirstLatticeRow(y, state.phase2, state.pitch2);
+    }
+    double yf = y;
+    // Adaptive steps are whole units: only a fill steps adaptively, and its
+    // pitch is whole.
+    const std::int32_t wholePitch = RoundToInt(group.pitch);
+    const std::int32_t halfPitch = std::max(wholePitch / 2, state.grid);
+    std::int32_t step = wholePitch;
+    std::int64_t lastAdvance = 0;
     while (y <= group.box.maxy) {
-        BuildCrossings(state, group, y);
-        PairSpans(state.crossings, group.obstacles != nullptr, state.inward);
-        StoreSpans(state, y);
+        BuildCrossings(state, group, y, step);
+        PairSpans(state.crossings, group.Blocked(), state.inward);
+        if (trace) {
+            tracer.Line(state.crossings, y, state.inward, draw);
+        } else {
+            StoreSpans(state, y);
+        }
+        AbortIfCancelled();
+        if (group.adaptive) {
+            if (y >= group.box.maxy) {
+                return;
+            }
+            std::int64_t next = step;
+            if (lastAdvance > 0) {
+                next = std::min(next, 2 * lastAdvance);
+            }
+            next = group.obstacles->NextAdaptiveY(y, y + next, wholePitch, halfPitch, state.grid,
+                                                  step);
+            next = std::min<std::int64_t>(next, group.box.maxy);
+            lastAdvance = next - y;
+            y = static_cast<std::int32_t>(next);
+            continue;
+        }
         yf += group.pitch;
         y = RoundToInt(yf);
         if (snap) {
             y = RoundToStep(y, state.grid);
         }
-        AbortIfCancelled();
+    }
+}
+
+// The distance between scan lines: the lattices' row pitch, the diagonal
+// pitch while the driver lays a vent's diagonal passes, else pitch 1.
+double ScanPitch(const FILL_STATE& state) {
+    if (IsLatticePattern(state.patternKind)) {
+        return state.pitch1 > 0 ? state.pitch2 : 0;
+    }
+    if (state.patternKind != kPatternPolygonFill && state.pitch2 == 0 && state.diagonalPitch > 0) {
+        return state.diagonalPitch;
+    }
+    return state.pitch1;
+}
+
+// Refuses, before any line is laid, a group whose scan lines or lattice
+// flashes would run for hours.
+void RefuseEndlessWork(const FILL_STATE& state, const lRECT& box, double pitch) {
+    const double lines = (static_cast<double>(box.maxy) - box.miny) / pitch;
+    if (lines > kMaxFillScanLines) {
+        ReportError(kErrOperationText, "Too many fill lines: the pitch is too small");
+        AbortWithCode(kErrSilent);
+    }
+    if (IsLatticePattern(state.patternKind) &&
+        (lines + 1) * ((static_cast<double>(box.maxx) - box.minx) / state.pitch1 + 1) >
+            kMaxVentFlashes) {
+        ReportError(kErrOperationText, "Too many vent flashes: the pitch is too small");
+        AbortWithCode(kErrSilent);
     }
 }
 
@@ -248,31 +334,48 @@ void PairSpans(std::vector<H_LIST>& crossings, bool obstacles, bool inward) {
 void FillPolygon(FILL_STATE& state, NESTED_POINT_POLYGON& polygon) {
     state.outlinesOn = state.outlineOuter || state.outlineHoles;
     const OFFSET_GROUP group = PrepareGroup(state, polygon);
-    if (group.polygons.empty() || state.pitch1 <= 0) {
+    double pitch = ScanPitch(state);
+    if (group.polygons.empty() || pitch < 1) {
         return;
     }
     lRECT box = group.polygons.front().points.Box();
+    box.miny = SaturateToInt32(std::int64_t{box.miny} - state.bottomLowering);
     FILL_OBSTACLES obstacles;
     const bool blocked =
         (state.fillOptions & kFillOverElements) == 0 && obstacles.Collect(state, box);
-    std::int32_t pitch = state.pitch1;
+    if (blocked && state.outlinesOn && state.secondPenRadius > 0) {
+        // Rings of the second pen would run through the elements.
+        AskWarning(kWarnSecondDCodeUnused, kInformOnly, state.secondPenNumber,
+                   "circuit elements found");
+        state.secondPenRadius = 0;
+    }
     if (blocked && state.grid > 1) {
         box.miny = static_cast<std::int32_t>(SnapToGrid(box.miny, state.grid, state.inward));
         box.maxy = static_cast<std::int32_t>(SnapToGrid(box.maxy, state.grid, !state.inward));
         if (box.miny > box.maxy) {
             AbortWithCode(kErrFrameTooSmall);
         }
-        pitch = std::max(RoundToStep(pitch, state.grid), state.grid);
+        pitch = std::max(RoundToStep(RoundToInt(pitch), state.grid), state.grid);
     }
-    if ((std::int64_t{box.maxy} - box.miny) / pitch > kMaxFillScanLines) {
-        ReportError(kErrOperationText, "Too many fill lines: the pitch is too small");
-        AbortWithCode(kErrSilent);
-    }
+    RefuseEndlessWork(state, box, pitch);
+    // With elements inside, the outline is traced around them along the
+    // scan lines; else the offset polygons are the outline. Vents keep their
+    // lattice rows, so only a fill steps adaptively.
+    const bool traced = blocked && state.outlinesOn;
+    const bool adaptive = blocked && state.patternKind == kPatternPolygonFill &&
+                          (state.outlinesOnly || ((state.fillOptions & kFillVariableOverlap) != 0 &&
+                                                  state.overlapNotNegative));
+    const bool starburst = state.patternKind == static_cast<std::uint8_t>(VENT_KIND::Starburst);
+    const std::unique_ptr<STARBURST> rays =
+        starburst ? std::make_unique<STARBURST>(state, box) : nullptr;
+    SCAN_GROUP scan{group,    blocked ? &obstacles : nullptr, box, pitch, rays.get(),
+                    adaptive, traced && state.inward};
     if (!state.outlinesOnly) {
-        SCAN_GROUP scan{group, blocked ? &obstacles : nullptr, box, pitch};
-        FillScanLines(state, scan);
+        FillScanLines(state, scan, false);
     }
-    if (state.outlinesOn) {
+    if (traced) {
+        FillScanLines(state, scan, true);
+    } else if (state.outlinesOn) {
         for (const NESTED_POINT_POLYGON& offset : group.polygons) {
             if (offset.outline != 0 ? state.outlineOuter : state.outlineHoles) {
                 DrawOutline(state, offset.points, state.penDCode);

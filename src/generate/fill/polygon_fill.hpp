@@ -25,6 +25,8 @@ inline constexpr std::uint32_t kFillSaveMilestone = 0x1000;
 // Scan lines one fill may lay, over all its polygons: a polygon a metre
 // high at a pitch of a micrometre lays a million.
 inline constexpr std::int64_t kMaxFillScanLines = 4000000;
+// Flashes one lattice vent may lay over a polygon group's box.
+inline constexpr double kMaxVentFlashes = 50000000;
 
 // Marks the crossings between the line's two sentinels, sorted, as span
 // starts and ends; crossings at one x that would start and end an empty span,

@@ -5,11 +5,14 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/walks/action_loop.hpp"
 #include "convert/fill_driver.hpp"
 #include "convert/polygon_rebuild.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/resolution.hpp"
+#include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -60,6 +63,7 @@ void SetSecondPen(FILL_STATE& state, std::uint32_t dcode) {
     }
     state.secondPenDCode = BoardDCodes().GetDCodeIndex(number);
     state.secondPenRadius = record->shape.x / 2;
+    state.secondPenNumber = number;
 }
 
 // Where the traces of the layers go, one REGION per layer and pen.
@@ -109,6 +113,7 @@ bool ReportSearch(const SEARCH_RESULT& result, const POLYGON_FILL_REQUEST& reque
     const bool open = result.found ? result.openFlag == kOpenEndDroppedVertices
                                    : result.openFlag != kNoOpenEndReported;
     if (open) {
+        BoardViewService().ShowPoint(result.openEnd);
         ReportError(kErrOpenPolygonAt,
                     FormatPointInUnits(result.openEnd.x, result.openEnd.y, ", ", true));
         return false;
@@ -157,6 +162,59 @@ bool FillDestinationLayers(FILL_STATE& state, const POLYGON_FILL_OPTIONS& option
     return ReportSearch(result, request);
 }
 
+// The fill of the request's layers with the pen, the kind's options in work.
+bool FillWithPen(const POLYGON_FILL_OPTIONS& options, const POLYGON_FILL_REQUEST& request,
+                 std::uint32_t work) {
+    const bool crosshatch = request.kind == FILL_KIND::Crosshatched;
+    const std::uint32_t pen = DefinePen(request.dcode, request.size);
+    if (pen == kNoDCode) {
+        return false;
+    }
+    const bool hatch = request.kind == FILL_KIND::Hatched || crosshatch;
+    const std::int32_t overlap = hatch ? -options.hatchSpacing : options.overlap;
+    FILL_STATE state;
+    state.style = kPolygonFillStyle;
+    state.fillOptions = work;
+    state.penDCode = pen;
+    state.penDiameter = request.size;
+    state.penRadius = request.size / 2;
+    state.shortestSpan = options.shortestTrace;
+    if ((work & kFillTwoDCodes) != 0 && options.outlineMode != 0) {
+        SetSecondPen(state, request.dcode);
+    }
+    state.grid = RoundingGrid(options.roundDecimals);
+    state.inward = (work & kFillOverElements) != 0 || (work & kFillInsideElements) == 0;
+    const std::int64_t pitch = std::int64_t{request.size} - overlap;
+    if (pitch <= 0) {
+        ErrorBox("Overlap exceeds fill size");
+        return false;
+    }
+    state.pitch1 = static_cast<std::int32_t>(std::min<std::int64_t>(pitch, INT32_MAX));
+    state.overlapNotNegative = overlap >= 0;
+    state.firstAngle = options.angle;
+    state.secondAngle = crosshatch && options.hatchSpacing > 0 ? options.crosshatchAngle : 0;
+    state.singleDirection = !crosshatch;
+    state.outlinesOnly = options.outlineMode == 1;
+    state.gapTolerance = options.gapTolerance;
+    state.options = work & (kFillDropDuplicateDraws | kFillRework);
+    state.polygonClearance = options.polygonClearance;
+    state.polygonOffset = options.polygonClearance + state.penRadius;
+    state.elementOffset = options.elementClearance + state.penRadius;
+    if (!state.inward) {
+        state.polygonOffset = -state.polygonOffset;
+        state.elementOffset = -state.elementOffset;
+    }
+    // The reference frame joins the polygons when asked and the caller
+    // gave none.
+    POLYGON_FILL_REQUEST run = request;
+    lRECT frame{};
+    if (run.frame == nullptr && (work & kFillUseFrame) != 0) {
+        frame = BoardViewService().FrameRect();
+        run.frame = &frame;
+    }
+    return FillDestinationLayers(state, options, run);
+}
+
 } // namespace
 
 std::string_view FillKindName(FILL_KIND kind) {
@@ -176,6 +234,9 @@ double NormalizeFillAngle(double angle) {
 }
 
 bool RunPolygonFill(POLYGON_FILL_OPTIONS& options, const POLYGON_FILL_REQUEST& request) {
+    FileService().RecordMacroStatementCode(
+        kMacroFillPolygons, {std::string(FillKindName(request.kind)), request.clearFirst,
+                             static_cast<std::int32_t>(request.dcode), request.size});
     options.dcode = request.dcode;
     options.penSize = request.size;
     std::uint32_t work = options.options;
@@ -192,44 +253,11 @@ bool RunPolygonFill(POLYGON_FILL_OPTIONS& options, const POLYGON_FILL_REQUEST& r
     }
     EditCommandScope step;
     return step.Run([&] {
-        const std::uint32_t pen = DefinePen(request.dcode, request.size);
-        if (pen == kNoDCode) {
-            return false;
-        }
-        const bool hatch = request.kind == FILL_KIND::Hatched || crosshatch;
-        const std::int32_t overlap = hatch ? -options.hatchSpacing : options.overlap;
-        FILL_STATE state;
-        state.style = kPolygonFillStyle;
-        state.fillOptions = work;
-        state.penDCode = pen;
-        state.penDiameter = request.size;
-        state.penRadius = request.size / 2;
-        state.shortestSpan = options.shortestTrace;
-        if ((work & kFillTwoDCodes) != 0 && options.outlineMode != 0) {
-            SetSecondPen(state, request.dcode);
-        }
-        state.grid = RoundingGrid(options.roundDecimals);
-        state.inward = (work & kFillOverElements) != 0 || (work & kFillInsideElements) == 0;
-        const std::int64_t pitch = std::int64_t{request.size} - overlap;
-        if (pitch <= 0) {
-            ErrorBox("Overlap exceeds fill size");
-            return false;
-        }
-        state.pitch1 = static_cast<std::int32_t>(std::min<std::int64_t>(pitch, INT32_MAX));
-        state.firstAngle = options.angle;
-        state.secondAngle = crosshatch && options.hatchSpacing > 0 ? options.crosshatchAngle : 0;
-        state.singleDirection = !crosshatch;
-        state.outlinesOnly = options.outlineMode == 1;
-        state.gapTolerance = options.gapTolerance;
-        state.options = work & (kFillDropDuplicateDraws | kFillRework);
-        state.polygonClearance = options.polygonClearance;
-        state.polygonOffset = options.polygonClearance + state.penRadius;
-        state.elementOffset = options.elementClearance + state.penRadius;
-        if (!state.inward) {
-            state.polygonOffset = -state.polygonOffset;
-            state.elementOffset = -state.elementOffset;
-        }
-        return FillDestinationLayers(state, options, request);
+        // An abort deep in the engine (a bound passed, a layer above 255)
+        // ends here, reported, and the step takes everything back.
+        bool filled = false;
+        RunWithLongJumpGuard([&](int) { filled = FillWithPen(options, request, work); }, false, 0);
+        return filled;
     });
 }
 

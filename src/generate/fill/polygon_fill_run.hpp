@@ -56,7 +56,8 @@ struct POLYGON_FILL_REQUEST {
     SET_OF_SMALL_INTS layers;
     // The first destination layer; 0 fills each layer into itself.
     std::uint32_t destination = 0;
-    // Limits the search to the frame, which also counts as a polygon.
+    // Limits the search to the frame, which also counts as a polygon; when
+    // null, the options' kFillUseFrame bit takes the view's reference frame.
     const lRECT* frame = nullptr;
 };
 
@@ -64,7 +65,8 @@ struct POLYGON_FILL_REQUEST {
 // undo step: the pen is defined as a round D-code of the size (asking when
 // that D-code is used with another shape). The options take the D-code and
 // size, and Outlines Only keeps outline mode 1. False when an error, a no or
-// the absence of polygons ended it; nothing is then added.
+// the absence of polygons ended it; nothing is then added. Records its
+// statement first, so that a macro replays the run as the user asked it.
 bool RunPolygonFill(POLYGON_FILL_OPTIONS& options, const POLYGON_FILL_REQUEST& request);
 
 } // namespace kv::polyfill

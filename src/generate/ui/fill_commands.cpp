@@ -4,15 +4,18 @@
 #include "app/menus/command_ids.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/import_dcodes.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/units.hpp"
 #include "generate/fill/pen_polygon_fill.hpp"
 #include "generate/fill/polygon_fill.hpp"
 #include "generate/tool_layers.hpp"
+#include "generate/ui/fill_members.hpp"
 #include "generate/ui/fill_pages.hpp"
 #include "generate/ui/fill_settings.hpp"
 #include "generate/ui/tool_pages.hpp"
 #include "io/import/import_fill.hpp"
 #include "io/import/import_sink.hpp"
+#include "script/automation/script_server_table.hpp"
 
 #include <QApplication>
 
@@ -82,11 +85,13 @@ void RunFillSheet(std::uint32_t commandId) {
             sheet.AddPage(hatch);
         }
     }
-    // Pages the sheet does not show are its own to free.
+    // Pages the sheet does not show are its own to free, and stay hidden:
+    // shown with it, their fields and mnemonics would lie over its pages.
     const std::initializer_list<CPropertyPage*> pages{circuit, overlap, outline, general, hatch};
     for (CPropertyPage* page : pages) {
         if (page->parent() == nullptr) {
             page->setParent(&sheet);
+            page->hide();
         }
     }
     if (sheet.exec() != QDialog::Accepted) {
@@ -106,20 +111,29 @@ void RunFillSheet(std::uint32_t commandId) {
         circuit->Apply(options);
     }
     StoreFillOptions(options);
+    RunFillOfPickedLayers(kind, (options.options & polyfill::kFillClearFirst) != 0, options.dcode,
+                          options.penSize);
+}
+
+bool RunFillOfPickedLayers(polyfill::FILL_KIND kind, bool clearFirst, std::uint32_t dcode,
+                           std::int32_t size) {
+    polyfill::POLYGON_FILL_OPTIONS options = ReadFillOptions();
     polyfill::POLYGON_FILL_REQUEST request;
     request.kind = kind;
-    request.clearFirst = (options.options & polyfill::kFillClearFirst) != 0;
-    request.dcode = options.dcode;
-    request.size = options.penSize;
-    request.layers = layers->Layers();
+    request.clearFirst = clearFirst;
+    request.dcode = dcode;
+    request.size = size;
+    request.layers = SET_OF_SMALL_INTS([](int layer) { return IsLayerPicked(layer); }, 0);
     request.destination = ToolsDestinationLayer();
-    polyfill::RunPolygonFill(options, request);
+    const bool filled = polyfill::RunPolygonFill(options, request);
     StoreFillOptions(options);
+    return filled;
 }
 
 void InstallFillCommands() {
     polyfill::InstallPolygonFill();
     SetImportPolygonFill(FillImported);
+    BindFillMembers(ScriptServerTable());
     ModuleEngines().runPolygonFill = [](int id) { RunFillSheet(static_cast<std::uint32_t>(id)); };
 }
 

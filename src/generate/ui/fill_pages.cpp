@@ -8,6 +8,7 @@
 #include "foundation/ui/button_exchange.hpp"
 #include "foundation/ui/named_widget.hpp"
 #include "generate/fill/polygon_fill.hpp"
+#include "generate/ui/fill_setup.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,10 +57,6 @@ void ExchangeText(DialogExchange& exchange, QLineEdit& edit, std::string& text, 
     if (check != nullptr) {
         check(exchange, text);
     }
-}
-
-void SetBit(std::uint16_t& options, std::uint32_t bit, bool on) {
-    options = static_cast<std::uint16_t>(on ? options | bit : options & ~bit);
 }
 
 QGroupBox* RadioGroup(const char* title, std::initializer_list<const char*> texts,
@@ -131,27 +128,13 @@ void CPolySelPage::DoDataExchange(DialogExchange& exchange) {
 }
 
 void CPolySelPage::Apply(polyfill::POLYGON_FILL_OPTIONS& options) const {
-    SetBit(options.options, polyfill::kFillUseFrame, useFrame_);
-    SetBit(options.options, polyfill::kFillSelectPolygons, selectPolygons_);
-    SetBit(options.options, polyfill::kFillIgnoreDuplicates, ignoreDuplicates_);
-    options.gapTolerance = ParseLengthWithUnits(toleranceText_);
-    switch (gapChoice_) {
-    case 1:
-        options.gapMode = 0;
-        break;
-    case 2:
-        options.gapMode = 2;
-        break;
-    case 3:
-        options.gapMode = 1;
-        break;
-    default:
-        options.gapMode = 1;
-        options.gapTolerance = 0;
-        break;
-    }
-    options.nestingMode = static_cast<std::uint8_t>(nesting_);
-    SetBit(options.options, polyfill::kFillSaveMilestone, saveMilestone_);
+    FillSetupPolygon(options, {.useFrame = useFrame_,
+                               .selectPolygons = selectPolygons_,
+                               .gapChoice = gapChoice_,
+                               .tolerance = ParseLengthWithUnits(toleranceText_),
+                               .nesting = nesting_,
+                               .ignoreDuplicates = ignoreDuplicates_});
+    SetFillOptionBit(options, polyfill::kFillSaveMilestone, saveMilestone_);
     if (saveMilestone_) {
         SaveMilestone();
     }
@@ -178,8 +161,7 @@ void CPolyCircuitPage::DoDataExchange(DialogExchange& exchange) {
 }
 
 void CPolyCircuitPage::Apply(polyfill::POLYGON_FILL_OPTIONS& options) const {
-    SetBit(options.options, polyfill::kFillOverElements, aroundElements_ == 0);
-    options.elementClearance = ParseLengthWithUnits(clearanceText_);
+    FillSetupCircuit(options, aroundElements_ == 1, ParseLengthWithUnits(clearanceText_));
 }
 
 CSolidFillPage::CSolidFillPage(const polyfill::POLYGON_FILL_OPTIONS& options)
@@ -203,8 +185,7 @@ void CSolidFillPage::DoDataExchange(DialogExchange& exchange) {
 }
 
 void CSolidFillPage::Apply(polyfill::POLYGON_FILL_OPTIONS& options) const {
-    SetBit(options.options, polyfill::kFillVariableOverlap, setOverlap_ == 0);
-    options.overlap = ParseLengthWithUnits(overlapText_);
+    FillSetupOverlap(options, setOverlap_ == 0, ParseLengthWithUnits(overlapText_));
 }
 
 COutlineFillPage::COutlineFillPage(const polyfill::POLYGON_FILL_OPTIONS& options)
@@ -229,9 +210,8 @@ void COutlineFillPage::DoDataExchange(DialogExchange& exchange) {
 }
 
 void COutlineFillPage::Apply(polyfill::POLYGON_FILL_OPTIONS& options) const {
-    SetBit(options.options, polyfill::kFillOverElements, outlineChoice_ == 0);
-    options.polygonClearance = ParseLengthWithUnits(polygonClearanceText_);
-    options.elementClearance = ParseLengthWithUnits(elementClearanceText_);
+    FillSetupOutline(options, outlineChoice_ == 1, ParseLengthWithUnits(polygonClearanceText_),
+                     ParseLengthWithUnits(elementClearanceText_));
 }
 
 CFillGeneralPage::CFillGeneralPage(polyfill::POLYGON_FILL_OPTIONS& options)
@@ -281,12 +261,12 @@ void CFillGeneralPage::DoDataExchange(DialogExchange& exchange) {
 }
 
 void CFillGeneralPage::OnOK() {
-    options_.angle = polyfill::NormalizeFillAngle(angle_);
-    options_.polygonClearance = ParseLengthWithUnits(polygonClearanceText_);
-    options_.shortestTrace = ParseLengthWithUnits(shortestTraceText_);
-    SetBit(options_.options, polyfill::kFillTwoDCodes, twoDCodes_);
-    options_.outlineMode = outlinePolygons_ ? 2 : 0;
-    options_.roundDecimals = static_cast<std::uint8_t>(decimals_ < 0 ? 0 : decimals_);
+    FillSetupGeneral(options_, {.angle = angle_,
+                                .polygonClearance = ParseLengthWithUnits(polygonClearanceText_),
+                                .shortestTrace = ParseLengthWithUnits(shortestTraceText_),
+                                .twoDCodes = twoDCodes_,
+                                .outlines = outlinePolygons_,
+                                .decimals = decimals_ < 0 ? 0 : decimals_});
 }
 
 CFillCrosshatchPage::CFillCrosshatchPage(polyfill::POLYGON_FILL_OPTIONS& options,
@@ -316,8 +296,7 @@ void CFillCrosshatchPage::UpdateEnabling() {
 }
 
 void CFillCrosshatchPage::OnOK() {
-    options_.hatchSpacing = ParseLengthWithUnits(spacingText_);
-    options_.crosshatchAngle = polyfill::NormalizeFillAngle(ParseNumberText(angleText_));
+    FillSetupHatch(options_, ParseLengthWithUnits(spacingText_), ParseNumberText(angleText_));
 }
 
 CDCodePage::CDCodePage(std::uint32_t dcode, std::int32_t size)

@@ -8,6 +8,7 @@
 #include "geometry/primitives/segment_helpers.hpp"
 #include "geometry/primitives/segment_records.hpp"
 
+#include <optional>
 #include <utility>
 
 namespace kv {
@@ -67,6 +68,19 @@ END_PTS SameCircleOverlap(const lPOLY_EDGE& a1, const lPOLY_EDGE& a2) {
     return result;
 }
 
+// Segments meeting end to end at an angle meet at that end alone, which
+// the lines' exact crossing gives whenever it is storable. Such neighbours
+// are most of the pairs a search tries.
+std::optional<lPOINT> CornerOnlyMeeting(const END_PTS& s1, const END_PTS& s2) {
+    END_PTS a = s1;
+    END_PTS b = s2;
+    if (OrientToSharedEnd(a, b) && CrossAbout(a.start, a.end, b.start) != 0 &&
+        StorableCoordinate(a.end.x) && StorableCoordinate(a.end.y)) {
+        return a.end;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool SegmentsCrossOrTouch(const END_PTS& s1, const END_PTS& s2) {
@@ -98,6 +112,9 @@ bool SegmentsIntersect(const END_PTS& s1, const END_PTS& s2) {
 }
 
 lPOINT IntersectSegments(const END_PTS& s1, const END_PTS& s2) {
+    if (const std::optional<lPOINT> corner = CornerOnlyMeeting(s1, s2)) {
+        return *corner;
+    }
     if (!SegmentsCrossOrTouch(s1, s2)) {
         return kNoPoint;
     }
@@ -256,6 +273,9 @@ bool EdgesIntersect(const lPOLY_EDGE& e1, const lPOLY_EDGE& e2) {
 }
 
 bool EdgesCrossInside(const lPOLY_EDGE& e1, const lPOLY_EDGE& e2) {
+    if (!e1.IsArc() && !e2.IsArc() && CornerOnlyMeeting({e1.start, e1.end}, {e2.start, e2.end})) {
+        return false;
+    }
     const END_PTS points = IntersectEdges(e1, e2);
     if (!Exists(points.start)) {
         return false;

@@ -265,13 +265,6 @@ void ArcBulgePairs(const std::vector<BOXED_EDGE>& a, const std::vector<BOXED_EDG
     }
 }
 
-// A key whose unsigned order is PointLess order.
-std::uint64_t PointOrderKey(lPOINT p) {
-    constexpr std::uint32_t kSignBit = 0x80000000U;
-    return (std::uint64_t{static_cast<std::uint32_t>(p.x) ^ kSignBit} << 32U) |
-           (static_cast<std::uint32_t>(p.y) ^ kSignBit);
-}
-
 // Crossings within a unit of each other (two when the intersection was
 // uncertain), directly or through others between them, are one: every record
 // takes the cluster's first point, so that no run of a unit or two is left

@@ -1,9 +1,12 @@
 #include "geometry/polygon/edge_tolerance.hpp"
 
+#include "foundation/numbers/numeric.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/scan_line.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/lines.hpp"
 #include "geometry/primitives/point_ops.hpp"
+#include "geometry/primitives/segment_records.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -233,7 +236,60 @@ DPOINT IntersectLinesD(const END_PTS& a, const END_PTS& b) {
     return {a.start.x + dx1 * t, a.start.y + dy1 * t};
 }
 
+namespace {
+
+// Below this, coordinate differences keep every product and sum of the
+// near record and of the lines' crossing exact in doubles.
+constexpr std::int64_t kExactDifference = std::int64_t{1} << 25;
+// The other ends lie further than this off the other segment's line.
+constexpr std::int64_t kClearDistance = 2;
+
+bool StorableCorner(lPOINT v) {
+    return v.x != kNoCoordinate && v.y != kNoCoordinate;
+}
+
+} // namespace
+
+std::optional<lPOINT> ClearCornerOf(const END_PTS& a, const END_PTS& b) {
+    END_PTS s = a;
+    END_PTS t = b;
+    if (!OrientToSharedEnd(s, t) || !StorableCorner(s.end)) {
+        return std::nullopt;
+    }
+    const std::int64_t ux = std::int64_t{s.start.x} - s.end.x;
+    const std::int64_t uy = std::int64_t{s.start.y} - s.end.y;
+    const std::int64_t wx = std::int64_t{t.start.x} - t.end.x;
+    const std::int64_t wy = std::int64_t{t.start.y} - t.end.y;
+    for (const std::int64_t d : {ux, uy, wx, wy}) {
+        if (d <= -kExactDifference || d >= kExactDifference) {
+            return std::nullopt;
+        }
+    }
+    // The distance of each other end from the other line is |cross| over
+    // the other segment's length.
+    const Wide cross = Cross(ux, uy, wx, wy);
+    const std::int64_t longer = std::max(ux * ux + uy * uy, wx * wx + wy * wy);
+    if (cross * cross <= Wide{kClearDistance * kClearDistance} * longer) {
+        return std::nullopt;
+    }
+    return s.end;
+}
+
 TOL_POINTS IntersectSegmentsTol(const END_PTS& a, const END_PTS& b) {
+    // Neighbouring edges of an outline are most of the pairs a search
+    // meets. For them the near record would hold the corner alone and the
+    // lines would cross exactly there, which is the answer.
+    if (const std::optional<lPOINT> corner = ClearCornerOf(a, b)) {
+        INTERSECTION_STATE& state = IntersectionState();
+        state.status = 0;
+        state.nearRecord.Reset(1.0);
+        state.nearRecord.Offer(*corner, 0.0);
+        return Finish(NearPoints(state.nearRecord, 1));
+    }
+    return IntersectSegmentsTolFully(a, b);
+}
+
+TOL_POINTS IntersectSegmentsTolFully(const END_PTS& a, const END_PTS& b) {
     INTERSECTION_STATE& state = IntersectionState();
     state.status = 0;
     NEAR_APPROACH& n = state.nearRecord;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace kv {
 
@@ -73,6 +74,12 @@ private:
 // a touch within the acceptance distance counts.
 TOL_POINTS IntersectEdgesTol(const lPOLY_EDGE& a, const lPOLY_EDGE& b);
 TOL_POINTS IntersectSegmentsTol(const END_PTS& a, const END_PTS& b);
+// The same worked out in full, without the short cut for a clear corner.
+TOL_POINTS IntersectSegmentsTolFully(const END_PTS& a, const END_PTS& b);
+// The end two segments share, when each other end lies more than 2 units
+// off the other segment's line and every coordinate difference is below
+// 2^25: the one point IntersectSegmentsTol finds for such a pair.
+std::optional<lPOINT> ClearCornerOf(const END_PTS& a, const END_PTS& b);
 TOL_POINTS IntersectSegmentArcTol(const END_PTS& segment, const lPOLY_EDGE& arc);
 TOL_POINTS IntersectArcsTol(const lPOLY_EDGE& a, const lPOLY_EDGE& b);
 // The crossing of the two segments' lines; kNoDPoint for parallel lines.

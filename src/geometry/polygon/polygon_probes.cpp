@@ -2,10 +2,10 @@
 
 #include "foundation/containers/chains.hpp"
 #include "geometry/measures/intersections.hpp"
+#include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 #include "geometry/primitives/segment_records.hpp"
-#include "geometry/records/vertex_index.hpp"
 #include "geometry/search/edge_distance.hpp"
 #include "geometry/search/point_location.hpp"
 
@@ -216,11 +216,19 @@ namespace {
 // Up to this many edges every pair is tried before any tree is built.
 constexpr std::size_t kPairwiseEdges = 64;
 
+constexpr std::uint32_t kNoLeaf = 0xFFFFFFFF;
+
 // True when the group is small and no two of its edges whose boxes meet are
 // in contact, tried both ways round: every pair the tree's descent would try
 // and more, so that the tree would find nothing either.
 bool MeetsNowherePairwise(const lPOLYGROUP& group, std::uint8_t mode) {
     std::vector<EDGE_TREE_NODE> leaves;
+    // The next leaf, when the two are straight and meet at a clear corner:
+    // they meet only there, which is no contact in any mode for neighbours
+    // (for two straight edges, one computation answers both ways round).
+    std::vector<std::uint32_t> clearNext;
+    leaves.reserve(kPairwiseEdges);
+    clearNext.reserve(kPairwiseEdges);
     for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
         if (poly->words == nullptr || poly->count < 1) {
             continue;
@@ -229,17 +237,45 @@ bool MeetsNowherePairwise(const lPOLYGROUP& group, std::uint8_t mode) {
         if (leaves.size() + static_cast<std::size_t>(std::max(edges, 0)) > kPairwiseEdges) {
             return false;
         }
-        const VERTEX_INDEX index(*poly);
-        for (std::int32_t i = 0; i < edges; ++i) {
+        const auto first = static_cast<std::uint32_t>(leaves.size());
+        std::int32_t at = 0;
+        for (std::int32_t i = 0; i < edges; ++i, at = poly->NextVertex(at)) {
             EDGE_TREE_NODE& leaf = leaves.emplace_back();
-            leaf.edge = {poly, index.idx[static_cast<std::size_t>(i)]};
-            leaf.box = lRECT::FromCorners(
-                {poly->PointOf(leaf.edge.index), poly->PointOf(poly->NextVertex(leaf.edge.index))});
+            leaf.edge = {poly, at};
+            leaf.box = lRECT::FromCorners(poly->EdgeEndPoints(at));
+        }
+        const auto end = static_cast<std::uint32_t>(leaves.size());
+        clearNext.resize(end, kNoLeaf);
+        for (std::uint32_t k = first; k < end; ++k) {
+            const std::uint32_t next = k + 1 < end ? k + 1 : first;
+            const std::int32_t a = leaves[k].edge.index;
+            const std::int32_t b = leaves[next].edge.index;
+            if ((k + 1 < end || !poly->IsOpen()) && !poly->IsArcEntry(a) && !poly->IsArcEntry(b) &&
+                ClearCornerOf(poly->EdgeEndPoints(a), poly->EdgeEndPoints(b))) {
+                clearNext[k] = next;
+            }
         }
     }
-    for (const EDGE_TREE_NODE& a : leaves) {
-        for (const EDGE_TREE_NODE& b : leaves) {
-            if (!a.box.IsDisjoint(b.box) && HasPoint(SelfContact(a, b, mode))) {
+    const auto clearNeighbours = [&](std::uint32_t a, std::uint32_t b) {
+        return (clearNext[a] == b || clearNext[b] == a) &&
+               (mode != 0 || EdgeAdjacency(leaves[a].edge, leaves[b].edge) != 0);
+    };
+    // Taken by the left sides of their boxes, the pairs whose boxes meet
+    // are those a leaf forms with the leaves after it that start within its
+    // width.
+    std::vector<std::uint32_t> byLeft(leaves.size());
+    for (std::uint32_t i = 0; i < byLeft.size(); ++i) {
+        byLeft[i] = i;
+    }
+    std::sort(byLeft.begin(), byLeft.end(), [&leaves](std::uint32_t a, std::uint32_t b) {
+        return leaves[a].box.minx < leaves[b].box.minx;
+    });
+    for (auto a = byLeft.begin(); a != byLeft.end(); ++a) {
+        const EDGE_TREE_NODE& la = leaves[*a];
+        for (auto b = a + 1; b != byLeft.end() && leaves[*b].box.minx <= la.box.maxx; ++b) {
+            const EDGE_TREE_NODE& lb = leaves[*b];
+            if (!la.box.IsDisjoint(lb.box) && !clearNeighbours(*a, *b) &&
+                (HasPoint(SelfContact(la, lb, mode)) || HasPoint(SelfContact(lb, la, mode)))) {
                 return false;
             }
         }

@@ -57,6 +57,11 @@ inline Wide RoundedQuotient(Wide n, Wide d) {
     return negative ? -q : q;
 }
 
+// Inside the coordinate range, clear of the no-coordinate marker.
+inline bool StorableCoordinate(Wide v) {
+    return v > -0x7FFFFFFF && v < 0x7FFFFFFF;
+}
+
 // The point where the lines through two segments cross, rounded once from
 // exact 128-bit numerators; the no-point marker for parallel lines or a
 // point beyond the coordinate range.
@@ -73,8 +78,7 @@ inline lPOINT ExactLineCrossing(const END_PTS& s1, const END_PTS& s2) {
         Cross(std::int64_t{s2.start.x} - s1.start.x, std::int64_t{s2.start.y} - s1.start.y, wx, wy);
     const Wide x = s1.start.x + RoundedQuotient(n * ux, d);
     const Wide y = s1.start.y + RoundedQuotient(n * uy, d);
-    const auto storable = [](Wide v) { return v > -0x7FFFFFFF && v < 0x7FFFFFFF; };
-    if (!storable(x) || !storable(y)) {
+    if (!StorableCoordinate(x) || !StorableCoordinate(y)) {
         return kNoPoint;
     }
     return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};

@@ -47,6 +47,13 @@ int ComparePoints(lPOINT p, lPOINT q);
 inline bool PointLess(lPOINT p, lPOINT q) {
     return p.x < q.x || (p.x == q.x && p.y < q.y);
 }
+// A key in PointLess's order: one comparison without branches, for sorting
+// millions of points.
+inline std::uint64_t PointOrderKey(lPOINT p) {
+    constexpr std::uint32_t kSignBit = 0x80000000U;
+    return (std::uint64_t{static_cast<std::uint32_t>(p.x) ^ kSignBit} << 32) |
+           (static_cast<std::uint32_t>(p.y) ^ kSignBit);
+}
 // By x, then y; an unordered pair of values compares as greater.
 int CompareDPoints(const DPOINT& p, const DPOINT& q);
 // By rounded length, then by pseudo-angle.

@@ -4,7 +4,9 @@
 #include "geometry/primitives/line_fit.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace kv {
 
@@ -108,24 +110,59 @@ std::uint32_t GridCell(std::int32_t v, std::int32_t lo, std::int32_t hi) {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(cell, 0, 65535));
 }
 
+// Inside a quadrant the curve runs as in the whole square turned by one of
+// four turns: none, swapped axes, both axes mirrored and swapped, both
+// mirrored. They compose as their numbers 0-3 XOR. A quadrant's turn comes
+// from the bits of the cell in it (x, y): (0, 0) swaps, (1, 0) mirrors and
+// swaps, the upper two keep.
+constexpr std::uint32_t kSwap = 1;
+constexpr std::uint32_t kMirror = 2;
+
+// Table entry: the key's digits for a cell's two bits of x and two of y
+// under a turn (low 4 bits), and the turn below them (the next 2).
+constexpr std::array<std::uint8_t, 64> MakeHilbertSteps() {
+    std::array<std::uint8_t, 64> steps{};
+    for (std::uint32_t turn = 0; turn < 4; ++turn) {
+        for (std::uint32_t x2 = 0; x2 < 4; ++x2) {
+            for (std::uint32_t y2 = 0; y2 < 4; ++y2) {
+                std::uint32_t t = turn;
+                std::uint32_t digits = 0;
+                for (std::uint32_t shift = 2; shift-- > 0;) {
+                    std::uint32_t rx = (x2 >> shift) & 1;
+                    std::uint32_t ry = (y2 >> shift) & 1;
+                    if ((t & kSwap) != 0) {
+                        std::swap(rx, ry);
+                    }
+                    if ((t & kMirror) != 0) {
+                        rx ^= 1;
+                        ry ^= 1;
+                    }
+                    digits = (digits << 2) | ((3 * rx) ^ ry);
+                    t ^= ry == 1 ? 0 : (rx == 1 ? kSwap | kMirror : kSwap);
+                }
+                steps[(turn << 4) | (x2 << 2) | y2] = static_cast<std::uint8_t>(digits | (t << 4));
+            }
+        }
+    }
+    return steps;
+}
+
+constexpr std::array<std::uint8_t, 64> kHilbertSteps = MakeHilbertSteps();
+
 } // namespace
 
 std::uint32_t HilbertKey(lPOINT p, const lRECT& frame) {
-    std::uint32_t x = GridCell(p.x, frame.minx, frame.maxx);
-    std::uint32_t y = GridCell(p.y, frame.miny, frame.maxy);
+    const std::uint32_t x = GridCell(p.x, frame.minx, frame.maxx);
+    const std::uint32_t y = GridCell(p.y, frame.miny, frame.maxy);
+    // Two levels of the curve per step, from the top.
     std::uint32_t key = 0;
-    for (std::uint32_t s = 1U << 15; s > 0; s >>= 1) {
-        const std::uint32_t rx = (x & s) != 0 ? 1 : 0;
-        const std::uint32_t ry = (y & s) != 0 ? 1 : 0;
-        key += s * s * ((3 * rx) ^ ry);
-        // Turn the quadrant so that the curve inside it runs the same way.
-        if (ry == 0) {
-            if (rx == 1) {
-                x = s - 1 - (x & (s - 1));
-                y = s - 1 - (y & (s - 1));
-            }
-            std::swap(x, y);
-        }
+    std::uint32_t turn = 0;
+    for (std::uint32_t shift = 16; shift > 0;) {
+        shift -= 2;
+        const std::uint8_t step =
+            kHilbertSteps[(turn << 4) | (((x >> shift) & 3) << 2) | ((y >> shift) & 3)];
+        key = (key << 4) | (step & 15U);
+        turn = step >> 4;
     }
     return key;
 }

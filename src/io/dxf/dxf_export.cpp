@@ -30,6 +30,7 @@
 #include <dxflib/dl_writer_ascii.h>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -53,35 +54,55 @@ public:
     // Shortest fixed form that reads back the same double.
     void dxfReal(int gc, double value) const override {
         std::array<char, 400> text{};
-        const auto [end, error] =
-            std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-        std::string number =
-            error == std::errc() ? std::string(text.data(), end) : std::string("0.0");
-        if (number.find('.') == std::string::npos) {
-            number += ".0";
+        // Room for a ".0" after a whole number.
+        const auto [end, error] = std::to_chars(text.data(), text.data() + text.size() - 2, value,
+                                                std::chars_format::fixed);
+        if (error != std::errc()) {
+            WritePair(gc, "0.0");
+            return;
         }
-        dxfString(gc, number);
+        std::string_view number(text.data(), static_cast<std::size_t>(end - text.data()));
+        if (number.find('.') == std::string_view::npos) {
+            end[0] = '.';
+            end[1] = '0';
+            number = std::string_view(text.data(), number.size() + 2);
+        }
+        WritePair(gc, number);
     }
-    void dxfInt(int gc, int value) const override { dxfString(gc, std::to_string(value)); }
+    void dxfInt(int gc, int value) const override {
+        std::array<char, 16> text{};
+        const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+        WritePair(gc, std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+    }
     void dxfHex(int gc, int value) const override {
         std::array<char, 16> text{};
         const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(),
                                                 static_cast<unsigned int>(value), 16);
-        std::string hex(text.data(), end);
-        for (char& c : hex) {
-            c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
+        for (char* c = text.data(); c != end; ++c) {
+            *c = static_cast<char>(*c >= 'a' && *c <= 'f' ? *c - 'a' + 'A' : *c);
         }
-        dxfString(gc, hex);
+        WritePair(gc, std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
     }
-    void dxfString(int gc, const char* value) const override { dxfString(gc, std::string(value)); }
-    void dxfString(int gc, const std::string& value) const override {
-        std::string code = std::to_string(gc);
-        code.insert(0, code.size() < 3 ? 3 - code.size() : 0, ' ');
-        channel_.OutputText(code + "\n" + value + "\n");
-    }
+    void dxfString(int gc, const char* value) const override { WritePair(gc, value); }
+    void dxfString(int gc, const std::string& value) const override { WritePair(gc, value); }
 
 private:
+    // The code right-aligned in three columns, then the value, each on its
+    // line; one pass into the channel through a buffer kept between pairs.
+    void WritePair(int gc, std::string_view value) const {
+        std::array<char, 16> code{};
+        const auto [end, error] = std::to_chars(code.data(), code.data() + code.size(), gc);
+        const auto digits = static_cast<std::size_t>(end - code.data());
+        pair_.assign(digits < 3 ? 3 - digits : 0, ' ');
+        pair_.append(code.data(), digits);
+        pair_ += '\n';
+        pair_.append(value);
+        pair_ += '\n';
+        channel_.OutputText(pair_);
+    }
+
     TEXT_CHANNEL& channel_;
+    mutable std::string pair_;
 };
 
 // The layer's name without folders, quotes removed and blanks as

@@ -40,17 +40,15 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
-#include <exception>
-#include <functional>
-#include <istream>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <span>
-#include <streambuf>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -214,81 +212,57 @@ std::optional<std::int32_t> ParsePaddedInt(std::string_view text) {
     return value;
 }
 
-// Hands the text to the reader a line at a time, so that the line reached
-// is known when an error is raised, and shows each group code and value to
-// the handler as the reader takes the value's line, before it acts on the
-// pair (dxflib reports no pairs itself).
-class LINE_COUNTING_BUFFER : public std::streambuf {
+[[noreturn]] void ThrowDxfLineError(const std::string& fileName, int line,
+                                    const std::string& message) {
+    ThrowError("Error in %s line #%d\n%s", fileName.c_str(), line, message.c_str());
+}
+
+// The text a line at a time, its line ends taken off, counting lines so
+// that the line reached is known when an error is raised.
+class DXF_LINES {
 public:
-    using PAIR_HANDLER = std::function<void(unsigned int, const std::string&)>;
-
-    explicit LINE_COUNTING_BUFFER(std::string_view text) : text_(text) {}
+    explicit DXF_LINES(std::string_view text) : text_(text) {}
     int Line() const { return line_; }
-    void SetPairHandler(PAIR_HANDLER handler) { handler_ = std::move(handler); }
-    void RethrowFailure() const {
-        if (failure_) {
-            std::rethrow_exception(failure_);
-        }
-    }
 
-protected:
-    int_type underflow() override {
-        if (next_ >= text_.size() || failure_) {
-            return traits_type::eof();
+    std::optional<std::string_view> Next() {
+        if (next_ >= text_.size()) {
+            return std::nullopt;
         }
         std::size_t end = text_.find('\n', next_);
-        end = end == std::string_view::npos ? text_.size() : end + 1;
-        char* begin = const_cast<char*>(text_.data()) + next_;
-        setg(begin, begin, begin + (end - next_));
-        Track(text_.substr(next_, end - next_));
-        next_ = end;
+        end = end == std::string_view::npos ? text_.size() : end;
+        std::string_view line = text_.substr(next_, end - next_);
+        next_ = end + 1;
         ++line_;
-        return traits_type::to_int_type(*begin);
-    }
-
-    // The reader rewinds before it starts; no other seek is offered.
-    pos_type seekoff(off_type offset, std::ios_base::seekdir way,
-                     std::ios_base::openmode /*which*/) override {
-        return offset == 0 && way == std::ios_base::beg ? Rewind() : pos_type(off_type(-1));
-    }
-    pos_type seekpos(pos_type position, std::ios_base::openmode /*which*/) override {
-        return position == pos_type(0) ? Rewind() : pos_type(off_type(-1));
-    }
-
-private:
-    pos_type Rewind() {
-        next_ = 0;
-        line_ = 0;
-        setg(nullptr, nullptr, nullptr);
-        return pos_type(0);
-    }
-
-    // Even lines (from 0) hold codes, odd ones their values.
-    void Track(std::string_view line) {
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
             line.remove_suffix(1);
         }
-        if (line_ % 2 == 0) {
-            code_ = ParsePaddedInt(line).value_or(-1);
-        } else if (handler_ && code_ >= 0) {
-            // The stream would swallow an exception and leave the reader
-            // looping on a bad stream: it ends the text and is thrown again
-            // once the reader has returned.
-            try {
-                handler_(static_cast<unsigned int>(code_), std::string(line));
-            } catch (...) {
-                failure_ = std::current_exception();
-            }
-        }
+        return line;
     }
 
+private:
     std::string_view text_;
     std::size_t next_ = 0;
     int line_ = 0;
-    std::int32_t code_ = -1;
-    PAIR_HANDLER handler_;
-    std::exception_ptr failure_;
 };
+
+// dxflib reads a line whole when it holds at most this many characters
+// before its line end; a longer one it splits into pieces.
+constexpr std::size_t kLongestDxfLine = DL_DXF_MAXLINE - 2;
+
+// The number of the first line that dxflib would not read whole; 0 when
+// none.
+int FirstOverlongLine(std::string_view text) {
+    int line = 1;
+    for (std::size_t start = 0; start < text.size(); ++line) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string_view::npos ? text.size() : end;
+        if (end - start > kLongestDxfLine) {
+            return line;
+        }
+        start = end + 1;
+    }
+    return 0;
+}
 
 // The laid-out width and height of a text with the first stroke font; none
 // when that font's file is missing.
@@ -342,8 +316,8 @@ public:
     using DL_CreationAdapter::setVariableInt;
     using DL_CreationAdapter::setVariableString;
 
-    DXF_READER(const std::string& fileName, const DXF_READ_OPTIONS& options,
-               const LINE_COUNTING_BUFFER& lines, IMPORT_ROLLBACK& rollback)
+    DXF_READER(const std::string& fileName, const DXF_READ_OPTIONS& options, DXF_LINES& lines,
+               IMPORT_ROLLBACK& rollback)
         : fileName_(fileName), options_(options), lines_(lines), rollback_(rollback),
           writer_(*this, TWO_D_TRANSFORMATION::Translation(options.origin.x, options.origin.y)),
           sketch_(options.sketch) {
@@ -402,8 +376,16 @@ public:
     }
 
     // DL_CreationInterface
-    // The group-code tracking, fed by the line buffer.
-    void TrackPair(unsigned int code, const std::string& value);
+    // dxflib shows each pair before it acts on it; the lines are taken in
+    // step, for the line count and the untrimmed value.
+    void processCodeValuePair(unsigned int /*code*/, const std::string& /*value*/) override {
+        const std::optional<std::string_view> code = lines_.Next();
+        const std::optional<std::string_view> value = lines_.Next();
+        const std::int32_t tracked = code ? ParsePaddedInt(*code).value_or(-1) : -1;
+        if (tracked >= 0 && value) {
+            TrackPair(static_cast<unsigned int>(tracked), std::string(*value));
+        }
+    }
     void addLayer(const DL_LayerData& data) override { currentLayerName_ = data.name; }
     void addBlock(const DL_BlockData& data) override;
     void addPoint(const DL_PointData& data) override {
@@ -473,8 +455,11 @@ public:
     void setVariableInt(const std::string& key, int value, int code) override;
 
 private:
+    // The group-code tracking.
+    void TrackPair(unsigned int code, const std::string& value);
+
     [[noreturn]] void Fatal(const std::string& message) const {
-        ThrowError("Error in %s line #%d\n%s", fileName_.c_str(), lines_.Line(), message.c_str());
+        ThrowDxfLineError(fileName_, lines_.Line(), message);
     }
 
     void SetFileUnits(int code, double factor, const std::string& name) {
@@ -626,7 +611,7 @@ private:
 
     std::string fileName_;
     DXF_READ_OPTIONS options_;
-    const LINE_COUNTING_BUFFER& lines_;
+    DXF_LINES& lines_;
     IMPORT_ROLLBACK& rollback_;
     DXF_BLOCK_WRITER writer_;
     double scale_ = 1.0;
@@ -1297,6 +1282,36 @@ void DXF_READER::setVariableInt(const std::string& key, int value, int /*code*/)
     }
 }
 
+struct FILE_CLOSER {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+// dxflib reads the text from memory through its C stream reader, which
+// shows each pair to the reader (its C++ stream reader does not) and needs
+// no stream buffer of ours. Lines too long for it are refused first: its
+// C++ stream reader read the same empty pair for ever after one.
+bool ReadDxfPairs(const std::string& fileName, std::string_view text, DXF_READER& reader) {
+    if (const int line = FirstOverlongLine(text); line != 0) {
+        ThrowDxfLineError(fileName, line,
+                          FormatString("The line is longer than %d characters",
+                                       static_cast<int>(kLongestDxfLine)));
+    }
+    DL_Dxf dxf;
+    // An empty read sets dxflib up as the start of a read of the text would.
+    std::istringstream none;
+    if (text.empty() || !dxf.in(none, &reader)) {
+        return false;
+    }
+    const std::unique_ptr<FILE, FILE_CLOSER> file(
+        fmemopen(const_cast<char*>(text.data()), text.size(), "r"));
+    if (!file) {
+        return false;
+    }
+    while (dxf.readDxfGroups(file.get(), &reader)) {
+    }
+    return true;
+}
+
 } // namespace
 
 DXF_READ_OPTIONS DxfOptionsFromSettings() {
@@ -1317,20 +1332,13 @@ bool ReadDxfText(std::string_view text, const std::string& fileName,
         ErrorBox("Binary DXF files are not supported; save the drawing as ASCII DXF");
         return false;
     }
-    LINE_COUNTING_BUFFER lines(text);
-    std::istream stream(&lines);
+    DXF_LINES lines(text);
     // A failed or cancelled read leaves the job as it was.
     IMPORT_ROLLBACK rollback;
     try {
         const CWarningsScope warnings;
         DXF_READER reader(fileName, options, lines, rollback);
-        lines.SetPairHandler([&reader](unsigned int code, const std::string& value) {
-            reader.TrackPair(code, value);
-        });
-        const auto dxf = std::make_unique<DL_Dxf>();
-        const bool read = dxf->in(stream, &reader);
-        lines.RethrowFailure();
-        if (!read || !reader.SawEndOfFile()) {
+        if (!ReadDxfPairs(fileName, text, reader) || !reader.SawEndOfFile()) {
             ErrorBox("The DXF file '%s' is damaged or ends too early", fileName.c_str());
             return false;
         }

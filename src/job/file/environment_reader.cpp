@@ -215,14 +215,16 @@ void ENV_READER::ReadTool(int first, DC_SHAPE& shape) {
     shape.y = in_.ReadIntInRange(1, 255);
     const int type = version_ >= 4 ? in_.ReadIntInRange(0, kToolRout) : kToolUndefined;
     shape.data = kEnvToolTypeTag | static_cast<std::uint32_t>(type);
-    if (first < 0) {
-        NC_TOOL_DEF def;
-        def.tool = static_cast<std::uint32_t>(shape.y);
-        def.diameter = shape.x;
-        def.type = static_cast<std::uint8_t>(type);
-        if (!DefineNCTool(BoardTools(), BoardDCodes(), def)) {
-            Fail(FormatString("%d 15", first));
-        }
+    NC_TOOL_DEF def;
+    def.tool = static_cast<std::uint32_t>(shape.y);
+    def.diameter = shape.x;
+    def.type = static_cast<std::uint8_t>(type);
+    // A D-code's tool type reaches a table that does not know the tool, so
+    // that readers of the table (the netlist hand-off's) see it.
+    const bool unknown =
+        type != kToolUndefined && GetNCTool(BoardTools(), def.tool).type == kToolUndefined;
+    if ((first < 0 || unknown) && !DefineNCTool(BoardTools(), BoardDCodes(), def)) {
+        Fail(FormatString("%d 15", first));
     }
 }
 

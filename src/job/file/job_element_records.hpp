@@ -31,7 +31,9 @@ struct JOB_GROUP_HEADER {
 // A polygon as the job file and the polygons file keep it: u32 vertex
 // words, u32 vertices, u32 flags (arcs, open), then the words, moved by
 // the offset.
-void WritePolygonRecord(BYTE_WRITER& out, const lPOLY& poly, lPOINT offset);
+// `markFlags` are added to the stored flags: bits of the caller's own file.
+void WritePolygonRecord(BYTE_WRITER& out, const lPOLY& poly, lPOINT offset,
+                        std::uint32_t markFlags = 0);
 
 // 24 bytes from version 10, else 12 (without the level).
 void WriteJobGroupHeader(JOB_FILE& job, const JOB_GROUP_HEADER& header);

@@ -7,12 +7,13 @@
 
 namespace kv {
 
-void WritePolygonRecord(BYTE_WRITER& out, const lPOLY& poly, lPOINT offset) {
+void WritePolygonRecord(BYTE_WRITER& out, const lPOLY& poly, lPOINT offset,
+                        std::uint32_t markFlags) {
     constexpr std::uint32_t kStoredPolyFlags = PF_ARCS | PF_OPEN;
     const auto shifted = [offset](lPOINT point) { return point + offset; };
     out.WriteU32(static_cast<std::uint32_t>(poly.used));
     out.WriteU32(static_cast<std::uint32_t>(poly.count));
-    out.WriteU32(poly.flags & kStoredPolyFlags);
+    out.WriteU32((poly.flags & kStoredPolyFlags) | markFlags);
     for (std::int32_t index = 0; index < poly.used;) {
         if (poly.IsArcEntry(index)) {
             const std::int32_t* w = poly.words + index;

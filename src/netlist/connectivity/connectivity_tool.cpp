@@ -285,7 +285,7 @@ bool PrepareConnectivity(Job& job) {
             if (RunConnectivityExtraction(job, state, several, false)) {
                 copper.connectivityPrepared = true;
                 WorkingStatus("Saving polygons");
-                SavePolygonsFile(job, state.layerPolygons);
+                SavePreparedPolygonsFile(job, state.layerPolygons);
                 prepared = true;
             }
         }

@@ -362,7 +362,7 @@ bool ExtractContourNets(Job& job, bool lloydDoyle, const char* options) {
             ImportShellService().NotifyJobChanged(false, false);
             if (!lloydDoyle && !quick) {
                 WorkingStatus("Saving polygons");
-                SavePolygonsFile(job, state.layerPolygons);
+                SavePreparedPolygonsFile(job, state.layerPolygons);
             }
             result = "Netlist finished";
             if (!cex.resultText.empty()) {

@@ -91,8 +91,7 @@ bool FillDCodeData(DIX_DESC& record, std::int32_t index, bool handOver, CEX_DCOD
 
 } // namespace
 
-CEX_APP_PARAMS::CEX_APP_PARAMS()
-    : resolution(ResolutionFactor()), unitsPerMil(RoundToInt(UnitsPerMil())) {}
+CEX_APP_PARAMS::CEX_APP_PARAMS() : resolution(ResolutionFactor()), unitsPerMil(UnitsPerMil()) {}
 
 void FillCexAppParams(CEX_APP_PARAMS& params, const char* optionsText, bool lloydDoyle,
                       bool useBlankouts) {

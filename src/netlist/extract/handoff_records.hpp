@@ -46,7 +46,8 @@ struct CEX_APP_PARAMS {
     bool useBlankouts = false;
     // 1000 for 1 nm units, 100 for 10 nm units.
     double resolution = 0;
-    std::int32_t unitsPerMil = 0;
+    // Not rounded: a metric database at factor 1 has 25.4.
+    double unitsPerMil = 0;
 };
 
 void FillCexAppParams(CEX_APP_PARAMS& params, const char* optionsText, bool lloydDoyle,

@@ -1,5 +1,6 @@
 #include "netlist/extract/netlist_stackup.hpp"
 
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/region_visitors.hpp"
@@ -28,11 +29,6 @@ bool IsSplitType(int type) {
 
 int BoardLayerOf(int layer) {
     return LayerDesc(layer).cfg.bnum;
-}
-
-SET_OF_SMALL_INTS ShownLayersWithData() {
-    return SET_OF_SMALL_INTS([](int layer) { return IsLayerShown(layer) && LayerHasData(layer); },
-                             0);
 }
 
 bool HasShownHoles(int layer) {
@@ -98,6 +94,7 @@ bool OuterCopperTypesInPlace(const SET_OF_SMALL_INTS& shown) {
 }
 
 } // namespace
+
 
 NETLIST_STACKUP CheckSingleDrillLayer(const SET_OF_SMALL_INTS& shown) {
     SET_OF_SMALL_INTS drills = shown;

@@ -83,7 +83,7 @@ bool EnsureSavedPolygons(Job& job, int drillLayer) {
         ForEachLayerInBoardOrder(collect, 0, IsOuterOrSignal) < 0) {
         return false;
     }
-    return SavePolygonsFile(job, state.layerPolygons);
+    return SavePreparedPolygonsFile(job, state.layerPolygons);
 }
 
 std::optional<std::string> FindPathConnectingHoles(Job& job) {

@@ -11,6 +11,10 @@ namespace kv {
 struct BOARD_LAYER_GROUP_ENTRY {
     GroupListPtr groups;
     std::int32_t count = 0;
+    // The groups are as the polygons file's reader leaves them (normalised
+    // and cleaned), so the file marks them and its reader takes them as
+    // they are.
+    bool asRead = false;
 
     bool Present() const { return groups != nullptr && count > 0; }
 };

@@ -48,10 +48,29 @@ bool IsConductiveBoardLayer(int boardLayer) {
     return IsCopperLayerType(LayerDesc(FirstLayerOfBoardLayer(boardLayer)).cfg.type);
 }
 
+// A polygon record flag of this file alone: the polygon and its group were
+// written as the reader leaves them, so reading them again changes nothing.
+// Cleaning is not idempotent: without the mark a second read would move
+// some edges again, and it is most of the cost of a read.
+constexpr std::uint32_t kWrittenAsReadFlag = 0x100;
+
+// A polygon as the reader leaves it before its group is cleaned; normalised
+// unless it was written as read.
+void SettleAsRead(lPOLY& poly, bool normalise) {
+    poly.flags &= PF_OPEN;
+    poly.RecomputeHasArcs();
+    poly.RecomputeBBox();
+    if (normalise) {
+        poly.Normalize(0, 3);
+    }
+}
+
 // One polygon record, its coordinates scaled; null for a record without
 // words or one whose words do not make a polygon. The words are read into
-// the caller's buffer, kept from record to record.
-std::unique_ptr<lPOLY> ReadPolygon(JOB_STREAM& in, double scale, std::vector<std::int32_t>& words) {
+// the caller's buffer, kept from record to record. `asRead` is cleared
+// unless the record is marked written as read and keeps its coordinates.
+std::unique_ptr<lPOLY> ReadPolygon(JOB_STREAM& in, double scale, std::vector<std::int32_t>& words,
+                                   bool& asRead) {
     const std::uint32_t wordCount = in.ReadU32();
     in.ReadU32();
     const std::uint32_t flags = in.ReadU32();
@@ -92,20 +111,25 @@ std::unique_ptr<lPOLY> ReadPolygon(JOB_STREAM& in, double scale, std::vector<std
     auto poly = std::make_unique<lPOLY>();
     poly->SetVertexWords(words, 0);
     poly->flags = flags & PF_OPEN;
-    poly->RecomputeHasArcs();
-    poly->RecomputeBBox();
-    poly->Normalize(0, 3);
+    asRead = asRead && (flags & kWrittenAsReadFlag) != 0 && scale == 1.0;
+    SettleAsRead(*poly, !asRead);
     return poly;
 }
 
-// One group record; null when it makes no group.
-GroupListPtr ReadGroup(JOB_STREAM& in, double scale, std::vector<std::int32_t>& words) {
+// One group record; null when it makes no group. `asRead` tells whether
+// every polygon of it was read as written, and then needs no cleaning.
+GroupListPtr ReadGroup(JOB_STREAM& in, double scale, std::vector<std::int32_t>& words,
+                       bool& asRead) {
     const std::uint32_t polygons = in.ReadU32();
     in.CheckLength(static_cast<std::uint64_t>(polygons) * kPolygonHeaderBytes);
     GroupListPtr group(new lPOLYGROUP);
+    asRead = true;
+    // Linked in the file's order: a second save and read keeps the holes'.
+    lPOLY** link = &group->polys;
     for (std::uint32_t i = 0; i < polygons; ++i) {
-        if (std::unique_ptr<lPOLY> poly = ReadPolygon(in, scale, words)) {
-            group->AddHole(poly.release());
+        if (std::unique_ptr<lPOLY> poly = ReadPolygon(in, scale, words, asRead)) {
+            *link = poly.release();
+            link = &(*link)->next;
         }
     }
     group->tag = in.ReadI32();
@@ -128,11 +152,14 @@ bool ReadLayerBlocks(JOB_STREAM& in, BOARD_LAYER_GROUPS& groups, double scale) {
         BOARD_LAYER_GROUP_ENTRY& entry = groups[static_cast<std::size_t>(boardLayer)];
         lPOLYGROUP* last = nullptr;
         for (std::uint32_t i = 0; i < count; ++i) {
-            GroupListPtr group = ReadGroup(in, scale, words);
+            bool asRead = false;
+            GroupListPtr group = ReadGroup(in, scale, words, asRead);
             if (!group) {
                 return false;
             }
-            CleanPolyGroupEdges(*group, 0, 1);
+            if (!asRead) {
+                CleanPolyGroupEdges(*group, 0, 1);
+            }
             if (lPOLYGROUP::IsDegenerate(group.get())) {
                 continue;
             }
@@ -145,6 +172,7 @@ bool ReadLayerBlocks(JOB_STREAM& in, BOARD_LAYER_GROUPS& groups, double scale) {
             last = added;
             ++entry.count;
         }
+        entry.asRead = true;
     }
 }
 
@@ -152,13 +180,39 @@ void ClearGroups(BOARD_LAYER_GROUPS& groups) {
     for (BOARD_LAYER_GROUP_ENTRY& entry : groups) {
         entry.groups.reset();
         entry.count = 0;
+        entry.asRead = false;
     }
+}
+
+// The entry's groups as the reader would leave them; a group the reader
+// would refuse (degenerate once normalised) or drop (degenerate once
+// cleaned) goes.
+void PrepareEntryAsRead(BOARD_LAYER_GROUP_ENTRY& entry) {
+    for (lPOLYGROUP* group = entry.groups.get(); group != nullptr; group = group->next) {
+        for (lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
+            SettleAsRead(*poly, true);
+        }
+        if (!lPOLYGROUP::IsDegenerate(group)) {
+            CleanPolyGroupEdges(*group, 0, 1);
+        }
+    }
+    RemoveDegenerateGroups(entry.groups);
+    entry.count = static_cast<std::int32_t>(CountPolyGroups(entry.groups.get()));
+    entry.asRead = true;
 }
 
 } // namespace
 
 NETLIST_COPPER_STATE& NetlistCopper(Job& job) {
     return job.netlistCopper.Get();
+}
+
+void PrepareGroupsAsRead(BOARD_LAYER_GROUPS& groups) {
+    for (BOARD_LAYER_GROUP_ENTRY& entry : groups) {
+        if (entry.groups && !entry.asRead) {
+            PrepareEntryAsRead(entry);
+        }
+    }
 }
 
 bool SavePolygonsFile(Job& job, const BOARD_LAYER_GROUPS& groups) {
@@ -184,6 +238,7 @@ bool SavePolygonsFile(Job& job, const BOARD_LAYER_GROUPS& groups) {
         }
         out.WriteI32(boardLayer);
         out.WriteU32(static_cast<std::uint32_t>(CountPolyGroups(entry.groups.get())));
+        const std::uint32_t mark = entry.asRead ? kWrittenAsReadFlag : 0;
         for (const lPOLYGROUP* group = entry.groups.get(); group != nullptr; group = group->next) {
             std::uint32_t polygons = 0;
             for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
@@ -191,7 +246,7 @@ bool SavePolygonsFile(Job& job, const BOARD_LAYER_GROUPS& groups) {
             }
             out.WriteU32(polygons);
             for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
-                WritePolygonRecord(out, *poly, {0, 0});
+                WritePolygonRecord(out, *poly, {0, 0}, mark);
             }
             out.WriteI32(group->tag);
         }
@@ -203,6 +258,11 @@ bool SavePolygonsFile(Job& job, const BOARD_LAYER_GROUPS& groups) {
     }
     NetlistCopper(job).savedPolygonsFile = path;
     return true;
+}
+
+bool SavePreparedPolygonsFile(Job& job, BOARD_LAYER_GROUPS& groups) {
+    PrepareGroupsAsRead(groups);
+    return SavePolygonsFile(job, groups);
 }
 
 bool ReadPolygonsFile(BOARD_LAYER_GROUPS& groups, const std::string& path) {

@@ -34,11 +34,17 @@ NETLIST_COPPER_STATE& NetlistCopper(Job& job);
 
 inline constexpr int kPolygonsFileVersion = 1;
 
+// Normalises and cleans the groups as ReadPolygonsFile would, once, so that
+// the file written of them reads back as they are, without that work.
+void PrepareGroupsAsRead(BOARD_LAYER_GROUPS& groups);
 // The groups of the conductive board layers (the first layer of a board
 // layer gives its type) into a new temporary polygons file, which becomes
 // the job's saved one (the old one deleted). False, no file, when writing
 // failed.
 bool SavePolygonsFile(Job& job, const BOARD_LAYER_GROUPS& groups);
+// An extraction's groups prepared and saved: the reads that follow, one per
+// use, then skip the cleaning.
+bool SavePreparedPolygonsFile(Job& job, BOARD_LAYER_GROUPS& groups);
 // The file's groups into the table (emptied first), coordinates scaled when
 // the file's units system is not the database's. Nothing in the file is
 // trusted: signature, version, board-layer numbers, counts against the

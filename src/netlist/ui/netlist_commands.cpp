@@ -23,6 +23,7 @@
 #include "netlist/connectivity/connectivity_tool.hpp"
 #include "netlist/extract/contour_extraction.hpp"
 #include "netlist/extract/contour_options.hpp"
+#include "netlist/extract/vector_netlist.hpp"
 #include "netlist/holepath/hole_path_command.hpp"
 #include "netlist/polygons/polygons_file.hpp"
 #include "netlist/ui/contour_options_dialog.hpp"
@@ -152,6 +153,9 @@ void InstallNetlistCommands() {
     NetInformationReset() = ResetNetlistState;
     ModuleEngines().extractNetlistContour = [](bool lloydDoyle, const std::string& options) {
         return ExtractNetsCommand(CurrentJob(), lloydDoyle, options.c_str());
+    };
+    ModuleEngines().extractNetlistVector = [](const std::string& options) {
+        return ExtractVectorNetlist(CurrentJob(), false, options);
     };
 }
 

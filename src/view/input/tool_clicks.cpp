@@ -2,21 +2,27 @@
 
 #include "board/edit/edit_command_scope.hpp"
 #include "board/edit/work_banks.hpp"
+#include "board/elements/element_outlines.hpp"
 #include "board/job.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/document_services.hpp"
 #include "board/walks/action_context.hpp"
+#include "edit/clip/element_clipping.hpp"
 #include "edit/edit_overlay.hpp"
 #include "edit/layer_moves.hpp"
 #include "edit/text/dimension_texts.hpp"
+#include "edit/traces/chamfer_commands.hpp"
 #include "edit/traces/trace_repair.hpp"
+#include "edit/traces/trace_replacement.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "geometry/arcs/arc.hpp"
+#include "geometry/polygon/group_repair.hpp"
+#include "geometry/primitives/segment_records.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -37,6 +43,7 @@
 #include "view/input/two_point_transform.hpp"
 #include "view/navigate/crosshair_tools.hpp"
 #include "view/navigation/view_hooks.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
 #include "view/overlays/crosshair_move.hpp"
@@ -47,6 +54,7 @@
 #include "view/selection/area_selection.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/element_insert.hpp"
+#include "view/selection/element_picking.hpp"
 #include "view/selection/pick_state.hpp"
 #include "view/selection/point_selection.hpp"
 #include "view/selection/selection_automation.hpp"
@@ -77,6 +85,9 @@ constexpr std::uint32_t kToolShavePad = 33765;
 constexpr std::uint32_t kToolSelectByPickedDCode = 34120;
 
 constexpr int kErrFrameNeeded = 150;
+constexpr int kErrCantPickTrace = 76;
+// The tag of a group entered as a region polygon.
+constexpr std::int32_t kRegionGroupTag = -64;
 constexpr int kErrMoveByZero = 86;
 // A frame narrower or lower than this many millimetres of screen is a click.
 constexpr double kSmallestFrameMm = 1.5;
@@ -138,6 +149,8 @@ void FrameDrawn(Job& job, VIEW_STATE& view, TOOL_STATE& state, const lRECT& box,
     }
 }
 
+void SplitTraceClick(Job& job, VIEW_STATE& view, const CLICK_KEYS& keys);
+
 void FrameClicked(Job& job, VIEW_STATE& view, TOOL_STATE& state, std::uint32_t command,
                   const CLICK_KEYS& keys) {
     switch (command) {
@@ -153,7 +166,7 @@ void FrameClicked(Job& job, VIEW_STATE& view, TOOL_STATE& state, std::uint32_t c
     case kToolSelectByLine:
         break;
     case kToolClipActive:
-        ClipActiveByBox(job, {view.crosshair, view.crosshair}, NoModifier(keys), false);
+        SplitTraceClick(job, view, keys);
         break;
     default:
         ReportError(kErrFrameNeeded);
@@ -205,9 +218,37 @@ std::optional<EditMode> ShapeModeOf(std::uint32_t command) {
         return kEditInsertCircle;
     case kToolInsertArrow:
         return kEditInsertArrow;
+    case kToolBreakByLine:
+        return kEditBreakByLine;
     default:
         return std::nullopt;
     }
+}
+
+std::optional<EditMode> ArcModeOf(std::uint32_t command) {
+    switch (command) {
+    case kToolInsertArc3Point:
+        return kEditInsertArc3Point;
+    case kToolInsertArcChordTangent:
+        return kEditInsertArcChordTangent;
+    case kToolInsertArcChordPoint:
+        return kEditInsertArcChordPoint;
+    case kToolInsertArcCenter:
+        return kEditInsertArcCenter;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The draw (or only a straight one) nearest the crosshair.
+bool PickTraceAtCrosshair(Job& job, const VIEW_STATE& view, ELEMENT_REC& picked,
+                          bool straightOnly) {
+    ThePickState().search.clickPoint = view.crosshair;
+    return PickTraceOrArc(job, picked, false, straightOnly);
+}
+
+bool IsElbowTool(std::uint32_t command) {
+    return command == kToolInsertElbow || command == kToolInsertElbow90;
 }
 
 // The arrow with its head at the first point, in one edit step.
@@ -224,56 +265,272 @@ void InsertArrow(Job& job, const END_PTS& points) {
     });
 }
 
-// The rectangle from its two corners as a closed chain of traces or as a
+// The traces of the active layers that the line crosses cut there, in one
+// edit step.
+void CutAlongLine(Job& job, const END_PTS& line) {
+    const CurrentJobScope current(job);
+    CutElementsAlongLine(line);
+}
+
+// The rectangle from its corners as a closed chain of traces or as a
 // polygon, the circle about its centre as a full-circle draw or a round
 // polygon. A rectangle without area beeps; a circle of radius 0 gives nothing.
-void InsertShape(Job& job, EditMode mode, const END_PTS& points) {
+void InsertShape(Job& job, EditMode mode, const std::vector<lPOINT>& points) {
     if (mode == kEditInsertArrow) {
-        InsertArrow(job, points);
+        InsertArrow(job, {points[0], points[1]});
         return;
     }
-    const lRECT box = lRECT::FromCorners(points);
+    if (mode == kEditBreakByLine) {
+        CutAlongLine(job, {points[0], points[1]});
+        return;
+    }
     const bool round = mode == kEditInsertRoundPolygon || mode == kEditInsertCircle;
-    const auto radius = static_cast<std::int32_t>(
-        std::lround(points.start.DistanceToD(points.end.x, points.end.y)));
-    if (!round && (box.minx == box.maxx || box.miny == box.maxy)) {
+    if (!round && points.size() != 4) {
         BeepWarning();
         return;
     }
     ELEMENT_REC rec;
     switch (mode) {
     case kEditInsertOutlineRect: {
-        const lPOINT corners[] = {{box.minx, box.miny},
-                                  {box.maxx, box.miny},
-                                  {box.maxx, box.maxy},
-                                  {box.minx, box.maxy},
-                                  {box.minx, box.miny}};
+        const lPOINT corners[] = {points[0], points[1], points[2], points[3], points[0]};
         InsertTracePath(job, ThePickState(), corners);
         return;
     }
     case kEditInsertRectPolygon:
         rec.kind = kRegionKind;
-        rec.group = std::make_unique<lPOLYGROUP>(lPOLY(box));
+        rec.group = std::make_unique<lPOLYGROUP>(lPOLY(points.data(), 4));
         break;
-    case kEditInsertRoundPolygon:
-        rec.kind = kRegionKind;
-        rec.group = std::make_unique<lPOLYGROUP>(lPOLY(points.start.x, points.start.y, 2 * radius));
-        break;
-    default:
-        rec.kind = kArc;
-        rec.arc = lARC::SetCircle(points.start, radius);
+    default: {
+        const auto radius =
+            static_cast<std::int32_t>(std::lround(points[0].DistanceToD(points[1].x, points[1].y)));
+        if (radius == 0) {
+            return;
+        }
+        if (mode == kEditInsertRoundPolygon) {
+            rec.kind = kRegionKind;
+            rec.group = std::make_unique<lPOLYGROUP>(lPOLY(points[0].x, points[0].y, 2 * radius));
+        } else {
+            rec.kind = kArc;
+            rec.arc = lARC::SetCircle(points[0], radius);
+        }
         break;
     }
-    if (radius > 0) {
+    }
+    InsertElementRecord(job, ThePickState(), rec, true);
+}
+
+// Shift at a rectangle's first click asks for three clicks: the rectangle
+// turned to its first edge.
+void ShapeInsertClick(Job& job, VIEW_STATE& view, EditMode mode, const CLICK_KEYS& keys) {
+    if (const std::optional<std::vector<lPOINT>> shape =
+            TheEditOverlay().ShapeClick(mode, GetOperationPoint(view), keys.shift)) {
+        InsertShape(job, mode, *shape);
+    }
+}
+
+// The third click inserts the arc the rubber band shows.
+void ArcInsertClick(Job& job, VIEW_STATE& view, EditMode mode) {
+    if (const std::optional<lARC> arc = TheEditOverlay().ArcClick(mode, GetOperationPoint(view))) {
+        ELEMENT_REC rec;
+        rec.kind = kArc;
+        rec.arc = *arc;
         InsertElementRecord(job, ThePickState(), rec, true);
     }
 }
 
-void ShapeInsertClick(Job& job, VIEW_STATE& view, EditMode mode) {
-    if (const std::optional<END_PTS> shape =
-            TheEditOverlay().ShapeClick(mode, GetOperationPoint(view))) {
-        InsertShape(job, mode, *shape);
+// The first click picks the straight trace to bend, the second replaces it
+// by the legs through the elbow in one undo step.
+void ElbowClick(Job& job, VIEW_STATE& view, std::uint32_t command) {
+    const EditMode mode = command == kToolInsertElbow ? kEditInsertElbow : kEditInsertElbow90;
+    EDIT_OVERLAY& overlay = TheEditOverlay();
+    if (overlay.Mode() != mode) {
+        ELEMENT_REC picked;
+        if (!PickTraceAtCrosshair(job, view, picked, true) || picked.kind != kStraight) {
+            ReportError(kErrCantPickTrace, "");
+            return;
+        }
+        overlay.StartElbow(mode, picked, GetOperationPoint(view));
+        return;
     }
+    const std::vector<lPOINT> path = overlay.ElbowClick(GetOperationPoint(view));
+    const CurrentJobScope current(job);
+    ReplaceTraceWithPath(overlay.PickedTrace(), path, false);
+}
+
+bool IsChamferTool(std::uint32_t command) {
+    return command == kToolDragChamfer || command == kToolNewChamfer || command == kToolChamfer;
+}
+
+// Drag, new or (Ctrl with the all-round tool) delete, by the tool and keys.
+ChamferAction ChamferActionOf(std::uint32_t command, const CLICK_KEYS& keys) {
+    if (command == kToolNewChamfer || (command == kToolChamfer && keys.shift && !keys.ctrl)) {
+        return ChamferAction::kNew;
+    }
+    if (command == kToolChamfer && keys.ctrl && !keys.shift) {
+        return ChamferAction::kDelete;
+    }
+    return ChamferAction::kDrag;
+}
+
+// The first click picks the chamfer (a straight trace beside a corner for
+// a new one) and finds its rails; a deletion is done at once, else the
+// second click puts the chamfer where the rubber band shows it.
+void ChamferClick(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK_KEYS& keys) {
+    EDIT_OVERLAY& overlay = TheEditOverlay();
+    if (overlay.Mode() == kEditDragChamfer) {
+        const CurrentJobScope current(job);
+        overlay.ChamferClick(GetOperationPoint(view));
+        return;
+    }
+    const ChamferAction action = ChamferActionOf(command, keys);
+    const bool straightOnly = action == ChamferAction::kNew;
+    ELEMENT_REC picked;
+    if (!PickTraceAtCrosshair(job, view, picked, straightOnly)) {
+        ReportError(kErrCantPickTrace, straightOnly ? "linear " : "");
+        return;
+    }
+    const CurrentJobScope current(job);
+    const bool isArc = picked.kind == kArc;
+    const END_PTS ends =
+        isArc ? END_PTS{picked.arc.start + picked.arc.centre, picked.arc.end + picked.arc.centre}
+              : picked.segment;
+    std::vector<ELEMENT_REC> traces = LayerStraightTraces(picked.layer);
+    CHAMFER_START start = CHAMFER_EDIT::Start(action, ends, isArc, TraceEnds(traces),
+                                              view.crosshair, ChamferAsArcOption());
+    if (start.edit == nullptr) {
+        ErrorBoxText(start.refusal);
+        return;
+    }
+    const auto rail = [&](std::int32_t index) { return &traces[static_cast<std::size_t>(index)]; };
+    if (action == ChamferAction::kDelete) {
+        CommitChamfer({rail(start.edit->RailA()), rail(start.edit->RailB()), &picked},
+                      start.edit->Deleted());
+        return;
+    }
+    overlay.StartChamfer(std::move(start.edit), std::move(picked), std::move(traces),
+                         action == ChamferAction::kNew, GetOperationPoint(view));
+}
+
+std::optional<GroupMove> GroupMoveOf(std::uint32_t command) {
+    switch (command) {
+    case kToolMoveTracePair:
+        return GroupMove::kTracePair;
+    case kToolStretchVertex:
+        return GroupMove::kStretchVertex;
+    case kToolMoveKeepJunctions:
+        return GroupMove::kKeepJunctions;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The first click picks the straight trace and the traces joined to it; the
+// second moves them by the crosshair's way from the pick.
+void GroupMoveClick(Job& job, VIEW_STATE& view, GroupMove move) {
+    EDIT_OVERLAY& overlay = TheEditOverlay();
+    if (overlay.Mode() == static_cast<EditMode>(move)) {
+        const CurrentJobScope current(job);
+        overlay.GroupMoveClick(GetOperationPoint(view));
+        return;
+    }
+    ELEMENT_REC picked;
+    if (!PickTraceAtCrosshair(job, view, picked, true)) {
+        ReportError(kErrCantPickTrace, "linear ");
+        return;
+    }
+    const CurrentJobScope current(job);
+    std::vector<ELEMENT_REC> traces = LayerStraightTraces(picked.layer);
+    const MOVE_GROUP group = FindMoveGroup(move, picked.segment, view.crosshair, TraceEnds(traces));
+    overlay.StartGroupMove(move, std::move(picked), std::move(traces), group,
+                           GetOperationPoint(view));
+}
+
+// The first click picks the straight trace by its nearer end, the second
+// puts that end at the crosshair; a trace left as it was says so. A frame
+// dragged at the first step counts as a click.
+void StretchClick(Job& job, VIEW_STATE& view, TOOL_STATE& state) {
+    if (TheRubberFrame().shown) {
+        EndRubberFrame(view);
+    }
+    EDIT_OVERLAY& overlay = TheEditOverlay();
+    if (overlay.Mode() != kEditStretchTrace) {
+        ELEMENT_REC picked;
+        if (!PickTraceAtCrosshair(job, view, picked, true)) {
+            ReportError(kErrCantPickTrace, "");
+            return;
+        }
+        overlay.StartStretch(picked, view.crosshair);
+        state.step = 1;
+        return;
+    }
+    state.step = 0;
+    const END_PTS stretched = overlay.StretchClick(GetOperationPoint(view));
+    const ELEMENT_REC& picked = overlay.PickedTrace();
+    if (SameSegment(stretched, picked.segment)) {
+        BeepWarning();
+        SetStatusText("Trace was not modified");
+        return;
+    }
+    const CurrentJobScope current(job);
+    const ELEMENT_REC* old[] = {&picked};
+    ReplaceTraces(old, std::span<const END_PTS>(&stretched, 1));
+}
+
+// The vertex between the picked straight trace and the one other trace of
+// its D-code ending there goes: one trace runs from end to end.
+void DeleteVertexClick(Job& job, const VIEW_STATE& view) {
+    ELEMENT_REC picked;
+    if (!PickTraceAtCrosshair(job, view, picked, true)) {
+        return;
+    }
+    const CurrentJobScope current(job);
+    std::vector<ELEMENT_REC> traces = LayerStraightTraces(picked.layer);
+    std::erase_if(traces, [&](const ELEMENT_REC& t) { return t.dcode != picked.dcode; });
+    const VERTEX_JOIN join = FindVertexJoin(picked.segment, view.crosshair, TraceEnds(traces));
+    if (join.crowded) {
+        ErrorBoxText("More than two traces meet at this point");
+    } else if (join.partner >= 0) {
+        JoinTracesAtVertex(picked, traces[static_cast<std::size_t>(join.partner)], join.vertex);
+    }
+}
+
+// The clipping tool's click without a frame splits the straight trace at
+// the crosshair where the pick meets it: the piece from its start ends
+// selected, alone unless a modifier key adds it to the selection.
+void SplitTraceClick(Job& job, VIEW_STATE& view, const CLICK_KEYS& keys) {
+    ELEMENT_REC picked;
+    if (!PickTraceAtCrosshair(job, view, picked, true)) {
+        BeepWarning();
+        SetStatusText("Could not pick a straight trace. Drag a frame for other kinds of elements");
+        return;
+    }
+    const lPOINT at = PickedPoint(picked, false);
+    const CurrentJobScope current(job);
+    if (NoModifier(keys)) {
+        SetAllSelected(false);
+    }
+    const lPOINT path[] = {picked.segment.start, at, picked.segment.end};
+    if (ReplaceTraceWithPath(picked, path, true)) {
+        MoveCrosshair(view, at.x, at.y, CrosshairPoint::Database);
+    }
+}
+
+// Edges from click to click; a second click at the last vertex closes the
+// polygon, which comes in as the regions of its well-formed outline.
+void EdgePolygonClick(Job& job, VIEW_STATE& view) {
+    const std::optional<std::vector<lPOINT>> vertices =
+        TheEditOverlay().EdgePolygonClick(GetOperationPoint(view));
+    if (!vertices) {
+        return;
+    }
+    GroupListPtr groups(
+        new lPOLYGROUP(lPOLY(vertices->data(), static_cast<std::int32_t>(vertices->size()))));
+    groups->tag = kRegionGroupTag;
+    {
+        const CurrentJobScope current(job);
+        RepairPolyGroup(groups, false, PolygonRepairTolerance());
+    }
+    InsertRegionList(job, ThePickState(), std::move(groups));
 }
 
 // Each click inserts a flash of the insertion D-code at the point.
@@ -383,7 +640,11 @@ void TwoPointTransformClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state)
 } // namespace
 
 bool IsOverlayInsertionTool(std::uint32_t command) {
-    return IsTraceInsertTool(command) || ShapeModeOf(command).has_value();
+    return IsTraceInsertTool(command) || ShapeModeOf(command).has_value() ||
+           ArcModeOf(command).has_value() || IsElbowTool(command) ||
+           command == kToolInsertEdgePolygon || IsChamferTool(command) ||
+           GroupMoveOf(command).has_value() || command == kToolStretch ||
+           command == kToolStretchFromEnd;
 }
 
 void SayToolNotAvailable(std::uint32_t command) {
@@ -451,7 +712,21 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
     } else if (IsTraceInsertTool(state.command)) {
         TraceInsertClick(job, view, state.command);
     } else if (const std::optional<EditMode> shape = ShapeModeOf(state.command)) {
-        ShapeInsertClick(job, view, *shape);
+        ShapeInsertClick(job, view, *shape, keys);
+    } else if (const std::optional<EditMode> arc = ArcModeOf(state.command)) {
+        ArcInsertClick(job, view, *arc);
+    } else if (IsElbowTool(state.command)) {
+        ElbowClick(job, view, state.command);
+    } else if (state.command == kToolInsertEdgePolygon) {
+        EdgePolygonClick(job, view);
+    } else if (IsChamferTool(state.command)) {
+        ChamferClick(job, view, state.command, keys);
+    } else if (state.command == kToolDeleteVertex) {
+        DeleteVertexClick(job, view);
+    } else if (state.command == kToolStretch || state.command == kToolStretchFromEnd) {
+        StretchClick(job, view, state);
+    } else if (const std::optional<GroupMove> move = GroupMoveOf(state.command)) {
+        GroupMoveClick(job, view, *move);
     } else if (state.command == kToolInsertPad) {
         PadInsertClick(job, view);
     } else if (state.command == kToolTrimPair) {

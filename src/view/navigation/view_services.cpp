@@ -7,6 +7,7 @@
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/overlays/view_frame.hpp"
 #include "view/render/renderer.hpp"
 #include "view/selection/crosshair_alignment.hpp"
 #include "view/selection/current_state.hpp"
@@ -18,6 +19,14 @@ namespace kv::view {
 
 bool ViewBoardServices::ZoomToBox(const lRECT& box) {
     return view::ZoomToBox(TheView(), box);
+}
+
+void ViewBoardServices::ShowPoint(lPOINT point) {
+    ShowPointInView(TheView(), point.x, point.y, true);
+}
+
+lRECT ViewBoardServices::FrameRect() {
+    return TheFrame().rect;
 }
 
 std::uint8_t ViewBoardServices::DisplayFlags() {

@@ -11,6 +11,9 @@ namespace kv::view {
 class ViewBoardServices : public BoardViewServices {
 public:
     bool ZoomToBox(const lRECT& box) override;
+    void ShowPoint(lPOINT point) override;
+    // The reference frame the user drew.
+    lRECT FrameRect() override;
     void FitViewToData() override;
     // The element-kind display bits of the render settings.
     std::uint8_t DisplayFlags() override;

@@ -3,6 +3,7 @@
 #include "edit/edit_overlay.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/overlays.hpp"
+#include "view/overlays/poly_path_painting.hpp"
 #include "view/overlays/view_labels.hpp"
 
 #include <string>
@@ -22,6 +23,19 @@ public:
     }
     void XorDistanceLabel(lPOINT from, lPOINT to, const std::string& secondText) override {
         DrawDistanceLabel(from.x, from.y, to.x, to.y, secondText);
+    }
+    void XorPolyGroups(const lPOLYGROUP* list, bool fill) override {
+        if (RENDER_TARGET* target = OverlayTarget()) {
+            const GroupListPtr pixels = GroupListToPixels(list, TheView());
+            PaintPolyGroupList(pixels.get(), {*target, OverlayPenColour(), true}, fill);
+        }
+    }
+    void XorPath(const lPOLY& path) override {
+        if (RENDER_TARGET* target = OverlayTarget()) {
+            lPOLY pixels(path);
+            PolygonToPixels(pixels, TheView());
+            PaintPolyPath(pixels, {*target, OverlayPenColour(), true});
+        }
     }
 };
 

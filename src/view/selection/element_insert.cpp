@@ -43,11 +43,11 @@ void RecordInsertion(const ELEMENT_REC& rec) {
     FileService().RecordMacroStatementCode(kMacroInsertElement, arguments);
 }
 
-// The new elements committed unselected in one undo step and counted.
-void CommitInserted(Job& job, std::int32_t added) {
+// The new elements committed in one undo step and counted.
+void CommitInserted(Job& job, std::int32_t added, bool select = false) {
     if (added > 0) {
         CurrentJobScope current(job);
-        CommitEditAndRedraw(false);
+        CommitEditAndRedraw(select);
         ShowCountMessage(added, "element", "inserted", false);
     }
 }
@@ -87,6 +87,23 @@ void InsertElementRecord(Job& job, const VIEW_PICK_STATE& pick, ELEMENT_REC& rec
     rec.sublayer = -1;
     RecordInsertion(rec);
     CommitInserted(job, InsertRecordInLayers(job, pick, rec, LayersForInsert(job), chooseSublayer));
+}
+
+std::int32_t InsertRegionList(Job& job, const VIEW_PICK_STATE& pick, GroupListPtr groups) {
+    std::int32_t added = 0;
+    while (groups != nullptr && !lPOLYGROUP::IsDegenerate(groups.get())) {
+        lPOLYGROUP* next = groups->next;
+        groups->next = nullptr;
+        ELEMENT_REC rec;
+        rec.kind = kRegionKind;
+        rec.group = std::unique_ptr<lPOLYGROUP>(groups.release());
+        groups.reset(next);
+        rec.dcode = GetInsertDCodeIndex(job, pick);
+        rec.sublayer = -1;
+        added += InsertRecordInLayers(job, pick, rec, LayersForInsert(job), true);
+    }
+    CommitInserted(job, added, true);
+    return added;
 }
 
 std::int32_t InsertTracePath(Job& job, const VIEW_PICK_STATE& pick, std::span<const lPOINT> path) {

@@ -9,6 +9,7 @@
 #include "view/navigate/layer_stepping.hpp"
 #include "view/navigation/view_pan.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/overlays/crosshair_move.hpp"
 #include "view/overlays/rubber_frame.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/ui/view_window.hpp"
@@ -228,9 +229,18 @@ void CZorb7View::RunKeyCell(const KEY_CELL& cell) {
     case KeyAction::kCriterion:
         SetSelectionCriterionByCode(CurrentJob(), static_cast<std::uint8_t>(cell.value), true);
         break;
+    case KeyAction::kAlignNextVertex:
+        // The crosshair onto the entered vertex nearest to it in the window.
+        if (const std::optional<lPOINT> vertex = TheEditOverlay().NearestEnteredVertex(
+                TheView().crosshair, TheView().visibleWindow)) {
+            MoveCrosshair(TheView(), vertex->x, vertex->y, CrosshairPoint::Database);
+        } else {
+            BeepWarning();
+        }
+        break;
     default:
-        // The outline walk, the vertex alignment, the bar fields and the
-        // kept state byte belong to parts not built yet.
+        // The outline walk, the bar fields and the kept state byte belong
+        // to parts not built yet.
         break;
     }
 }

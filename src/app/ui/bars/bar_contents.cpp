@@ -39,11 +39,21 @@ QAction* ButtonAction(CommandTable& commands, const BarButton& button, const QIc
     return action;
 }
 
-void FillIconBar(QToolBar& bar, BarId id, CommandTable& commands, int iconSize) {
-    bar.setIconSize(QSize(iconSize, iconSize));
-    for (const BarButton& button : BarButtons(id)) {
-        bar.addAction(ButtonAction(commands, button, BarIcon(button.icon)));
+// The button's drawing at the size, with its own disabled and hot images
+// where the table gives them, else its normal image in that state too (not
+// the look Qt would derive); null when there is no drawing.
+QIcon IconBarIcon(const BarButton& button, int size) {
+    const QIcon drawn = BarIcon(button.icon);
+    if (drawn.isNull()) {
+        return drawn;
     }
+    const QPixmap normal = drawn.pixmap(size, size);
+    QIcon icon;
+    icon.addPixmap(normal, QIcon::Normal);
+    icon.addPixmap((button.looks & kOwnDisabledImage) != 0 ? GreyedImage(normal) : normal,
+                   QIcon::Disabled);
+    icon.addPixmap((button.looks & kOwnHotImage) != 0 ? LitImage(normal) : normal, QIcon::Active);
+    return icon;
 }
 
 void FillAddOnBar(QToolBar& bar, CommandTable& commands) {
@@ -91,6 +101,20 @@ void FillDialogButtonBar(QToolBar& bar, BarId id, CommandTable& commands,
 
 } // namespace
 
+void LoadIcons(QToolBar& bar, std::span<const BarButton> table, CommandTable& commands, int size) {
+    bar.setIconSize(QSize(size, size));
+    for (const BarButton& button : table) {
+        if (button.id == 0) {
+            break;
+        }
+        QAction* action = ButtonAction(commands, button, IconBarIcon(button, size));
+        bar.addAction(action);
+        if (QWidget* shown = bar.widgetForAction(action)) {
+            shown->setFixedSize(size + 11, size + 6);
+        }
+    }
+}
+
 int ToolbarIconSize() {
     const std::int32_t size = CamSettings().Get(settings::kToolbarIconSize);
     for (const int allowed : {16, 24, 32, 48}) {
@@ -105,7 +129,7 @@ void BuildButtonBars(const MainFrameBars& bars, CommandTable& commands, int icon
                      std::function<std::string()> gridSpacingText) {
     for (const BarId id :
          {BarId::kMain, BarId::kEditing, BarId::kInsert, BarId::kRouting, BarId::kMacro}) {
-        FillIconBar(*bars.ToolBar(id), id, commands, iconSize);
+        LoadIcons(*bars.ToolBar(id), BarButtons(id), commands, iconSize);
     }
     FillAddOnBar(*bars.ToolBar(BarId::kAddOns), commands);
     FillDialogButtonBar(*bars.ToolBar(BarId::kScreen), BarId::kScreen, commands, gridSpacingText);

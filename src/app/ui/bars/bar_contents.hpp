@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/ui/bars/bar_buttons.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
 
 #include <functional>
+#include <span>
 #include <string>
+
+class QToolBar;
 
 namespace kv {
 
@@ -12,6 +16,10 @@ class CommandTable;
 // The icon size the settings record asks for, 24 when it holds none of 16,
 // 24, 32 and 48.
 int ToolbarIconSize();
+
+// The table's buttons, up to a row of command 0, on an icon toolbar: each
+// (size + 11) x (size + 6) pixels, its images size x size (see IconBarIcon).
+void LoadIcons(QToolBar& bar, std::span<const BarButton> table, CommandTable& commands, int size);
 
 // Fills the icon toolbars (Main, Editing, Insert, Routing, Macro) at the
 // given icon size, the AddOns bar and the button rows of the Screen and

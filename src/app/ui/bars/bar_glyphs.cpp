@@ -1,6 +1,7 @@
 #include "app/ui/bars/bar_glyphs.hpp"
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
@@ -49,6 +50,31 @@ QIcon NamePlateGlyph(const QString& name) {
     painter.setPen(Qt::white);
     painter.drawText(plate, Qt::AlignCenter, name);
     return QIcon(pixmap);
+}
+
+QPixmap GreyedImage(const QPixmap& normal) {
+    QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // Grey lifted towards white, at half the opacity.
+            const int grey = 128 + qGray(line[x]) / 2;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) / 2);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+QPixmap LitImage(const QPixmap& normal) {
+    QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor lit = QColor::fromRgba(line[x]).lighter(130);
+            line[x] = qRgba(lit.red(), lit.green(), lit.blue(), qAlpha(line[x]));
+        }
+    }
+    return QPixmap::fromImage(image);
 }
 
 } // namespace kv

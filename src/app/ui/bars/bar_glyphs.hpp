@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 namespace kv {
@@ -11,5 +12,9 @@ namespace kv {
 QIcon LetteredGlyph(const QString& letters, QColor tint, int size);
 // A wide plate with a module's name, for the AddOns bar.
 QIcon NamePlateGlyph(const QString& name);
+// An icon bar button's own disabled image: its normal image in faded grey.
+QPixmap GreyedImage(const QPixmap& normal);
+// An icon bar button's own hot image: its normal image lit up.
+QPixmap LitImage(const QPixmap& normal);
 
 } // namespace kv

@@ -13,6 +13,7 @@
 #include "edit/pads/unused_pad_selection.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/ui/number_dialogs.hpp"
+#include "io/import/import_readers.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "view/input/tool_control.hpp"
 
@@ -150,13 +151,16 @@ void EnforcePadSpacing() {
 
 void AddSingleModuleCommands(CommandTable& commands) {
     const MODULE_ENGINES& engines = ModuleEngines();
-    commands.SetHooks(kCmdExtractNetlistVector,
-                      {[] {
-                           view::EndCurrentTool(CurrentJob(), false, view::kNoTool);
-                           ModuleEngines().extractNetlistVector();
-                       },
-                       [&engines] { return bool(engines.extractNetlistVector); },
-                       {}});
+    commands.SetHooks(kCmdExtractNetlistVector, {[] {
+                                                     view::EndCurrentTool(CurrentJob(), false,
+                                                                          view::kNoTool);
+                                                     ModuleEngines().extractNetlistVector({});
+                                                 },
+                                                 [&engines] {
+                                                     return engines.extractNetlistVector &&
+                                                            HasFileImporter(FileImporter::kNetlist);
+                                                 },
+                                                 {}});
     commands.SetHooks(kCmdEnforcePadSpacing,
                       {EnforcePadSpacing,
                        [&engines] { return engines.enforcePadSpacing && SelectionExists(); },

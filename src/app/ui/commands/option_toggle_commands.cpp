@@ -11,6 +11,7 @@
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "edit/edit_overlay.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -142,7 +143,9 @@ std::array<OptionToggle, 30> OptionToggles() {
          Writes(&F::showTextHorizontally), kAfterRedraw | kAfterFocus},
         {kCmdShowLayerTypeInLayersBar, [] { return LayersListOption(kLayersListShowTypesBit); },
          [](bool on) { SetLayersListOption(kLayersListShowTypesBit, on); }, kAfterLayerBars},
-        {kCmdClockwiseArcMode, Reads(&F::clockwiseArcs), Writes(&F::clockwiseArcs)},
+        // Checked while the arc tools turn clockwise.
+        {kCmdClockwiseArcMode, [] { return !TheEditOverlay().CounterClockwiseArcs(); },
+         [](bool on) { TheEditOverlay().SetCounterClockwiseArcs(!on); }},
         {kCmdSelectInside, Reads(&F::selectionInside), Writes(&F::selectionInside), kAfterFocus,
          kMacroSelectionInside},
         {kCmdSelectCrossing, SelectionCrossing, SetSelectionCrossingAndRecord, kAfterFocus},

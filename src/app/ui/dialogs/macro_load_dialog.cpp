@@ -8,19 +8,25 @@
 #include <QDialog>
 #include <QDir>
 #include <string>
+#include <utility>
 
 namespace kv {
 
-bool LoadMacroDialog(QWidget* parent) {
-    static std::string folder = QDir::currentPath().toStdString();
+CustomFileDialogSetup MacroFileDialogSetup(std::string title, std::string* folder) {
     CustomFileDialogSetup setup;
-    setup.title = "Load Macro";
+    setup.title = std::move(title);
     setup.defaultExtension = "bas";
     setup.filter = BuildFileDialogFilter(kNoAllFiles, {{"Macro files", "bas"}});
+    setup.folder = folder;
+    return setup;
+}
+
+bool LoadMacroDialog(QWidget* parent) {
+    static std::string folder = QDir::currentPath().toStdString();
+    CustomFileDialogSetup setup = MacroFileDialogSetup("Load Macro", &folder);
     if (TheMacroRecorder().macroName != kRecordedMacroName) {
         setup.fileName = TheMacroRecorder().macroName;
     }
-    setup.folder = &folder;
     CCustomFileDialog dialog(setup, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.Paths().empty()) {
         return false;

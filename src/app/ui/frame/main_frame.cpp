@@ -137,6 +137,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     BuildLayersBar(*bars_, commands_, *view_);
     BuildButtonBars(*bars_, commands_, ToolbarIconSize(),
                     [] { return view::FormatGridSpacing(false); });
+    scriptList_ =
+        std::make_unique<ScriptListBar>(*bars_->ToolBar(BarId::kScripts), commands_, registryRoot_);
     view_->SetCommandRoutes(PostCommandToMainFrame, SendCommandToMainFrame);
     view::InstallNavigatorWindows(*view_, PostCommandToMainFrame);
     view_->SetContextMenuSource({[this](int id) { return commands_.Find(id); },

@@ -6,6 +6,7 @@
 #include "app/shell/app_messages.hpp"
 #include "app/shell/idle_task_queue.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
+#include "app/ui/bars/script_list_bar.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/frame/app_message_poster.hpp"
 #include "app/ui/frame/autosave.hpp"
@@ -134,6 +135,7 @@ private:
     AppMessageDispatcher dispatcher_;
     view::CZorb7View* view_ = nullptr;
     std::unique_ptr<MainFrameBars> bars_;
+    std::unique_ptr<ScriptListBar> scriptList_;
     // The view's state scales with the job on a unit or resolution change.
     ViewJobScale jobScale_;
     int frameState_ = kFrameConstructed;
