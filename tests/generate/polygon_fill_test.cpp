@@ -1,6 +1,5 @@
 #include "../convert/convert_board.hpp"
 #include "board/edit/undo.hpp"
-#include "board/store/board_services.hpp"
 #include "convert/fill_driver.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
@@ -12,6 +11,7 @@
 #include "generate/fill/pen_polygon_fill.hpp"
 #include "generate/fill/polygon_fill.hpp"
 #include "generate/fill/polygon_fill_run.hpp"
+#include "recording_view.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -39,17 +39,6 @@ double Distance(lPOINT p, const END_PTS& s) {
     const double t = length2 == 0 ? 0 : std::clamp((px * dx + py * dy) / length2, 0.0, 1.0);
     return std::hypot(px - t * dx, py - t * dy);
 }
-
-// A view that gives a reference frame and keeps the points it is asked to
-// show.
-class RecordingView : public BoardViewServices {
-public:
-    lRECT FrameRect() override { return frame; }
-    void ShowPoint(lPOINT point) override { shown.push_back(point); }
-
-    lRECT frame{0, 0, 0, 0};
-    std::vector<lPOINT> shown;
-};
 
 class PolygonFillTest : public ConvertBoardTest {
 protected:

@@ -1,10 +1,12 @@
 #include "../convert/convert_board.hpp"
 #include "board/edit/undo.hpp"
 #include "convert/fill_driver.hpp"
+#include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "generate/fill/polygon_fill.hpp"
 #include "generate/fill/vent_run.hpp"
+#include "recording_view.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,7 @@ std::set<std::int32_t> Steps(const std::vector<std::int32_t>& values) {
 class VentTest : public ConvertBoardTest {
 protected:
     VentTest() {
+        SetBoardViewServices(&view);
         InstallPolygonFill();
         dcodes().SetDCodeShape(20, MakeShape(kShapePolygon, 1, 0));
         f = dcodes().GetDCodeIndex(20);
@@ -81,7 +84,10 @@ protected:
         request.size = Mm(1);
         request.layers.Set(1, true);
     }
-    ~VentTest() override { SetScanLineFill(nullptr); }
+    ~VentTest() override {
+        SetScanLineFill(nullptr);
+        SetBoardViewServices(nullptr);
+    }
 
     static std::int32_t Mm(double mm) { return RoundToInt(mm * (IsResolution1nm() ? 1e6 : 1e5)); }
 
@@ -103,6 +109,7 @@ protected:
                            [&](const std::string& t) { return t.find(text) != std::string::npos; });
     }
 
+    RecordingView view;
     std::uint32_t f = kNoDCode;
     VENT_OPTIONS options;
     VENT_REQUEST request;
@@ -312,7 +319,7 @@ TEST_F(VentTest, StarburstRayCounts) {
 
 // Even layers vent the odd wedges, odd layers the others: only the odd layer
 // vents across the vertical through the centre, and neither vents within
-// the bands along the rays.
+// the bands along the rays, nor outlines a wedge inside them.
 TEST_F(VentTest, StarburstWedgesAlternateWithTheLayer) {
     Square(10);
     options.starburstAngle = 45;
@@ -328,6 +335,10 @@ TEST_F(VentTest, StarburstWedgesAlternateWithTheLayer) {
                    std::max(s.start.x, s.end.x) > 0;
         });
         EXPECT_EQ(crosses, layer == 3);
+        // The wedges are outlined: draws along the rays join the lines.
+        EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [](const END_PTS& s) {
+            return s.start.y != s.end.y && s.start.x != s.end.x;
+        }));
         // Two rays per quarter, at 22.5 and 67.5 degrees from the vertical;
         // the band half width is the pen radius across the ray.
         for (const END_PTS& s : traces) {
@@ -374,6 +385,8 @@ TEST_F(VentTest, AnOpenOutlineAsksWhetherToGoOn) {
     platform.boxes.answers = {platform::BoxAnswer::No};
     EXPECT_FALSE(Run(VENT_KIND::Pads));
     EXPECT_TRUE(Shown("Open polygon found at"));
+    ASSERT_EQ(view.shown.size(), 1u);
+    EXPECT_TRUE(Shown(FormatPointInUnits(view.shown[0].x, view.shown[0].y, ", ", true)));
     EXPECT_FALSE(Shown("No polygons found"));
     EXPECT_TRUE(Flashes(2).empty());
 }

@@ -358,16 +358,17 @@ void FillPolygon(FILL_STATE& state, NESTED_POINT_POLYGON& polygon) {
         pitch = std::max(RoundToStep(RoundToInt(pitch), state.grid), state.grid);
     }
     RefuseEndlessWork(state, box, pitch);
-    // With elements inside, the outline is traced around them along the
-    // scan lines; else the offset polygons are the outline. Vents keep their
-    // lattice rows, so only a fill steps adaptively.
-    const bool traced = blocked && state.outlinesOn;
-    const bool adaptive = blocked && state.patternKind == kPatternPolygonFill &&
-                          (state.outlinesOnly || ((state.fillOptions & kFillVariableOverlap) != 0 &&
-                                                  state.overlapNotNegative));
     const bool starburst = state.patternKind == static_cast<std::uint8_t>(VENT_KIND::Starburst);
     const std::unique_ptr<STARBURST> rays =
         starburst ? std::make_unique<STARBURST>(state, box) : nullptr;
+    // With elements inside, the outline is traced around them along the
+    // scan lines; else the offset polygons are the outline. A starburst's
+    // wedges are always outlined, whatever the outline flags. Vents keep
+    // their lattice rows, so only a fill steps adaptively.
+    const bool traced = (blocked && state.outlinesOn) || starburst;
+    const bool adaptive = blocked && state.patternKind == kPatternPolygonFill &&
+                          (state.outlinesOnly || ((state.fillOptions & kFillVariableOverlap) != 0 &&
+                                                  state.overlapNotNegative));
     SCAN_GROUP scan{group,    blocked ? &obstacles : nullptr, box, pitch, rays.get(),
                     adaptive, traced && state.inward};
     if (!state.outlinesOnly) {

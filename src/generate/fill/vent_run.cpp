@@ -8,6 +8,7 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/walks/action_loop.hpp"
 #include "convert/fill_driver.hpp"
 #include "convert/polygon_rebuild.hpp"
@@ -137,6 +138,9 @@ void ClearVentLayers(const VENT_TARGETS& targets, const SET_OF_SMALL_INTS& sourc
 // outline when the user says so.
 bool ReportVentSearch(bool found, int openFlag, lPOINT openEnd, const lRECT* frame) {
     const bool open = found ? openFlag == kOpenEndDroppedVertices : openFlag != kNoOpenEndReported;
+    if (open) {
+        BoardViewService().ShowPoint(openEnd);
+    }
     if (open && !AskWarning(kWarnOpenPolygonAt, kAskYesDefault,
                             FormatPointInUnits(openEnd.x, openEnd.y, ", ", true))) {
         return false;
