@@ -1,9 +1,15 @@
 #include "../board/command_board.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_queries.hpp"
+#include "edit/edit_members.hpp"
 #include "edit/flash/draw_to_flash.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_object_fields.hpp"
+#include "script/automation/script_server_members.hpp"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,7 +83,7 @@ TEST_F(DrawToFlashTest, PaintedPadsBecomeFlashesOfOneNewDCodePerShape) {
     Stroke(11, {400 * kMilUnits, 0}, {600 * kMilUnits, 0});
     const std::size_t strokesLeft = 6;
 
-    EXPECT_EQ(ConvertStandaloneDrawnPads(options), 3);
+    EXPECT_EQ(ConvertDrawnPadsInSelection(options), 3);
     EXPECT_EQ(platform.StatusText(), "3 drawn pads converted. 2 new D Codes");
     const std::vector<std::string> elements = Elements();
     const std::vector<std::string> flashes(elements.end() - 3, elements.end());
@@ -90,7 +96,7 @@ TEST_F(DrawToFlashTest, PaintedPadsBecomeFlashesOfOneNewDCodePerShape) {
 TEST_F(DrawToFlashTest, AFlashThatDrawsThePadStaysAndIsCounted) {
     Pad({kSelectedBank, 1, 1}, {0, 0}, dcodes().GetDCodeIndex(13));
     Stroke(11, {-5 * kMilUnits, 0}, {5 * kMilUnits, 0});
-    EXPECT_EQ(ConvertStandaloneDrawnPads(options), 0);
+    EXPECT_EQ(ConvertDrawnPadsInSelection(options), 0);
     EXPECT_EQ(platform.StatusText(), "No drawn pads converted. One flashed pad detected");
     EXPECT_EQ(Elements(), (std::vector<std::string>{"flash D13 R 40 30 at 0,0"}));
 }
@@ -116,7 +122,7 @@ TEST_F(DrawToFlashTest, SizeLimitsInEitherOrderAndConcavePads) {
         options.size1 = c.size1;
         options.size2 = c.size2;
         options.options = c.options;
-        EXPECT_EQ(ConvertStandaloneDrawnPads(options), c.converted);
+        EXPECT_EQ(ConvertDrawnPadsInSelection(options), c.converted);
     }
 
     // An L of strokes: concave, so custom only with both option bits.
@@ -134,7 +140,7 @@ TEST_F(DrawToFlashTest, SizeLimitsInEitherOrderAndConcavePads) {
                    .size1 = 100 * kMilUnits,
                    .tolerance = 2 * kMilUnits,
                    .options = bits};
-        EXPECT_EQ(ConvertStandaloneDrawnPads(options), converted);
+        EXPECT_EQ(ConvertDrawnPadsInSelection(options), converted);
     }
 }
 
@@ -146,15 +152,114 @@ TEST_F(DrawToFlashTest, ADCodeThatCannotBeMadeLeavesTheStrokes) {
     }
     PaintedRectangle({0, 0});
     const std::vector<std::string> before = Snapshot();
-    EXPECT_EQ(ConvertStandaloneDrawnPads(options), -1);
+    EXPECT_EQ(ConvertDrawnPadsInSelection(options), -1);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(platform.StatusText(), "Drawn pads: conversion stopped, nothing changed");
 }
 
 TEST_F(DrawToFlashTest, NothingSelectedIsRefused) {
-    EXPECT_EQ(ConvertStandaloneDrawnPads(options), -1);
+    EXPECT_EQ(ConvertDrawnPadsInSelection(options), -1);
     ASSERT_FALSE(platform.BoxTexts().empty());
     EXPECT_EQ(platform.BoxTexts().back(), "Error 125:\nThere are no selected elements");
+}
+
+// Guide pads of D13 on layer 2, not selected.
+void GuidePad(lPOINT c) {
+    OpenRegion({kUnselectedBank, 2, 1}, kFlash, BoardDCodes().GetDCodeIndex(13));
+    AddFlashElement(c);
+}
+
+std::size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Only the strokes under a guide pad are pads; the guide pads stay.
+TEST_F(DrawToFlashTest, AGuideLayerChoosesThePads) {
+    PaintedRectangle({0, 0});
+    PaintedRectangle({200 * kMilUnits, 0});
+    PaintedRectangle({400 * kMilUnits, 0});
+    GuidePad({0, 0});
+    GuidePad({200 * kMilUnits, 0});
+    options.guideLayer = 2;
+    options.margin = kMilUnits;
+
+    EXPECT_EQ(ConvertDrawnPadsInSelection(options), 2);
+    EXPECT_EQ(platform.StatusText(), "2 drawn pads converted. 1 new D Codes");
+    const std::vector<std::string> elements = Elements();
+    EXPECT_EQ(CountOf(elements, "flash D13 R 40 30 at 0,0"), 1u);
+    EXPECT_EQ(CountOf(elements, "flash D13 R 40 30 at 200,0"), 1u);
+    EXPECT_EQ(CountOf(elements, "flash D500 R 40 30 at 0,0"), 1u);
+    EXPECT_EQ(CountOf(elements, "flash D500 R 40 30 at 200,0"), 1u);
+    EXPECT_EQ(elements.size(), 4u + 5u) << "the strokes without a guide pad stay";
+}
+
+// Guide areas smaller than the least size leave nothing to guide: error 141,
+// no status line, nothing changed.
+TEST_F(DrawToFlashTest, GuideAreasBelowTheSizeRangeAreRefused) {
+    PaintedRectangle({0, 0});
+    GuidePad({0, 0});
+    SetStatusText("before");
+    const std::vector<std::string> before = Snapshot();
+    options.guideLayer = 2;
+    options.size1 = 50 * kMilUnits;
+    options.size2 = 100 * kMilUnits;
+    EXPECT_EQ(ConvertDrawnPadsInSelection(options), -1);
+    EXPECT_EQ(Snapshot(), before);
+    ASSERT_FALSE(platform.BoxTexts().empty());
+    EXPECT_EQ(platform.BoxTexts().back(),
+              "Error 141:\nThere are no elements in selection matching guide layer 2");
+    EXPECT_EQ(platform.StatusText(), "before");
+}
+
+// The members check every argument before anything is recorded or changed.
+TEST_F(DrawToFlashTest, TheScriptMembersRefuseBadArgumentsAndRunGoodOnes) {
+    PaintedRectangle({0, 0});
+    GuidePad({0, 0});
+    DispatchTable table(ScriptServerMembers(), {});
+    BindEditMembers(table);
+    const auto invoke = [&table](const char* name, std::vector<ScriptVariant> arguments) {
+        ScriptObjectFields fields;
+        return table.Invoke(fields, *table.IdOfName(name), 1, arguments).ToLong();
+    };
+    // Lengths in mils: guideLayer, margin, minSize, maxSize, dCode, resolution,
+    // tolerance, options.
+    const auto guided = [](double margin, int layer, int dcode, double tolerance) {
+        return std::vector<ScriptVariant>{ScriptVariant(layer),     ScriptVariant(margin),
+                                          ScriptVariant(0.0),       ScriptVariant(100.0),
+                                          ScriptVariant(dcode),     ScriptVariant(0.0),
+                                          ScriptVariant(tolerance), ScriptVariant(0)};
+    };
+    struct CASE {
+        const char* name;
+        std::vector<ScriptVariant> arguments;
+        const char* box;
+    };
+    const CASE refused[] = {
+        {"guide layer 0", guided(1, 0, 500, 2),
+         "Error 136:\nActiveX arguments are out of range or invalid:\n\"0\""},
+        {"guide layer 256", guided(1, 256, 500, 2),
+         "Error 136:\nActiveX arguments are out of range or invalid:\n\"256\""},
+        {"margin beyond the coordinates", guided(1e12, 2, 500, 2),
+         "Error 136:\nActiveX arguments are out of range or invalid:\n\"1e+12\""},
+        {"D code 3", guided(1, 2, 3, 2), "Error 18:\nInvalid D Code number: 3"},
+        {"negative tolerance", guided(1, 2, 500, -1),
+         "Error 136:\nActiveX arguments are out of range or invalid:\n\"-1\""},
+    };
+    const std::vector<std::string> before = Snapshot();
+    for (const CASE& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(invoke("ConvertDrawnPads", c.arguments), -1);
+        ASSERT_FALSE(platform.BoxTexts().empty());
+        EXPECT_EQ(platform.BoxTexts().back(), c.box);
+        EXPECT_EQ(Snapshot(), before);
+    }
+    EXPECT_EQ(invoke("ConvertStandaloneDrawnPads",
+                     {ScriptVariant(0.0), ScriptVariant(100.0), ScriptVariant(4),
+                      ScriptVariant(0.0), ScriptVariant(-2.0), ScriptVariant(0)}),
+              -1);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(invoke("ConvertDrawnPads", guided(1, 2, 500, 2)), 1);
+    EXPECT_EQ(CountOf(Elements(), "flash D500 R 40 30 at 0,0"), 1u);
 }
 
 } // namespace

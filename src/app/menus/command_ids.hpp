@@ -514,6 +514,9 @@ enum CommandId : int {
     kCmdVentingFirst = 33054,
     kCmdVentingLast = 33060,
     kCmdGeneratePolygonOutlines = 33092,
+    // Convert Drawn Pads ▸ Global... and the run with the saved values.
+    kCmdConvertDrawnPadsGlobal = 33286,
+    kCmdConvertDrawnPadsSaved = 33289,
     kCmdFTracesToPolygons = 33224,
     kCmdPolygonsToFTraces = 33222,
     kCmdMakePolygonsWellFormed = 33282,

@@ -729,6 +729,8 @@ MenuModel SpecialModulesResource() {
         PopupItem("D&elete Pads", MenuOf({{"&Vector...", kCmdDeletePadsVector},
                                           {"Select &Unused Pads", kCmdSelectUnusedPads}})));
     menu.items.push_back(CommandItem("&Snap To Padmaster...", kCmdSnapToPadmaster));
+    menu.items.push_back(
+        PopupItem("Convert Dra&wn Pads", MenuOf({{"&Global...", kCmdConvertDrawnPadsGlobal}})));
     menu.items.push_back(PopupItem("F&ill F-Polygonal Outlines",
                                    MenuOf({{"&Solid...", kCmdPolygonFillFirst},
                                            {"&Outlines Only...", kCmdPolygonFillFirst + 1},
