@@ -193,6 +193,33 @@ TEST_F(DrawToFlashTest, AGuideLayerChoosesThePads) {
     EXPECT_EQ(elements.size(), 4u + 5u) << "the strokes without a guide pad stay";
 }
 
+// Scratch counts only where paint met the guide area first, and the guide
+// layer's own selected strokes are never converted.
+TEST_F(DrawToFlashTest, GuidedScratchNeedsPaintAndTheGuideLayerStays) {
+    PaintedRectangle({0, 0});
+    const auto strokeIn = [](int layer, int sublayer, lPOINT a, lPOINT b) {
+        OpenRegion({kSelectedBank, layer, sublayer}, kStraight, BoardDCodes().GetDCodeIndex(11));
+        AddStraightElement({a, b});
+    };
+    strokeIn(1, 2, {-5 * kMilUnits, 0}, {5 * kMilUnits, 0});
+    for (std::int32_t y = -10; y <= 10; y += 5) {
+        strokeIn(1, 2, {185 * kMilUnits, y * kMilUnits}, {215 * kMilUnits, y * kMilUnits});
+        strokeIn(2, 1, {385 * kMilUnits, y * kMilUnits}, {415 * kMilUnits, y * kMilUnits});
+    }
+    GuidePad({0, 0});
+    GuidePad({200 * kMilUnits, 0});
+    GuidePad({400 * kMilUnits, 0});
+    options.guideLayer = 2;
+
+    EXPECT_EQ(ConvertDrawnPadsInSelection(options), 1);
+    const std::vector<std::string> elements = Elements();
+    EXPECT_EQ(CountOf(elements, "flash D500 R 40 30 at 0,0"), 1u);
+    EXPECT_EQ(CountOf(elements, "draw D11 S 10 0 at -5,0"), 0u) << "scratch on a painted pad goes";
+    EXPECT_EQ(CountOf(elements, "draw D11 S 10 0 at 185,0"), 1u) << "scratch alone stays";
+    EXPECT_EQ(CountOf(elements, "draw D11 S 10 0 at 385,0"), 1u) << "the guide layer stays";
+    EXPECT_EQ(elements.size(), 3u + 1u + 5u + 5u);
+}
+
 // Guide areas smaller than the least size leave nothing to guide: error 141,
 // no status line, nothing changed.
 TEST_F(DrawToFlashTest, GuideAreasBelowTheSizeRangeAreRefused) {
