@@ -71,6 +71,10 @@ std::string VectorAngleText(lPOINT vector) {
     return FormatNumberTrimmed(degrees, kAngleDecimals);
 }
 
+bool IsStretchMode(EditMode mode) {
+    return mode == kEditStretchTrace || mode == kEditStretchTraceOrtho;
+}
+
 lPOINT OrthoSnap(lPOINT anchor, lPOINT crosshair) {
     // tan 67.5 and tan 22.5 degrees.
     constexpr double kSteep = 2.414213562373095;
@@ -136,9 +140,17 @@ void EDIT_OVERLAY::Draw() {
             painter_->XorLine(path[i - 1], path[i]);
         }
     }
-    if (IsTwoPointMode(mode_) || mode_ == kEditArcChord || mode_ == kEditStretchTrace ||
+    if (IsTwoPointMode(mode_) || mode_ == kEditArcChord ||
         (IsBoxMode(mode_) && threeClicks_ && !frameEdge_)) {
         painter_->XorLine(anchor_, cursor_);
+    }
+    if (IsStretchMode(mode_)) {
+        painter_->XorLine(anchor_, StretchedEnd(cursor_));
+    }
+    if (mode_ == kEditMoveArcEnd) {
+        if (const std::optional<lARC> arc = ArcWithEndAt(cursor_)) {
+            painter_->XorPath(ArcPath(*arc));
+        }
     }
     if (IsBoxMode(mode_) && (!threeClicks_ || frameEdge_)) {
         DrawClosedPath(PendingCorners());
@@ -165,7 +177,8 @@ void EDIT_OVERLAY::Draw() {
     if (mode_ == kEditDragChamfer) {
         DrawChamfer();
     }
-    if (mode_ >= kEditMoveTracePair && mode_ <= kEditMoveKeepJunctions) {
+    if (mode_ == kEditMoveParallel || mode_ == kEditMoveChamferGroup ||
+        (mode_ >= kEditMoveTracePair && mode_ <= kEditMoveKeepJunctions)) {
         for (const END_PTS& moved : MovedGroupAt(cursor_)) {
             painter_->XorLine(moved.start, moved.end);
         }
@@ -470,8 +483,8 @@ bool EDIT_OVERLAY::GroupMoveClick(lPOINT point) {
     return committed;
 }
 
-void EDIT_OVERLAY::StartStretch(const ELEMENT_REC& trace, lPOINT pick) {
-    StartElbow(kEditStretchTrace, trace, pick);
+void EDIT_OVERLAY::StartStretch(const ELEMENT_REC& trace, lPOINT pick, bool orthogonal) {
+    StartElbow(orthogonal ? kEditStretchTraceOrtho : kEditStretchTrace, trace, pick);
     Erase();
     const END_PTS& ends = picked_.segment;
     const bool endNearer = IsEndNearerToPoint(ends, pick.x, pick.y) != 0;
@@ -480,12 +493,43 @@ void EDIT_OVERLAY::StartStretch(const ELEMENT_REC& trace, lPOINT pick) {
     Draw();
 }
 
+void EDIT_OVERLAY::StartArcEndMove(const ELEMENT_REC& arc, lPOINT pick) {
+    StartElbow(kEditMoveArcEnd, arc, pick);
+    Erase();
+    picked_.arc = arc.arc;
+    const END_PTS ends{arc.arc.start + arc.arc.centre, arc.arc.end + arc.arc.centre};
+    arcEndMoves_ = IsEndNearerToPoint(ends, pick.x, pick.y) != 0;
+    Draw();
+}
+
+std::optional<lARC> EDIT_OVERLAY::ArcWithEndAt(lPOINT cursor) const {
+    lARC arc = picked_.arc;
+    if (!arc.StretchEnd(arcEndMoves_, Difference(cursor, anchor_))) {
+        return std::nullopt;
+    }
+    return arc;
+}
+
+std::optional<lARC> EDIT_OVERLAY::ArcEndClick(lPOINT point) {
+    Erase();
+    cursor_ = point;
+    const std::optional<lARC> moved = ArcWithEndAt(point);
+    mode_ = kEditReady;
+    Draw();
+    return moved;
+}
+
+lPOINT EDIT_OVERLAY::StretchedEnd(lPOINT cursor) const {
+    return mode_ == kEditStretchTraceOrtho ? OrthoSnap(anchor_, cursor) : cursor;
+}
+
 END_PTS EDIT_OVERLAY::StretchClick(lPOINT point) {
     Erase();
+    const END_PTS stretched{anchor_, StretchedEnd(point)};
     cursor_ = point;
     mode_ = kEditReady;
     Draw();
-    return {anchor_, point};
+    return stretched;
 }
 
 std::optional<std::vector<lPOINT>> EDIT_OVERLAY::EdgePolygonClick(lPOINT point) {

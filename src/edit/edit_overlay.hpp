@@ -58,7 +58,11 @@ enum EditMode : std::int32_t {
     kEditInsertArcCenter = 18,
     kEditArcChord = 19,
     kEditStretchTrace = 20,
+    kEditStretchTraceOrtho = 21,
+    kEditMoveArcEnd = 22,
     kEditDragChamfer = 25,
+    kEditMoveParallel = 29,
+    kEditMoveChamferGroup = 31,
     kEditMoveTracePair = 32,
     kEditStretchVertex = 33,
     kEditMoveKeepJunctions = 34,
@@ -74,6 +78,8 @@ std::string VectorAngleText(lPOINT vector);
 // vertical and diagonal directions (the borders at 22.5 and 67.5 degrees);
 // a diagonal keeps the smaller of the two extents.
 lPOINT OrthoSnap(lPOINT anchor, lPOINT crosshair);
+// A trace's end being dragged, freely or orthogonally.
+bool IsStretchMode(EditMode mode);
 // The corner of a 90-degree pair from a to p: (a.x, p.y) when the pair runs
 // vertically first, else (p.x, a.y).
 lPOINT PairCorner(lPOINT a, lPOINT p, bool verticalFirst);
@@ -157,10 +163,18 @@ public:
     // A stretch tool picked the straight trace by its end nearer the pick:
     // the rubber band runs from its other end, which stays, to the
     // crosshair.
-    void StartStretch(const ELEMENT_REC& trace, lPOINT pick);
+    // Orthogonally, the dragged end keeps to the horizontal, vertical and
+    // diagonal directions from the end that stays.
+    void StartStretch(const ELEMENT_REC& trace, lPOINT pick, bool orthogonal);
     // The stretch's second click: the trace from the end that stays to the
     // point; the tool waits for the next pick.
     END_PTS StretchClick(lPOINT point);
+    // A stretch tool picked an arc: its end nearer the pick follows the
+    // crosshair, the arc turned and scaled about its other end.
+    void StartArcEndMove(const ELEMENT_REC& arc, lPOINT pick);
+    // The arc's second click: the arc with its end moved (none when the
+    // move leaves the valid range); the tool waits for the next pick.
+    std::optional<lARC> ArcEndClick(lPOINT point);
     // A click of the edge polygon tool (13): a click away from the last
     // vertex enters the edge to it; a click on it closes the polygon when at
     // least two edges were entered (their vertices handed back, the tool at
@@ -229,6 +243,8 @@ private:
     void DrawHighlight();
     // The path of the trace insertion mode from the anchor to the cursor.
     std::vector<lPOINT> PendingPath() const;
+    lPOINT StretchedEnd(lPOINT cursor) const;
+    std::optional<lARC> ArcWithEndAt(lPOINT cursor) const;
     // The rectangle of a box mode to the cursor; empty without area.
     std::vector<lPOINT> PendingCorners() const;
     void DrawClosedPath(const std::vector<lPOINT>& corners);
@@ -259,8 +275,10 @@ private:
     EditMode arcMode_ = kEditIdle;
     END_PTS chord_{};
     bool ccwArcs_ = false;
-    // The trace an elbow tool bends.
+    // The trace an elbow tool bends, or the arc whose end moves (its end,
+    // not its start, when arcEndMoves_).
     ELEMENT_REC picked_;
+    bool arcEndMoves_ = false;
     // The chamfer being dragged, the traces its rails index, and whether the
     // picked trace is a chamfer to replace.
     std::unique_ptr<CHAMFER_EDIT> chamfer_;

@@ -62,6 +62,9 @@ public:
     virtual void RedrawViewIfChanged() {}
     // Invalidates the whole view whatever the view-changed flag says.
     virtual void RedrawView() {}
+    // The view drawn afresh and saved as a bitmap file in screen colours;
+    // false without a view or when the file could not be written.
+    virtual bool CaptureViewToBitmapFile(const std::string& /*path*/) { return false; }
 };
 
 // The settings subsystem installs the real one; until it exists this default

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace kv {
@@ -273,6 +274,40 @@ TEST_F(AutomationBusTest, ClientsCallMembersAndHearDone) {
               QStringLiteral("Kelvarine.Error.UnknownObject"));
     Frame().Commands().UpdateEnablers();
     EXPECT_FALSE(Frame().Commands().Find(kCmdMacroDone)->isEnabled());
+}
+
+// A client's memfd filled over the bus: the object's owner is the client's
+// process, so its own pid is taken and another's refused.
+TEST_F(AutomationBusTest, RenderBitmapFillsTheCallersMemfdOnly) {
+    if (!HasDaemon()) {
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    }
+    PrivateBus bus(root, BusEnvironment());
+    ASSERT_FALSE(bus.address.isEmpty());
+    system.environment.variables["DBUS_SESSION_BUS_ADDRESS"] = bus.address.toStdString();
+    ASSERT_TRUE(Start());
+    const QDBusConnection client = Client(bus.address);
+    ASSERT_TRUE(client.isConnected());
+    const QString object = CreateObject(client);
+    const int fd = memfd_create("client", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string fill(64 * 4, '\xAA');
+    ASSERT_EQ(write(fd, fill.data(), fill.size()), static_cast<ssize_t>(fill.size()));
+    const auto render = [&](int processId) {
+        return Answer(client, ObjectCall(object, QStringLiteral("RenderBitmap"),
+                                         {0.0, 0.0, 100.0, 1.0, 17, 10, QStringLiteral("1"), 0, fd,
+                                          processId}))
+            .toInt();
+    };
+    std::string bytes(fill.size(), '\0');
+    EXPECT_EQ(render(static_cast<int>(getppid())), 0);
+    ASSERT_EQ(pread(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(bytes, fill);
+    // An empty board layer: ten rows of four zero bytes.
+    EXPECT_EQ(render(static_cast<int>(getpid())), 4);
+    ASSERT_EQ(pread(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(bytes, std::string(10 * 4, '\0') + fill.substr(10 * 4));
+    close(fd);
 }
 
 // Only the user's own programs may call: the check is fed the user the bus

@@ -199,7 +199,7 @@ TEST_F(OptionToggleCommandsTest, EachToggleFlipsItsOptionMarkAndRecord) {
         {kCmdZoomOnSelectionCentre, frame(&FRAME_OPTIONS::zoomOnSelectionCentre), ""},
         {kCmdFourCornersMode, frame(&FRAME_OPTIONS::fourCornersMode),
          "\tCAM.FourCornersMode=%s\r\n"},
-        {kCmdOrthogonalStretchOnly, frame(&FRAME_OPTIONS::orthogonalStretchOnly), ""},
+        {kCmdOrthogonalStretchOnly, view::OrthogonalStretchOption, ""},
         {kCmdAutosetRelativeOrigin, frame(&FRAME_OPTIONS::autosetRelativeOrigin), ""},
         {kCmdRememberDirectories, frame(&FRAME_OPTIONS::rememberDirectories), ""},
         {kCmdFromLayersUsesCurrentDirectory, frame(&FRAME_OPTIONS::fromLayersUsesCurrentDirectory),

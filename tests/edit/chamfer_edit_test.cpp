@@ -83,6 +83,27 @@ TEST(ChamferEditTest, AnArcChamferIsTangentToTheRailsAndShrinksToTheVertex) {
     EXPECT_FALSE(shrunk->arc);
 }
 
+// An arc of a given radius at the corner touches both rails as far from the
+// vertex as the radius; a radius the rails are too short for gives none.
+TEST(ChamferEditTest, ARadiusArcFitsTheCornerOrNothing) {
+    const std::vector<END_PTS> traces{kRailA, kRailB};
+    for (const bool pickedB : {true, false}) {
+        CHAMFER_START start =
+            CHAMFER_EDIT::Start(ChamferAction::kNew, pickedB ? kRailB : kRailA, false, traces,
+                                pickedB ? lPOINT{100, 0} : lPOINT{0, 100}, true);
+        ASSERT_NE(start.edit, nullptr);
+        const std::optional<CHAMFER_POINTS> arc = start.edit->RadiusArc(200);
+        ASSERT_TRUE(arc && arc->arc);
+        const std::vector<lPOINT> ends{arc->p1, arc->p2};
+        EXPECT_TRUE(ends == (std::vector<lPOINT>{{0, 200}, {200, 0}}) ||
+                    ends == (std::vector<lPOINT>{{200, 0}, {0, 200}}));
+        EXPECT_EQ(arc->arc->centre, (lPOINT{200, 200}));
+        EXPECT_EQ(arc->arc->radius, 200);
+        EXPECT_TRUE(arc->arc->InSweep({-1, -1}));
+        EXPECT_FALSE(start.edit->RadiusArc(1001));
+    }
+}
+
 // An existing chamfer: dragged parallel to itself, or deleted with both
 // rails extended exactly to where their lines cross; parallel rails have no
 // such place.

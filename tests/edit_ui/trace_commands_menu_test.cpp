@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -453,8 +454,9 @@ TEST_F(TraceCommandsMenuTest, ShiftCtrlJTakesTheCrosshairToTheNearestEnteredVert
 
 // On a corner of two traces: a new chamfer dragged to its place, the
 // vertex deleted from either trace (the picked one's far end first), and
-// the clip tool's click splitting a trace, the vertex stretched; each one
-// undo step.
+// the clip tool's click splitting a trace, the vertex stretched, a trace
+// moved parallel to itself (by a point on it or by its end), a chamfer moved
+// with its rail; each one undo step.
 TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
     view::SetCrosshairFollowsMouseOption(true);
     const bool arcChamfers = view::ChamferAsArcOption();
@@ -468,6 +470,8 @@ TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
         std::vector<lPOINT> clicks;
         std::size_t draws;
         std::string kept;
+        // A trace no longer there, if any.
+        std::string gone = {};
     } tools[] = {
         {view::kToolNewChamfer, {{300'000, 100'000}, {300'000, 200'000}}, 3, "200000,400000 "},
         {view::kToolDeleteVertex, {{200'000, 130'000}}, 1, "200000,400000 800000,100000"},
@@ -477,6 +481,22 @@ TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
         {view::kToolStretch, {{750'000, 100'000}, {700'000, 300'000}}, 2, "200000,100000 "},
         // The vertex moved, the far ends kept.
         {view::kToolStretchVertex, {{300'000, 100'000}, {250'000, 150'000}}, 2, "200000,400000 "},
+        {view::kToolMoveParallel,
+         {{500'000, 100'000}, {500'000, 200'000}},
+         2,
+         "200000,400000 200000,100000",
+         "200000,100000 800000,100000"},
+        {view::kToolMoveParallelFromEnd,
+         {{750'000, 100'000}, {700'000, 300'000}},
+         2,
+         "200000,400000 200000,100000",
+         "200000,100000 800000,100000"},
+        // The picked trace meets the other at its start: both move.
+        {view::kToolMoveChamferGroup,
+         {{500'000, 100'000}, {500'000, 150'000}},
+         2,
+         "",
+         "200000,400000 200000,100000"},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.tool);
@@ -496,11 +516,149 @@ TEST_F(TraceCommandsMenuTest, ChamferVertexAndSplitToolsEditACorner) {
         EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [&](const std::string& d) {
             return d.starts_with(t.kept);
         })) << draws.front();
+        EXPECT_TRUE(t.gone.empty() ||
+                    std::none_of(draws.begin(), draws.end(),
+                                 [&](const std::string& d) { return d.starts_with(t.gone); }))
+            << draws.front();
         PressUndo();
         EXPECT_EQ(ElementsOfKind(kStraight), 2);
         view::StartTool(CurrentJob(), view::kNoTool, 0);
     }
     view::SetChamferAsArcOption(arcChamfers);
+}
+
+// With "Orthogonal Stretch Only" on, the stretched end keeps to the
+// horizontal through the end that stays when the crosshair is less than
+// 22.5 degrees off it, and to the diagonal between 22.5 and 67.5 degrees.
+TEST_F(TraceCommandsMenuTest, OrthogonalStretchKeepsTheDraggedEndOnItsDirections) {
+    view::SetCrosshairFollowsMouseOption(true);
+    view::SetOrthogonalStretchOption(true);
+    Trace({200'000, 100'000}, {800'000, 100'000}, kUnselectedBank);
+    view::StartTool(CurrentJob(), view::kToolStretch, 0);
+    RunQueuedEvents();
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    Frame().View().viewport()->repaint();
+    for (const lPOINT to : {lPOINT{700'000, 150'000}, lPOINT{500'000, 250'000}}) {
+        SCOPED_TRACE(to.y);
+        ClickViewAt({750'000, 100'000});
+        ClickViewAt(to);
+        std::vector<std::string> draws = Draws(kSelectedBank);
+        const std::vector<std::string> unselected = Draws(kUnselectedBank);
+        draws.insert(draws.end(), unselected.begin(), unselected.end());
+        ASSERT_EQ(draws.size(), 1U);
+        std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ASSERT_EQ(std::sscanf(draws.front().c_str(), "%d,%d %d,%d", &x1, &y1, &x2, &y2), 4)
+            << draws.front();
+        EXPECT_EQ(lPOINT(x1, y1), lPOINT(200'000, 100'000));
+        if (to.y == 150'000) {
+            EXPECT_EQ(y2, 100'000);
+        } else {
+            EXPECT_EQ(y2 - y1, x2 - x1);
+        }
+        PressUndo();
+    }
+    view::StartTool(CurrentJob(), view::kNoTool, 0);
+    view::SetOrthogonalStretchOption(false);
+}
+
+// The arc chamfer tool asks its radius as it starts, then puts an arc of
+// that radius into the corner picked, in one undo step; a corner its rails
+// are too short for is refused.
+TEST_F(TraceCommandsMenuTest, TheRadiusChamferToolRoundsACornerWithTheTypedRadius) {
+    view::SetCrosshairFollowsMouseOption(true);
+    Trace({200'000, 400'000}, {200'000, 100'000}, kUnselectedBank);
+    Trace({200'000, 100'000}, {800'000, 100'000}, kUnselectedBank);
+    UserSteps steps;
+    steps.Then(
+        "the tool", [] { return true; },
+        [this] { view::StartTool(CurrentJob(), view::kToolRadiusChamfer, 0); });
+    steps.Then(
+        "the radius",
+        [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Radius"; },
+        [] {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("0.1 mm"));
+            PressKey(Qt::Key_Return);
+        });
+    steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    ASSERT_EQ(view::Tools().current.command, view::kToolRadiusChamfer);
+    const std::int32_t radius = CamSettings().Get(settings::kRoutingChamferRadius);
+    EXPECT_GT(radius, 0);
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    Frame().View().viewport()->repaint();
+    ClickViewAt({300'000, 100'000});
+    EXPECT_EQ(Pane(1), "Arc inserted");
+    EXPECT_EQ(ElementsOfKind(kArc), 1);
+    std::vector<std::string> draws = Draws(kSelectedBank);
+    const std::vector<std::string> unselected = Draws(kUnselectedBank);
+    draws.insert(draws.end(), unselected.begin(), unselected.end());
+    std::sort(draws.begin(), draws.end());
+    EXPECT_EQ(draws, (std::vector<std::string>{
+                         FormatString("200000,400000 200000,%d", 100'000 + radius),
+                         FormatString("%d,100000 800000,100000", 200'000 + radius)}));
+    PressUndo();
+    EXPECT_EQ(ElementsOfKind(kArc), 0);
+    EXPECT_EQ(ElementsOfKind(kStraight), 2);
+    CamSettings().Set(settings::kRoutingChamferRadius, 400'000);
+    ClickViewAt({300'000, 100'000});
+    EXPECT_EQ(Pane(1), "Cannot insert arc here!");
+    EXPECT_EQ(ElementsOfKind(kArc), 0);
+    view::StartTool(CurrentJob(), view::kNoTool, 0);
+}
+
+// The arcs of layer 1 in both banks, each by its absolute ends.
+std::vector<END_PTS> ArcEnds() {
+    std::vector<END_PTS> arcs;
+    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        const LAYER_ENTRY& entry = Board().banks[bank].entries[1];
+        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+            for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+                for (const ELEMENT_RECORD* r = region->kind == kArc ? region->records : nullptr;
+                     r != nullptr; r = r->next) {
+                    const lARC& arc = static_cast<const ARC_RECORD*>(r)->arc;
+                    arcs.push_back({arc.start + arc.centre, arc.end + arc.centre});
+                }
+            }
+        }
+    }
+    return arcs;
+}
+
+// A stretch tool on an arc: the end nearer the pick follows the crosshair,
+// the other end stays, in one undo step.
+TEST_F(TraceCommandsMenuTest, TheStretchToolMovesTheNearerEndOfAnArc) {
+    view::SetCrosshairFollowsMouseOption(true);
+    const std::uint32_t d10 = Board().dcodes->GetOrAddDCodeIndex(10);
+    Board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 100, 0));
+    lARC quarter{};
+    quarter.centre = {500'000, 100'000};
+    quarter.start = {0, 300'000};
+    quarter.end = {300'000, 0};
+    quarter.InitArc(false);
+    OpenRegion({kUnselectedBank, 1, 1}, kArc, d10);
+    ASSERT_TRUE(AddArcElement(quarter));
+    RecountBankTopLayers(BankBit(kUnselectedBank));
+    view::StartTool(CurrentJob(), view::kToolStretch, 0);
+    RunQueuedEvents();
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    Frame().View().viewport()->repaint();
+    // 80 degrees round the quarter: nearer its end at (500000, 400000).
+    ClickViewAt({552'094, 395'442});
+    const lPOINT pick = view::TheView().crosshair;
+    ClickViewAt({452'094, 395'442});
+    const lPOINT to = view::TheView().crosshair;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::vector<END_PTS> arcs = ArcEnds();
+    ASSERT_EQ(arcs.size(), 1U);
+    const lPOINT kept{800'000, 100'000};
+    const lPOINT moved = arcs[0].start == kept ? arcs[0].end : arcs[0].start;
+    EXPECT_TRUE(arcs[0].start == kept || arcs[0].end == kept);
+    EXPECT_NEAR(moved.x, 500'000 + to.x - pick.x, 2);
+    EXPECT_NEAR(moved.y, 400'000 + to.y - pick.y, 2);
+    PressUndo();
+    EXPECT_EQ(ArcEnds(), (std::vector<END_PTS>{{{500'000, 400'000}, {800'000, 100'000}}}));
+    view::StartTool(CurrentJob(), view::kNoTool, 0);
 }
 
 } // namespace

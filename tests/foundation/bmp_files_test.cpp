@@ -176,11 +176,31 @@ TEST(BmpParse, MalformedFilesAreRefused) {
         {"huge width", WithField32(deep, 18, 0x7FFFFFFF)},
         {"huge height", WithField32(deep, 22, 0x7FFFFFFF)},
         {"colours used beyond the file", WithField32(deep, 46, 0xFFFFFFFF)},
+        {"image size smaller than the rows", WithField32(eight, 34, 8 * 3 - 1)},
+        {"height of the most negative number", WithField32(eight, 22, 0x80000000u)},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(ParseBitmapFile(c.file)) << c.what;
     }
     EXPECT_TRUE(ParseBitmapFile(eight));
+}
+
+// The same picture stored top row first reads like the bottom-up file.
+TEST(BmpParse, TopDownFileReadsLikeBottomUp) {
+    for (const int bitCount : {1, 8, 24}) {
+        const BMP_IMAGE image = PatternImage(bitCount);
+        const std::string bottomUp = BmpFileBytes(image, 0).value();
+        const std::size_t row = BmpRowBytes(7, bitCount);
+        const std::size_t offset = LoadLe32(BytesOf(bottomUp) + 10);
+        std::string topDown = WithField32(bottomUp, 22, static_cast<std::uint32_t>(-3));
+        for (std::size_t r = 0; r < 3; ++r) {
+            topDown.replace(offset + r * row, row, bottomUp, offset + (2 - r) * row, row);
+        }
+        const std::optional<BMP_IMAGE> back = ParseBitmapFile(topDown);
+        ASSERT_TRUE(back) << bitCount;
+        EXPECT_EQ(back->info.height, 3) << bitCount;
+        EXPECT_EQ(back->pixels, image.pixels) << bitCount;
+    }
 }
 
 TEST(BmpParse, FourBitFileWithoutColoursUsedGetsSixteenEntries) {

@@ -133,14 +133,11 @@ TEST(ArcSplit, QuadrantPiecesRunBetweenAxisPoints) {
 TEST(ArcStretch, ZeroOffsetChangesNothingAndAMoveKeepsTheOtherEnd) {
     lARC arc = ArcOf({100, 0}, {0, -100}, ORIGIN, 100);
     const lARC before = arc;
-    MOVE_OFFSET = {0, 0};
-    EXPECT_TRUE(arc.StretchEnd(true));
+    EXPECT_TRUE(arc.StretchEnd(true, {0, 0}));
     EXPECT_EQ(arc, before);
-    MOVE_OFFSET = {0, -100};
-    EXPECT_TRUE(arc.StretchEnd(true));
+    EXPECT_TRUE(arc.StretchEnd(true, {0, -100}));
     EXPECT_EQ(arc.start + arc.centre, (lPOINT{100, 0}));
     EXPECT_EQ(arc.end + arc.centre, (lPOINT{0, -200}));
-    MOVE_OFFSET = {0, 0};
 }
 
 TEST(EdgeOrder, CompareAlongAndMeasures) {

@@ -1,6 +1,7 @@
 #include "geometry/polygon/edge_chaining.hpp"
 #include "poly_test_shapes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -117,6 +118,34 @@ TEST(EdgeChaining, DuplicatedSideLeavesNoSpike) {
         ASSERT_EQ(result.polys.size(), 1U);
         EXPECT_EQ(result.polys.front().count, 4);
         EXPECT_EQ(result.report.droppedEdges, 1);
+    }
+}
+
+// A region read from a file whose last vertex was rounded one unit past its
+// first: the closing edge turns back over the first edge for that unit. From
+// whichever edge and in whichever direction a trace starts, and wherever the
+// turn lies, the loop is found.
+TEST(EdgeChaining, AClosingEdgeThatTurnsBackOverTheFirstKeepsTheLoop) {
+    for (const lPOINT mirror : {lPOINT{1, 1}, lPOINT{-1, 1}, lPOINT{1, -1}, lPOINT{-1, -1}}) {
+        std::vector<lPOINT> points{{0, 0}, {0, -1000}, {1000, -1000}, {1000, 0}, {0, -1}};
+        for (lPOINT& p : points) {
+            p = {p.x * mirror.x, p.y * mirror.y};
+        }
+        for (std::size_t start = 0; start < points.size(); ++start) {
+            for (const bool reversed : {false, true}) {
+                std::vector<lPOLY_EDGE> edges = Rotated(Ring(points), start);
+                if (reversed) {
+                    std::reverse(edges.begin(), edges.end());
+                    for (lPOLY_EDGE& edge : edges) {
+                        edge.Reverse();
+                    }
+                }
+                const CHAINED result = Chain(edges, 2, true, true);
+                ASSERT_EQ(result.polys.size(), 1U)
+                    << mirror.x << "," << mirror.y << " " << start << " " << reversed;
+                EXPECT_NEAR(std::abs(result.polys.front().SignedArea()), 1e6, 1000);
+            }
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
 #include "edit/ui/text_commands.hpp"
+#include "foundation/files/bmp_files.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/temp_area.hpp"
@@ -48,7 +49,9 @@
 #include "view/ui/view_window.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -201,10 +204,10 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportHpgl, "Import HPGL files", true},
         {kCmdImportDpf, "Import Barco DPF files", true},
         {kCmdImportOdb, "Import Valor ODB++ files", false},
-        {kCmdImportBitmap, "Import a bitmap file", false},
+        {kCmdImportBitmap, "Import a bitmap file", true},
         {kCmdImportDxf, "Import AutoCAD DXF files", true},
         {kCmdImportPdf, "Vector convertible part of Adobe pdf files", true},
-        {kCmdImportIpc2581, "", false},
+        {kCmdImportIpc2581, "", true},
         {kCmdImportGdsText, "Import flat GDS-TXT file", true},
         {kCmdImportNetlist, "Import from netlist file and generate pads/traces with net info",
          true},
@@ -381,6 +384,63 @@ TEST_F(ImportMenuTest, APdfPageFillsTheNextEmptyLayerAndTheViewFitsIt) {
     EXPECT_GT(extent.maxx - extent.minx, (shown.maxx - shown.minx) / 2) << "not lost in the view";
 }
 
+// File > Import > IPC-2581 File... on the three-step fixture: the step box
+// lists the steps in file order. Escape there leaves the job as it was; the
+// second step chosen with the keys comes in alone, its empty layers
+// compacted away, and the view shows it.
+TEST_F(ImportMenuTest, AnIpc2581FileImportsTheStepChosenInItsBox) {
+    Frame().Commands().UpdateEnablers();
+    ASSERT_TRUE(Frame().Commands().Find(kCmdImportIpc2581)->isEnabled());
+    const auto stepBox = [] {
+        auto* box = dynamic_cast<QInputDialog*>(QApplication::activeModalWidget());
+        return box != nullptr && IsExposed(box) ? box : nullptr;
+    };
+    for (const bool cancel : {true, false}) {
+        QString title;
+        QStringList listed;
+        UserSteps steps;
+        AddImportChoiceSteps(steps, kCmdImportIpc2581);
+        AddFileDialogSteps(steps, QStringLiteral(KV_TEST_DATA_DIR "/ipc2581"),
+                           QStringLiteral("three_steps.xml"))
+            .Then(
+                "the step box", [stepBox] { return stepBox() != nullptr; },
+                [&] {
+                    title = stepBox()->windowTitle();
+                    listed = stepBox()->comboBoxItems();
+                    if (cancel) {
+                        PressKey(Qt::Key_Escape);
+                    } else {
+                        PressKey(Qt::Key_Down);
+                        PressKey(Qt::Key_Return);
+                    }
+                })
+            .Then("the import done", [] { return TopWindow() == nullptr; }, {});
+        ASSERT_EQ(steps.Run(), "") << cancel;
+        EXPECT_EQ(title, QStringLiteral("Pick Step to Import"));
+        EXPECT_EQ(listed, (QStringList{"single", "board", "panel"}));
+        if (cancel) {
+            EXPECT_EQ(HighestUsedLayer(), 0);
+            for (int layer = 1; layer <= 4; ++layer) {
+                EXPECT_TRUE(IsLayerDescriptorDefault(LayerDesc(layer), layer)) << layer;
+            }
+            boxes.clear();
+            continue;
+        }
+        EXPECT_EQ(boxes, std::vector<std::string>{});
+        EXPECT_EQ(HighestUsedLayer(), 3);
+        EXPECT_EQ(GetLayerName(1), "BOTTOM");
+        EXPECT_EQ(GetLayerName(2), "Profile");
+        EXPECT_EQ(GetLayerName(3), "Drill Through");
+        EXPECT_TRUE(IsLayerDescriptorDefault(LayerDesc(4), 4));
+        // The board's 20 x 10 mm outline lies within the view.
+        const lRECT extent = GetLayerSetExtent(SingleLayerSet(2), true, true);
+        const lRECT shown = view::TheView().visibleWindow;
+        EXPECT_TRUE(extent.IsInside(shown))
+            << shown.minx << " " << shown.miny << " " << shown.maxx << " " << shown.maxy;
+        EXPECT_GT(extent.maxx - extent.minx, (shown.maxx - shown.minx) / 2) << "not lost";
+    }
+}
+
 // A DPF file chosen through File > Import > Barco DPF Files... fills the
 // next empty layer, named after the file.
 TEST_F(ImportMenuTest, ADpfFileFillsTheNextEmptyLayer) {
@@ -394,6 +454,28 @@ TEST_F(ImportMenuTest, ADpfFileFillsTheNextEmptyLayer) {
     EXPECT_EQ(HighestUsedLayer(), 1);
     EXPECT_EQ(GetLayerName(1), "pads.dpf");
     EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// A bitmap chosen through File > Import > Bitmap File... fills the next
+// empty layer with its copper, centred on the origin.
+TEST_F(ImportMenuTest, ABitmapFillsTheNextEmptyLayerWithItsCopper) {
+    BMP_IMAGE image = MakeBmpImage(8, 4, 1);
+    image.palette[1] = {255, 255, 255};
+    for (std::int32_t x = 0; x < 8; ++x) {
+        SetBmpPixelIndex(image, x, 1, 1);
+    }
+    ASSERT_TRUE(WriteBitmapFile(root + "/logo.bmp", image, 254));
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportBitmap);
+    AddFilesAnswer(steps, root, QStringLiteral("logo.bmp"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(HighestUsedLayer(), 1);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    const lRECT extent = GetLayerSetExtent(SingleLayerSet(1), true, true);
+    // The middle of an odd extent rounds to a unit.
+    EXPECT_LE(std::abs(extent.minx + extent.maxx), 1);
+    EXPECT_LE(std::abs(extent.miny + extent.maxy), 1);
+    EXPECT_GT(extent.maxx - extent.minx, 7 * (extent.maxy - extent.miny));
 }
 
 // Only the job file is imported, merged from the current layer on; the

@@ -392,17 +392,18 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
 // DXF... layer by layer, element by element in mm and as polygons in micron,
 // then read back through File ▸ Import ▸ AutoCAD DXF Files... into a new job
 // (File ▸ New): each layer covers the same area and has the same extent. A
-// script's Export "DXF" writes the bytes the menu wrote. F.SilkS is not
-// among them yet: element by element it reads back 0.6 % smaller.
+// script's Export "DXF" writes the bytes the menu wrote. F.SilkS holds a
+// region whose last vertex lies one unit past its first along its first edge.
 TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsDxfFromTheMenuReadsBackAsTheSameAreas) {
     KV_SKIP_WITHOUT_SAMPLES();
     const QString current = QDir::currentPath();
     const QString boardFolder =
         QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
-    const std::vector<std::string> names{
-        "chibi_2024-F.Cu.gbr",    "chibi_2024-B.Cu.gbr",    "chibi_2024-Edge.Cuts.gbr",
-        "chibi_2024-F.Paste.gbr", "chibi_2024-B.Paste.gbr", "chibi_2024-F.Mask.gbr",
-        "chibi_2024-B.Mask.gbr",  "chibi_2024-B.SilkS.gbr", "chibi_2024.drl"};
+    const std::vector<std::string> names{"chibi_2024-F.Cu.gbr",      "chibi_2024-B.Cu.gbr",
+                                         "chibi_2024-Edge.Cuts.gbr", "chibi_2024-F.Paste.gbr",
+                                         "chibi_2024-B.Paste.gbr",   "chibi_2024-F.Mask.gbr",
+                                         "chibi_2024-B.Mask.gbr",    "chibi_2024-F.SilkS.gbr",
+                                         "chibi_2024-B.SilkS.gbr",   "chibi_2024.drl"};
     const int count = static_cast<int>(names.size());
     QStringList quoted;
     for (const std::string& name : names) {

@@ -15,7 +15,6 @@ struct FRAME_OPTIONS {
     bool splashScreen = true;
     bool zoomOnSelectionCentre = false;
     bool fourCornersMode = false;
-    bool orthogonalStretchOnly = false;
     bool autosetRelativeOrigin = false;
     bool rememberDirectories = true;
     bool fromLayersUsesCurrentDirectory = false;

@@ -394,6 +394,12 @@ enum CommandId : int {
     kCmdVisibilityAndDisplay = 33462,
     kCmdAutoSnap = 33285,
     kCmdCopyViewToClipboard = 33710,
+    // View ▸ Save As Bitmap: the view, the view per board layer, the frame,
+    // the frame per board layer.
+    kCmdBitmapOfView = 33276,
+    kCmdBitmapOfViewByBoardLayer = 33277,
+    kCmdBitmapOfFrame = 33278,
+    kCmdBitmapOfFrameByBoardLayer = 33279,
     kCmdReadBlankouts = 33151,
     kCmdWriteBlankouts = 33153,
     kCmdUndo = 57643,

@@ -414,6 +414,11 @@ MenuModel ViewMenu() {
         CommandItem("Snap cursor to closest active element before operations...", kCmdAutoSnap));
     menu.items.push_back(
         CommandItem("Copy the current view to the clip&board", kCmdCopyViewToClipboard));
+    menu.items.push_back(PopupItem(
+        "Save As B&itmap", MenuOf({{"Current &View...", kCmdBitmapOfView},
+                                   {"View By &Board Layer...", kCmdBitmapOfViewByBoardLayer},
+                                   {"Inside &Frame...", kCmdBitmapOfFrame},
+                                   {"Frame By Board &Layer...", kCmdBitmapOfFrameByBoardLayer}})));
     menu.items.push_back(PopupItem("&Toolbars", ToolbarsMenu()));
     return menu;
 }

@@ -31,6 +31,8 @@
 #include "netlist/compare/net_compare_members.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/basic/script_server_own_members.hpp"
+#include "view/bitmap/bitmap_members.hpp"
+#include "view/bitmap/client_rasters.hpp"
 #include "view/input/absolute_origin_member.hpp"
 #include "view/navigate/copper_area_members.hpp"
 #include "view/selection/coordinate_members.hpp"
@@ -81,6 +83,8 @@ void BindAutomationMembers() {
     view::BindTranscodingMembers(table);
     view::BindTraceMembers(table);
     view::BindCopperAreaMembers(table);
+    view::BindBitmapMembers(table);
+    view::BindClientRasterMembers(table);
     view::BindFrameShapeMember(table);
     BindColourSetupMembers(table);
     BindSelectionCommandMembers(table);

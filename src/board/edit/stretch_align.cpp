@@ -66,15 +66,6 @@ ACT_V StretchStraight() {
     return ACT_CHANGED;
 }
 
-// lARC::StretchEnd moves by the geometry's move offset.
-bool StretchArcEnd(lARC& arc, bool moveEnd) {
-    const lPOINT saved = MOVE_OFFSET;
-    MOVE_OFFSET = Board().moveOffset;
-    const bool fitted = arc.StretchEnd(moveEnd);
-    MOVE_OFFSET = saved;
-    return fitted;
-}
-
 ACT_V StretchArc() {
     lARC& arc = CurrentRecord<ARC_RECORD>().arc;
     lRECT box = kEmptyRect;
@@ -91,7 +82,7 @@ ACT_V StretchArc() {
         return ACT_KEEP;
     }
     RecordUndoCurrentElement(1);
-    return StretchArcEnd(arc, !start) ? ACT_CHANGED : ACT_DELETE;
+    return arc.StretchEnd(!start, Board().moveOffset) ? ACT_CHANGED : ACT_DELETE;
 }
 
 ACT_V StretchRegion() {

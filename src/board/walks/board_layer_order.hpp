@@ -9,6 +9,17 @@ namespace kv {
 int CurrentBoardLayer();
 // For work on one board layer outside the visit.
 void SetCurrentBoardLayer(int boardLayer);
+// The current board layer as it was, put back on every way out of the scope.
+class CurrentBoardLayerScope {
+public:
+    CurrentBoardLayerScope() : saved_(CurrentBoardLayer()) {}
+    ~CurrentBoardLayerScope() { SetCurrentBoardLayer(saved_); }
+    CurrentBoardLayerScope(const CurrentBoardLayerScope&) = delete;
+    CurrentBoardLayerScope& operator=(const CurrentBoardLayerScope&) = delete;
+
+private:
+    int saved_;
+};
 // The lowest visible layer that stands for the current board layer (kept as
 // it was while a fixed destination layer is set).
 int BoardLayerFirstLayer();

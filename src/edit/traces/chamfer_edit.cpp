@@ -2,6 +2,7 @@
 
 #include "geometry/arcs/arc_fit.hpp"
 #include "geometry/measures/distances.hpp"
+#include "geometry/polygon/corner_fillets.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/segment_records.hpp"
 
@@ -29,10 +30,6 @@ lPOINT OtherEnd(const END_PTS& t, lPOINT p) {
     return t.start == p ? t.end : t.start;
 }
 
-bool MakesCorner(const END_PTS& t, const dLINE& line) {
-    return t.start != t.end && LineThroughPoints(t.start, t.end).AngleTo(line) > kLeastCornerAngle;
-}
-
 // The point where the ray from `from` through `through` leaves the square.
 lPOINT RayToSquare(lPOINT from, lPOINT through) {
     const double dx = static_cast<double>(through.x) - from.x;
@@ -54,6 +51,10 @@ int SideOf(const dLINE& line, lPOINT p) {
 }
 
 } // namespace
+
+bool MakesCorner(const END_PTS& t, const dLINE& line) {
+    return t.start != t.end && LineThroughPoints(t.start, t.end).AngleTo(line) > kLeastCornerAngle;
+}
 
 CHAMFER_START CHAMFER_EDIT::Start(ChamferAction action, const END_PTS& picked, bool pickedIsArc,
                                   std::span<const END_PTS> traces, lPOINT pick, bool arcChamfer) {
@@ -195,6 +196,26 @@ std::optional<CHAMFER_POINTS> CHAMFER_EDIT::PointsThrough(lPOINT cursor) const {
 
 CHAMFER_POINTS CHAMFER_EDIT::Deleted() const {
     return Path(v_, v_);
+}
+
+std::optional<CHAMFER_POINTS> CHAMFER_EDIT::RadiusArc(std::int32_t radius) const {
+    lPOLY_EDGE edge;
+    if (!HasPoint(v_) || !FilletArcAtCorner(true, radius, a_.keptFar, v_, b_.keptFar, edge)) {
+        return std::nullopt;
+    }
+    // The fillet runs from rail A to rail B, stored clockwise.
+    const bool ccw = (edge.flags & EF_CCW) != 0;
+    const lPOINT p1 = (ccw ? edge.end : edge.start) + edge.centre;
+    const lPOINT p2 = (ccw ? edge.start : edge.end) + edge.centre;
+    lARC arc{p1 - edge.centre, p2 - edge.centre, edge.centre, 0, 0};
+    try {
+        arc.InitArc(ccw);
+    } catch (const BadArcError&) {
+        return std::nullopt;
+    }
+    CHAMFER_POINTS points = Path(p1, p2);
+    points.arc = arc;
+    return points;
 }
 
 CHAMFER_POINTS CHAMFER_EDIT::Path(lPOINT p1, lPOINT p2) const {

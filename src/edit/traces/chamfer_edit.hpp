@@ -15,6 +15,10 @@ namespace kv {
 // Traces meeting at less than this angle (radians, 1 degree) make no corner.
 inline constexpr double kLeastCornerAngle = 0.017453292519943295;
 
+// The trace is more than a point and meets the line at more than
+// kLeastCornerAngle.
+bool MakesCorner(const END_PTS& t, const dLINE& line);
+
 // What a chamfer tool does with the trace it picked.
 enum class ChamferAction : std::uint8_t {
     // The picked straight trace and the one meeting it at its nearer end
@@ -69,6 +73,9 @@ public:
     std::optional<CHAMFER_POINTS> PointsFor(lPOINT cursor);
     // The rails extended to V, without a chamfer.
     CHAMFER_POINTS Deleted() const;
+    // A new chamfer's arc of the radius tangent to both rails; none when the
+    // rails are too short for it or nearly folded back.
+    std::optional<CHAMFER_POINTS> RadiusArc(std::int32_t radius) const;
 
     // Indices into the traces given to Start; -1 for none.
     std::int32_t RailA() const { return railA_; }

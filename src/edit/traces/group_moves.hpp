@@ -11,6 +11,11 @@ namespace kv {
 // How a picked straight trace moves with the traces joined to it; the
 // values are the edit modes that run them.
 enum class GroupMove : std::int32_t {
+    // The trace alone, parallel to itself.
+    kParallel = 29,
+    // A chamfer with its rails, the traces meeting it at a corner at its two
+    // ends, moved together.
+    kChamferGroup = 31,
     // The trace and the one joined at its nearer end, moved together.
     kTracePair = 32,
     // The vertex at the trace's nearer end moved, the far ends staying.
@@ -32,7 +37,9 @@ struct MOVE_GROUP {
 };
 
 // The first trace other than the picked one with an end on its end nearer
-// the pick (pair, vertex), or on its start and on its end (junctions).
+// the pick (pair, vertex), or on its start and on its end (junctions, and
+// for a chamfer group those meeting it at a corner); none for a parallel
+// move.
 MOVE_GROUP FindMoveGroup(GroupMove move, const END_PTS& picked, lPOINT pick,
                          std::span<const END_PTS> traces);
 

@@ -53,7 +53,12 @@ bool ReplaceTraceWithPath(const ELEMENT_REC& picked, std::span<const lPOINT> pat
     });
 }
 
-bool ReplaceTraces(std::span<const ELEMENT_REC* const> old, std::span<const END_PTS> now) {
+namespace {
+
+// In one edit step: the old elements taken out with undo records, then add()
+// puts the new ones into the pending selected bank, committed selected.
+template <typename ADD>
+bool ReplaceStoredElements(std::span<const ELEMENT_REC* const> old, ADD add) {
     EditCommandScope command;
     return command.Run([&] {
         for (const ELEMENT_REC* rec : old) {
@@ -64,21 +69,44 @@ bool ReplaceTraces(std::span<const ELEMENT_REC* const> old, std::span<const END_
         }
         const BankBytesScope banks;
         Board().insertBank = kNewSelectedBank;
+        add();
+        CommitNewElementsRedraw(true, true, true);
+        DocumentService().NotifyJobChanged(true, false);
+        return true;
+    });
+}
+
+// An element of the kind with the old one's D-code, layer and sublayer.
+ELEMENT_REC Like(const ELEMENT_REC& old, std::uint8_t kind) {
+    ELEMENT_REC rec;
+    rec.kind = kind;
+    rec.dcode = old.dcode;
+    rec.layer = old.layer;
+    rec.sublayer = old.sublayer;
+    return rec;
+}
+
+} // namespace
+
+bool ReplaceTraces(std::span<const ELEMENT_REC* const> old, std::span<const END_PTS> now) {
+    return ReplaceStoredElements(old, [&] {
         for (std::size_t i = 0; i < old.size() && i < now.size(); ++i) {
             if (now[i].start == now[i].end) {
                 continue;
             }
-            ELEMENT_REC trace;
-            trace.kind = kStraight;
-            trace.dcode = old[i]->dcode;
-            trace.layer = old[i]->layer;
-            trace.sublayer = old[i]->sublayer;
+            ELEMENT_REC trace = Like(*old[i], kStraight);
             trace.segment = now[i];
             AddElementFromRecord(trace, true);
         }
-        CommitNewElementsRedraw(true, true, true);
-        DocumentService().NotifyJobChanged(true, false);
-        return true;
+    });
+}
+
+bool ReplaceArc(const ELEMENT_REC& old, const lARC& now) {
+    const ELEMENT_REC* const olds[] = {&old};
+    return ReplaceStoredElements(olds, [&] {
+        ELEMENT_REC arc = Like(old, kArc);
+        arc.arc = now;
+        AddElementFromRecord(arc, true);
     });
 }
 

@@ -24,6 +24,11 @@ bool ReplaceTraceWithPath(const ELEMENT_REC& picked, std::span<const lPOINT> pat
 // board as it was) when an old trace is no longer in the board.
 bool ReplaceTraces(std::span<const ELEMENT_REC* const> old, std::span<const END_PTS> now);
 
+// In one edit step: the old arc taken out with an undo record and the arc
+// added in its place with its D-code and layer, committed selected. False
+// (a beep, the board as it was) when the old arc is no longer there.
+bool ReplaceArc(const ELEMENT_REC& old, const lARC& now);
+
 // The trace among the others that shares the vertex joining two straight
 // traces: the picked trace's end nearer the cursor. The same trace drawn
 // either way is not another; a second one sharing the vertex makes it

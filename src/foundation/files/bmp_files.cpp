@@ -5,6 +5,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "platform/system.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <limits>
@@ -85,8 +86,9 @@ BMP_INFO LoadInfo(const std::uint8_t* at) {
 }
 
 bool HasSoundInfo(const BMP_INFO& info) {
-    if (!IsKnownHeaderSize(info.headerSize) || info.width <= 0 || info.height <= 0 ||
-        info.planes != 1 || !IsKnownDepth(info.bitCount)) {
+    if (!IsKnownHeaderSize(info.headerSize) || info.width <= 0 || info.height == 0 ||
+        info.height == std::numeric_limits<std::int32_t>::min() || info.planes != 1 ||
+        !IsKnownDepth(info.bitCount)) {
         return false;
     }
     if (info.compression == kBmpBitFields) {
@@ -223,10 +225,14 @@ std::optional<BMP_IMAGE> ParseBitmapFile(std::string_view bytes) {
     }
     BMP_IMAGE image;
     image.info = LoadInfo(data + kBmpFileHeaderSize);
-    const BMP_INFO& info = image.info;
+    BMP_INFO& info = image.info;
     if (!HasSoundInfo(info) || kBmpFileHeaderSize + info.headerSize > size) {
         return std::nullopt;
     }
+    // A negative height stores the top row first; kept bottom row first here
+    // like every other image.
+    const bool topDown = info.height < 0;
+    info.height = topDown ? -info.height : info.height;
     // A 40-byte header is followed by its masks; the longer forms hold them.
     std::uint64_t tableStart = kBmpFileHeaderSize + info.headerSize;
     SetDefaultMasks(image);
@@ -246,8 +252,10 @@ std::optional<BMP_IMAGE> ParseBitmapFile(std::string_view bytes) {
     const std::uint64_t tableEnd = tableStart + 4 * entries;
     const std::uint64_t pixelOffset = LoadLe32(data + 10);
     const std::uint64_t rowBytes = BmpRowBytes(info.width, info.bitCount);
+    const auto rows = static_cast<std::uint64_t>(info.height);
     if (tableEnd > size || pixelOffset < tableEnd || pixelOffset > size ||
-        static_cast<std::uint64_t>(info.height) > (size - pixelOffset) / rowBytes) {
+        rows > (size - pixelOffset) / rowBytes ||
+        (info.sizeImage != 0 && info.sizeImage < rowBytes * rows)) {
         return std::nullopt;
     }
     if (info.bitCount <= 8) {
@@ -258,7 +266,15 @@ std::optional<BMP_IMAGE> ParseBitmapFile(std::string_view bytes) {
         }
     }
     const std::uint8_t* pixels = data + pixelOffset;
-    image.pixels.assign(pixels, pixels + rowBytes * static_cast<std::uint64_t>(info.height));
+    image.pixels.assign(pixels, pixels + rowBytes * rows);
+    if (topDown) {
+        for (std::uint64_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
+            std::swap_ranges(image.pixels.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                             image.pixels.begin() +
+                                 static_cast<std::ptrdiff_t>((top + 1) * rowBytes),
+                             image.pixels.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
+        }
+    }
     return image;
 }
 

@@ -75,7 +75,10 @@ std::optional<std::string> BmpFileBytes(const BMP_IMAGE& image, int dotsPerInch)
 bool WriteBitmapFile(const std::string& path, const BMP_IMAGE& image, int dotsPerInch);
 
 // Reads the bytes of a file; none when any header field, the colour table or
-// the pixels do not fit the file or each other. Shows nothing.
+// the pixels do not fit the file or each other (a nonzero image size smaller
+// than the rows included), or the image is compressed. A top-down file
+// (negative height) comes back like a bottom-up one of the same picture.
+// Shows nothing.
 std::optional<BMP_IMAGE> ParseBitmapFile(std::string_view bytes);
 
 // Reads a file; only a file that cannot be opened reports the standard read

@@ -152,6 +152,7 @@ enum MacroStatementCode : int {
     // The board layers, the options text and the tolerance.
     kMacroNetCompare = 165,
     kMacroReferenceStartLayer = 166,
+    kMacroPrintToBmpFile = 167,
     kMacroSelectByIntersection = 168,
     kMacroConvertStandaloneDrawnPads = 170,
     kMacroSnapOptions = 171,

@@ -119,6 +119,8 @@ enum ErrorCode : int {
     kErrDpfNegativeLayer = 127,
     kErrSameMdaFileName = 129,
     kErrReportFileWrite = 130,
+    // "Color bit count of %d is not supported.\n...": a bitmap to import.
+    kErrBitmapDepth = 131,
     kErrReportNameBlank = 133,
     // "ActiveX arguments are out of range or invalid:\n\"%s\"": a script
     // member's argument.

@@ -76,9 +76,10 @@ struct lARC {
     void Transform();
     void RotateQuarterTurns(int n);
     bool Lengthen(double length);
-    // Moves one end by MOVE_OFFSET keeping the arc's shape; false, arc
-    // unchanged, when the result leaves the valid range.
-    bool StretchEnd(bool moveEnd);
+    // Moves one end by the vector keeping the arc's shape (turned and scaled
+    // about the other end); false, arc unchanged, when the result leaves the
+    // valid range.
+    bool StretchEnd(bool moveEnd, lPOINT by);
     // The cut points of the arc at the axis points it passes, relative to the
     // centre; returns a pointer to the last point written.
     lPOINT* SplitPoints(lPOINT* out, bool endsForCircle) const;

@@ -104,12 +104,12 @@ bool lARC::Lengthen(double length) {
     return true;
 }
 
-bool lARC::StretchEnd(bool moveEnd) {
-    if (MOVE_OFFSET == ORIGIN) {
+bool lARC::StretchEnd(bool moveEnd, lPOINT by) {
+    if (by == ORIGIN) {
         return true;
     }
     if ((mask & kFullCircleMask) == kFullCircleMask) {
-        centre = centre + MOVE_OFFSET;
+        centre = centre + by;
         return true;
     }
     lARC copy = *this;
@@ -118,8 +118,8 @@ bool lARC::StretchEnd(bool moveEnd) {
     }
     const double cx = static_cast<double>(copy.end.x) - copy.start.x;
     const double cy = static_cast<double>(copy.end.y) - copy.start.y;
-    const double movedX = cx + MOVE_OFFSET.x;
-    const double movedY = cy + MOVE_OFFSET.y;
+    const double movedX = cx + by.x;
+    const double movedY = cy + by.y;
     const double norm = cx * cx + cy * cy;
     if (norm == 0) {
         return false;
@@ -131,7 +131,7 @@ bool lARC::StretchEnd(bool moveEnd) {
     const lPOINT delta = turned - copy.start;
     copy.centre = copy.centre - delta;
     copy.start = turned;
-    copy.end = copy.end + MOVE_OFFSET + delta;
+    copy.end = copy.end + by + delta;
     copy.InitArc(!moveEnd);
     const lPOINT newStart = copy.start + copy.centre;
     const lPOINT newEnd = copy.end + copy.centre;

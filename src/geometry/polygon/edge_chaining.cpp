@@ -237,8 +237,11 @@ bool RetracesEdge(const EDGE_END_ITEM& current, const EDGE_END_ITEM& choice) {
     return !(a == ORIGIN) && !(b == ORIGIN) && Cross(a, b) == 0 && Dot(a.x, a.y, b.x, b.y) < 0;
 }
 
-// The most clockwise turn from the current edge, the shorter chord on a tie;
-// an edge that runs back over the current one is set aside.
+// The most clockwise turn from the current edge, the shorter chord on a tie.
+// An edge that runs back over the current one is set aside while another way
+// on is left; as the only way on it is the loop's own (a closing edge that
+// turns back over the first for a unit of rounding), and setting it aside
+// would lose the whole loop.
 std::optional<EDGE_END_ITEM> CONNECTED_lPOLY_EDGES_TREE::ChooseNext(TRACE& trace) {
     for (;;) {
         std::vector<EDGE_END_ITEM> candidates = FindItemsAt(trace.point);
@@ -260,7 +263,7 @@ std::optional<EDGE_END_ITEM> CONNECTED_lPOLY_EDGES_TREE::ChooseNext(TRACE& trace
                              });
         }
         const EDGE_END_ITEM& choice = candidates.front();
-        if (!RetracesEdge(current, choice)) {
+        if (candidates.size() == 1 || !RetracesEdge(current, choice)) {
             return choice;
         }
         RemoveEdge(choice);

@@ -4,13 +4,17 @@
 #include "board/elements/element_adding.hpp"
 #include "board/layers/layer_backup.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
+#include "camcommon/packages/package_list.hpp"
 #include "foundation/containers/small_int_set.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace kv {
 
-IMPORT_ROLLBACK::IMPORT_ROLLBACK() : blockLevels_(Board().blockStack.size()) {
+IMPORT_ROLLBACK::IMPORT_ROLLBACK()
+    : packageCount_(QXT::JobPackages().Count()), blockLevels_(Board().blockStack.size()) {
     const DCODE_TABLE& table = BoardDCodes();
     for (const DCODE_INDEX_ENTRY& entry :
          table.Index().first(static_cast<std::size_t>(table.Count()))) {
@@ -39,6 +43,16 @@ void IMPORT_ROLLBACK::RollBack() noexcept {
     SetTallyTarget(nullptr);
     while (board.blockStack.size() > blockLevels_) {
         PopBlockLevel();
+    }
+    for (const std::string& name : netNames_) {
+        NetNames().Remove(name);
+    }
+    QXT::PackageList& packages = QXT::JobPackages();
+    if (packages.Count() > packageCount_) {
+        std::vector<bool> keep(static_cast<std::size_t>(packages.Count()), false);
+        std::fill_n(keep.begin(), packageCount_, true);
+        std::vector<std::int32_t> newIndex;
+        packages.KeepOnly(keep, newIndex);
     }
     for (auto& [layer, state] : layers_) {
         state.elements->Restore();

@@ -4,6 +4,7 @@
 #include "io/gds/gds_text_reader.hpp"
 #include "io/gerber/read/custom_shape_file.hpp"
 #include "io/import/import_readers.hpp"
+#include "io/ipc2581/ipc2581_import.hpp"
 #include "io/open/aperture_files.hpp"
 #include "io/open/file_list_import.hpp"
 #include "io/open/folder_import.hpp"
@@ -13,6 +14,7 @@ namespace kv {
 
 void InstallFileImporters() {
     InstallCustomShapeLoader();
+    InstallIpc2581Importer();
     RegisterFileImporter(FileImporter::kArchive, [](const std::string& path, int /*layer*/) {
         return ImportZipFile(CurrentJob(), true, path);
     });

@@ -1,5 +1,6 @@
 #include "io/import/install_readers.hpp"
 
+#include "io/bitmap/bitmap_import.hpp"
 #include "io/dpf/dpf_import.hpp"
 #include "io/dxf/dxf_import.hpp"
 #include "io/gerber/read/gerber_reader.hpp"
@@ -20,6 +21,7 @@ void InstallImportReaders() {
     RegisterImportReader(ImportKind::kDxf, LoadDxfFile);
     RegisterImportReader(ImportKind::kHpgl, ReadHPGLFile);
     RegisterImportReader(ImportKind::kDpf, ImportDPF);
+    RegisterImportReader(ImportKind::kBitmap, ImportBitmap);
     InstallOdbPackageReader();
 }
 

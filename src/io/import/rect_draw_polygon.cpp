@@ -6,6 +6,7 @@
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
+#include "geometry/primitives/rotations.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "io/import/holed_aperture_draw.hpp"
 #include "io/import/import_run.hpp"
@@ -21,8 +22,6 @@
 namespace kv {
 
 namespace {
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 lPOINT RotatedCorner(std::int32_t x, std::int32_t y, double angle) {
     const double c = std::cos(angle);

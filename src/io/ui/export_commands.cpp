@@ -22,6 +22,7 @@
 #include "io/export/export_file.hpp"
 #include "io/gds/gds_text_writer.hpp"
 #include "io/nc/xnc_writer.hpp"
+#include "io/ui/bitmap_export_commands.hpp"
 #include "io/ui/env_export_command.hpp"
 #include "io/ui/export_option_dialogs.hpp"
 #include "io/ui/gerber_export_sheet.hpp"
@@ -185,6 +186,7 @@ void AddExportCommands(CommandTable& commands, QWidget* parent) {
                        {}});
     commands.SetHooks(kCmdSetupNCExport, {[parent] { ShowNCExportSetup(parent); }, {}, {}});
     AddEnvironmentExportCommand(commands, parent);
+    AddBitmapExportCommands(commands, parent);
 }
 
 void InstallExportCommands() {

@@ -19,25 +19,20 @@ namespace {
 
 using enum PageControlKind;
 
-// 0x22C bit 0: copper pixels are the darker ones.
-constexpr std::size_t kBitmapCopperByte = 0x22C;
-// Percent intensity from which a pixel counts as white.
-constexpr std::size_t kBitmapWhiteThreshold = 0x238;
-
 std::vector<PAGE_CONTROL> BitmapControls() {
     return {
         {kRadio,
          "copperPixels",
          "Treat as copper pixels that are:",
          {"&Darker", "&Lighter"},
-         kBitmapCopperByte,
-         0x01,
+         settings::kBitmapCopperFlags.offset,
+         settings::kBitmapCopperIsDarker,
          0},
         {.kind = kNumberEdit,
          .name = "whiteStartsAt",
          .title = "&White starts at:",
          .texts = {"% intensity"},
-         .offset = kBitmapWhiteThreshold,
+         .offset = settings::kBitmapWhiteThreshold.offset,
          .low = 0,
          .high = 100},
     };

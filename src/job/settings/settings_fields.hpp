@@ -319,6 +319,11 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kEnvExportFormatSource{0x683};
 inline constexpr SETTINGS_FIELD<std::int32_t> kEnvExportVersion{0x684};
 // "Legacy import method (use only as fallback)" of the ODB++ import.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kLegacyOdbImport{0x708};
+// The bitmap import: bit 0 set, the darker pixels are copper; the percent
+// intensity from which a pixel counts as white.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kBitmapCopperFlags{0x22C};
+inline constexpr std::uint8_t kBitmapCopperIsDarker = 0x01;
+inline constexpr SETTINGS_FIELD<double> kBitmapWhiteThreshold{0x238};
 // The GDS-TXT import's "&Group polygons" and "Preserve &layer numbers".
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGdsGroupPolygons{0x988};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGdsPreserveLayers{0x989};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kv {
@@ -14,6 +15,10 @@ struct ScriptObjectFields {
     std::string csvSeparator = ", ";
     // A count certain members leave for the script to read.
     int lastItemCount = 0;
+    // The process that created the object: the program's own for objects
+    // made inside it, the bus client's for objects made over D-Bus; 0 when
+    // unknown. Only its files are written by the raster members.
+    std::int64_t ownerProcessId = 0;
 };
 
 } // namespace kv

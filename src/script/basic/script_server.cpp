@@ -1,6 +1,7 @@
 #include "script/basic/script_server.hpp"
 
 #include <mutex>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ LiveServers& Live() {
 
 ScriptServer::ScriptServer(const DispatchTable& table, DoneListener onDone)
     : table_(table), onDone_(std::move(onDone)) {
+    fields_.ownerProcessId = ::getpid();
     LiveServers& live = Live();
     const std::lock_guard lock(live.mutex);
     live.servers.push_back(this);

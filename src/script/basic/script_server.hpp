@@ -28,6 +28,7 @@ public:
     ScriptVariant Invoke(int id, int kinds, std::span<const ScriptVariant> arguments) override;
 
     const ScriptObjectFields& Fields() const { return fields_; }
+    ScriptObjectFields& Fields() { return fields_; }
 
 private:
     friend void FireOnDone(int processId);

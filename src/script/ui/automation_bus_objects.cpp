@@ -149,7 +149,14 @@ void AutomationBusObjects::CreateObject(const QDBusMessage& message) {
         signal << processId;
         connection.send(signal);
     };
-    objects_[number] = {std::make_unique<ScriptServer>(table_, std::move(onDone)), owner};
+    auto server = std::make_unique<ScriptServer>(table_, std::move(onDone));
+    const QDBusMessage processId =
+        AskBusDaemon(connection_, QStringLiteral("GetConnectionUnixProcessID"), owner);
+    server->Fields().ownerProcessId =
+        processId.type() == QDBusMessage::ReplyMessage && processId.arguments().size() == 1
+            ? static_cast<std::int64_t>(processId.arguments().front().toUInt())
+            : 0;
+    objects_[number] = {std::move(server), owner};
     ++objectCount_;
     ownerWatch_->addWatchedService(owner);
     Reply(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));

@@ -21,12 +21,14 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "geometry/arcs/arc.hpp"
+#include "geometry/measures/distances.hpp"
 #include "geometry/polygon/group_repair.hpp"
 #include "geometry/primitives/segment_records.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "view/input/absolute_origin.hpp"
 #include "view/input/align_tool.hpp"
 #include "view/input/edge_to_edge_click.hpp"
@@ -411,8 +413,39 @@ void ChamferClick(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK
                          action == ChamferAction::kNew, GetOperationPoint(view));
 }
 
+// One click puts an arc of the settings' radius into the corner at the
+// picked trace's end nearer the click.
+void RadiusChamferClick(Job& job, const VIEW_STATE& view) {
+    ELEMENT_REC picked;
+    if (!PickTraceAtCrosshair(job, view, picked, true)) {
+        ReportError(kErrCantPickTrace, "linear ");
+        return;
+    }
+    const CurrentJobScope current(job);
+    std::vector<ELEMENT_REC> traces = LayerStraightTraces(picked.layer);
+    const CHAMFER_START start = CHAMFER_EDIT::Start(ChamferAction::kNew, picked.segment, false,
+                                                    TraceEnds(traces), view.crosshair, true);
+    const std::optional<CHAMFER_POINTS> arc =
+        start.edit != nullptr
+            ? start.edit->RadiusArc(CamSettings().Get(settings::kRoutingChamferRadius))
+            : std::nullopt;
+    const auto rail = [&](std::int32_t index) { return &traces[static_cast<std::size_t>(index)]; };
+    if (!arc ||
+        !CommitChamfer({rail(start.edit->RailA()), rail(start.edit->RailB()), nullptr}, *arc)) {
+        BeepWarning();
+        SetStatusText("Cannot insert arc here!");
+        return;
+    }
+    SetStatusText("Arc inserted");
+}
+
 std::optional<GroupMove> GroupMoveOf(std::uint32_t command) {
     switch (command) {
+    case kToolMoveParallel:
+    case kToolMoveParallelFromEnd:
+        return GroupMove::kParallel;
+    case kToolMoveChamferGroup:
+        return GroupMove::kChamferGroup;
     case kToolMoveTracePair:
         return GroupMove::kTracePair;
     case kToolStretchVertex:
@@ -425,8 +458,9 @@ std::optional<GroupMove> GroupMoveOf(std::uint32_t command) {
 }
 
 // The first click picks the straight trace and the traces joined to it; the
-// second moves them by the crosshair's way from the pick.
-void GroupMoveClick(Job& job, VIEW_STATE& view, GroupMove move) {
+// second moves them by the crosshair's way from the pick, or, dragging by an
+// end, from the picked trace's end nearer to the pick.
+void GroupMoveClick(Job& job, VIEW_STATE& view, GroupMove move, bool byEnd) {
     EDIT_OVERLAY& overlay = TheEditOverlay();
     if (overlay.Mode() == static_cast<EditMode>(move)) {
         const CurrentJobScope current(job);
@@ -441,29 +475,58 @@ void GroupMoveClick(Job& job, VIEW_STATE& view, GroupMove move) {
     const CurrentJobScope current(job);
     std::vector<ELEMENT_REC> traces = LayerStraightTraces(picked.layer);
     const MOVE_GROUP group = FindMoveGroup(move, picked.segment, view.crosshair, TraceEnds(traces));
-    overlay.StartGroupMove(move, std::move(picked), std::move(traces), group,
-                           GetOperationPoint(view));
+    lPOINT from = GetOperationPoint(view);
+    if (byEnd) {
+        const END_PTS& ends = picked.segment;
+        from = IsEndNearerToPoint(ends, view.crosshair.x, view.crosshair.y) != 0 ? ends.end
+                                                                                 : ends.start;
+    }
+    overlay.StartGroupMove(move, std::move(picked), std::move(traces), group, from);
 }
 
-// The first click picks the straight trace by its nearer end, the second
-// puts that end at the crosshair; a trace left as it was says so. A frame
-// dragged at the first step counts as a click.
+// The arc's end moved by the crosshair's way from the pick; an arc left as
+// it was says so.
+void MoveArcEndClick(Job& job, VIEW_STATE& view) {
+    EDIT_OVERLAY& overlay = TheEditOverlay();
+    const std::optional<lARC> moved = overlay.ArcEndClick(GetOperationPoint(view));
+    const ELEMENT_REC& picked = overlay.PickedTrace();
+    if (!moved || *moved == picked.arc) {
+        BeepWarning();
+        SetStatusText("Trace was not modified");
+        return;
+    }
+    const CurrentJobScope current(job);
+    ReplaceArc(picked, *moved);
+}
+
+// The first click picks the trace by its nearer end, the second puts that
+// end at the crosshair (an arc's turning and scaling about its other end);
+// a trace left as it was says so. A frame dragged at the first step counts
+// as a click.
 void StretchClick(Job& job, VIEW_STATE& view, TOOL_STATE& state) {
     if (TheRubberFrame().shown) {
         EndRubberFrame(view);
     }
     EDIT_OVERLAY& overlay = TheEditOverlay();
-    if (overlay.Mode() != kEditStretchTrace) {
+    if (!IsStretchMode(overlay.Mode()) && overlay.Mode() != kEditMoveArcEnd) {
         ELEMENT_REC picked;
-        if (!PickTraceAtCrosshair(job, view, picked, true)) {
+        if (!PickTraceAtCrosshair(job, view, picked, false)) {
             ReportError(kErrCantPickTrace, "");
             return;
         }
-        overlay.StartStretch(picked, view.crosshair);
+        if (picked.kind == kArc) {
+            overlay.StartArcEndMove(picked, view.crosshair);
+        } else {
+            overlay.StartStretch(picked, view.crosshair, OrthogonalStretchOption());
+        }
         state.step = 1;
         return;
     }
     state.step = 0;
+    if (overlay.Mode() == kEditMoveArcEnd) {
+        MoveArcEndClick(job, view);
+        return;
+    }
     const END_PTS stretched = overlay.StretchClick(GetOperationPoint(view));
     const ELEMENT_REC& picked = overlay.PickedTrace();
     if (SameSegment(stretched, picked.segment)) {
@@ -721,12 +784,14 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         EdgePolygonClick(job, view);
     } else if (IsChamferTool(state.command)) {
         ChamferClick(job, view, state.command, keys);
+    } else if (state.command == kToolRadiusChamfer) {
+        RadiusChamferClick(job, view);
     } else if (state.command == kToolDeleteVertex) {
         DeleteVertexClick(job, view);
     } else if (state.command == kToolStretch || state.command == kToolStretchFromEnd) {
         StretchClick(job, view, state);
     } else if (const std::optional<GroupMove> move = GroupMoveOf(state.command)) {
-        GroupMoveClick(job, view, *move);
+        GroupMoveClick(job, view, *move, state.command == kToolMoveParallelFromEnd);
     } else if (state.command == kToolInsertPad) {
         PadInsertClick(job, view);
     } else if (state.command == kToolTrimPair) {

@@ -1,7 +1,10 @@
 #include "view/input/tool_setups.hpp"
 
 #include "edit/edit_overlay.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "view/input/align_tool.hpp"
 #include "view/input/installed_tools.hpp"
 #include "view/input/layer_set_move.hpp"
@@ -46,6 +49,17 @@ void ChooseLayersToMove(Job& job, const TOOL_SETUP_DIALOGS& dialogs) {
     SetMoveLayerSet(*chosen);
 }
 
+// The radius kept in the settings, asked again each time the tool starts.
+void AskChamferRadius(Job& job, const TOOL_SETUP_DIALOGS& dialogs) {
+    std::int32_t radius = CamSettings().Get(settings::kRoutingChamferRadius);
+    if (!dialogs.askChamferRadius || !dialogs.askChamferRadius(radius)) {
+        StartTool(job, kNoTool, 0);
+        return;
+    }
+    CamSettings().Set(settings::kRoutingChamferRadius, radius);
+    FileService().RecordMacroStatementCode(kMacroRoutingChamferRadius, {});
+}
+
 void MoveOneLayer(Job& job, std::int32_t layer) {
     if (layer < 1 || layer > kHighestLayer) {
         BeepWarning();
@@ -74,6 +88,9 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
         break;
     case kToolMoveOneLayer:
         MoveOneLayer(job, argument);
+        break;
+    case kToolRadiusChamfer:
+        AskChamferRadius(job, dialogs);
         break;
     case kToolRotate:
     case kToolMirrorX:

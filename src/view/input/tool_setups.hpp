@@ -21,6 +21,9 @@ struct TOOL_SETUP_DIALOGS {
     AroundSelectionDialog aroundSelection;
     // The "Add Text" dialog over the text settings; false when cancelled.
     std::function<bool()> addText;
+    // The radius of the arc chamfers, in database units; false when
+    // cancelled.
+    std::function<bool(std::int32_t& radius)> askChamferRadius;
 };
 
 // A tool's set-up once it became the current tool; a set-up the user

@@ -48,6 +48,14 @@ void SetChamferAsArcOption(bool on) {
     chamferAsArc = on;
 }
 
+bool OrthogonalStretchOption() {
+    return CamSettings().Get(kOrthogonalStretch) != 0;
+}
+
+void SetOrthogonalStretchOption(bool on) {
+    CamSettings().Set(kOrthogonalStretch, static_cast<std::uint8_t>(on ? 1 : 0));
+}
+
 bool CrosshairFollowsMouseOption() {
     return crosshairFollowsMouse;
 }

@@ -32,6 +32,12 @@ void SetShowAllIncludesOrigin(bool on);
 bool ChamferAsArcOption();
 void SetChamferAsArcOption(bool on);
 
+// "Ort&hogonal Stretch Only": the stretch tools drag a trace's end along the
+// horizontal, vertical and diagonal directions only; a settings byte.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kOrthogonalStretch{0x54C};
+bool OrthogonalStretchOption();
+void SetOrthogonalStretchOption(bool on);
+
 // "Crosshair cursor follows mouse cursor": kept for the run, not stored.
 bool CrosshairFollowsMouseOption();
 void SetCrosshairFollowsMouseOption(bool on);

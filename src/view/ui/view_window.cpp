@@ -5,6 +5,7 @@
 #include "board/walks/board_extents.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/ui/bitmap_capture.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "platform/wait_cursor.hpp"
@@ -710,6 +711,10 @@ void CZorb7View::ToggleOverlays() {
 // Handlers never run inside a pass (the event gate holds them), so on the UI
 // thread no pass is ever open here.
 void CZorb7View::WaitForRendering() {}
+
+bool CZorb7View::CaptureViewToBitmapFile(const std::string& path) {
+    return CaptureToBitmapFile(path, *viewport());
+}
 
 bool CZorb7View::IsRendering() {
     return TheRenderer().IsRendering();

@@ -141,6 +141,7 @@ private:
     void SetViewFocusMark(bool mark) override;
     void RedrawViewIfChanged() override;
     void RedrawView() override;
+    bool CaptureViewToBitmapFile(const std::string& path) override;
 
     VIEW_SURFACE surface_;
     std::function<void(const std::string&)> openFile_;

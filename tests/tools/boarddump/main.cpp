@@ -7,6 +7,7 @@
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "camcommon/packages/package_list.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
@@ -19,10 +20,12 @@
 #include "io/drive/zip_export.hpp"
 #include "io/dxf/dxf_export.hpp"
 #include "io/export/export_file.hpp"
+#include "io/import/import_readers.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/import_run.hpp"
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
+#include "io/ipc2581/ipc2581_import.hpp"
 #include "io/nc/nc_layer_export.hpp"
 #include "io/nc/xnc_writer.hpp"
 #include "io/open/folder_import.hpp"
@@ -123,6 +126,8 @@ const char* const kUsage =
     "                       database's unit\n"
     "  --export-dxf-polygons FILE   the same as the outline polygons of the\n"
     "                       layers' elements\n"
+    "  --ipc-step NAME      an IPC-2581 file's step NAME is imported without\n"
+    "                       asking\n"
     "  --help               this text\n"
     "\n"
     "Output, in this order:\n"
@@ -150,6 +155,9 @@ const char* const kUsage =
     "  per D-code: D<n> <shape letter> x <x> y <y> rotation <r> uses <flashes>\n"
     "    <draws> <arcs>\n"
     "  per net name: net <n> \"<name>\"\n"
+    "  per package of the job: package <i> \"<name>\" pins <n> part \"<number>\"\n"
+    "  per component, by layer: component \"<refdes>\" package <i> at <x> <y>\n"
+    "    angle <a> <mirrored|unmirrored> layer <n>\n"
     "  with --elements, sorted: element <kind, D-code, geometry, net,\n"
     "    properties, layer/level>\n"
     "  save-job <FILE> result <saved|failed>   (with --save-job)\n"
@@ -174,6 +182,7 @@ struct OPTIONS {
     bool elements = false;
     bool x2 = false;
     std::string loadJob;
+    std::string ipcStep;
     std::string saveJob;
     std::string exportFolder;
     std::string exportZip;
@@ -332,6 +341,39 @@ std::string_view OptionName(std::string_view arg) {
     return {};
 }
 
+void AddComponents(std::string& out, const REGION* chain, int layer) {
+    for (const REGION* r = chain; r != nullptr; r = r->next) {
+        if (r->kind == kStepRepeat) {
+            AddComponents(out, r->contents->chain, layer);
+        } else if (r->kind == kComponent) {
+            for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+                const QXT::ComponentInfo& c = *static_cast<const COMPONENT_RECORD*>(e)->component;
+                out += FormatString("component \"%s\" package %u at %d %d angle %g %s layer %d\n",
+                                    c.refDesignator, c.packageId, c.center.x, c.center.y,
+                                    c.ccwDegrees, c.mirrorX ? "mirrored" : "unmirrored", layer);
+            }
+        }
+    }
+}
+
+// The job's packages and the component elements of every layer.
+std::string PackagesAndComponentsText() {
+    std::string out;
+    const QXT::PackageList& packages = QXT::JobPackages();
+    for (std::int32_t i = 0; i < packages.Count(); ++i) {
+        out += FormatString("package %d \"%s\" pins %d part \"%s\"\n", i, packages[i].name,
+                            static_cast<int>(packages[i].pins.size()),
+                            packages[i].manufacturerPartNumber);
+    }
+    for (int layer = 1; layer <= 255; ++layer) {
+        for (const SUBLAYER* s = BankLayerEntry(kUnselectedBank, layer).first; s != nullptr;
+             s = s->next) {
+            AddComponents(out, s->chain, layer);
+        }
+    }
+    return out;
+}
+
 std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
     OPTIONS options;
     for (int i = 1; i < argc; ++i) {
@@ -373,6 +415,8 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             if (!ParseNCOption(name, argv[++i], options)) {
                 return std::nullopt;
             }
+        } else if (name == "ipc-step" && hasValue) {
+            options.ipcStep = argv[++i];
         } else if (name == "load-job" && hasValue) {
             options.loadJob = argv[++i];
         } else if (name == "save-job" && hasValue) {
@@ -543,6 +587,7 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
                (imported ? "  result imported\n" : "  result failed\n");
     }
     out += DumpJob(CurrentJob());
+    out += PackagesAndComponentsText();
     if (options.elements) {
         out += DumpElements();
     }
@@ -659,5 +704,11 @@ int main(int argc, char** argv) {
     kv::InstallImportReaders();
     kv::InstallFileImporters();
     kv::InstallJobFileImporters();
+    if (!options->ipcStep.empty()) {
+        kv::RegisterFileImporter(kv::FileImporter::kIpc2581,
+                                 [step = options->ipcStep](const std::string& path, int layer) {
+                                     return kv::ImportIpc2581File(path, layer, {step});
+                                 });
+    }
     return kv::Run(*options);
 }

@@ -75,6 +75,10 @@ view::TOOL_SETUP_DIALOGS SetUpDialogs(QWidget& view) {
         }
         return chosen;
     };
+    dialogs.askChamferRadius = [&view](std::int32_t& radius) {
+        CDialogCoord dialog("Radius", &radius, &view);
+        return dialog.exec() == QDialog::Accepted;
+    };
     dialogs.aroundSelection = [&view](const std::string& word,
                                       view::ROTATE_MIRROR_OPTIONS& options) {
         view::CAroundCursorDlg dialog(word, options, &view);
@@ -87,10 +91,10 @@ view::TOOL_SETUP_DIALOGS SetUpDialogs(QWidget& view) {
 // and mirroring, stretching, trimming, clipping, chains, midpoints and
 // distances between elements, layer moves, shaving and chamfers. Measuring
 // between two points needs no element.
-constexpr std::array<std::uint32_t, 28> kDataTools{32814, 34000, 33025, 33026, 32831, 32862, 32863,
-                                                   32892, 32893, 33031, 33452, 33453, 33454, 33455,
-                                                   33456, 33655, 32837, 33732, 33257, 34118, 32840,
-                                                   33182, 33331, 33636, 33765, 33457, 33458, 33459};
+constexpr std::array<std::uint32_t, 31> kDataTools{
+    32814, 34000, 33025, 33026, 32831, 32862, 32863, 32892, 32893, 33031, 33450,
+    33451, 33452, 33453, 33454, 33455, 33456, 33655, 32837, 33732, 33257, 34118,
+    32840, 33182, 33331, 33636, 33765, 33457, 33458, 33459, 33735};
 // The routing tools, which work on the job's NC tools.
 constexpr std::array<std::uint32_t, 5> kRoutingTools{33379, 33385, 33388, 33659, 34082};
 
