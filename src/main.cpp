@@ -5,6 +5,7 @@
 #include "checks/ui/dfm_commands.hpp"
 #include "convert/ui/convert_commands.hpp"
 #include "edit/ui/delete_pads_sheet.hpp"
+#include "edit/ui/draw_to_flash_dialog.hpp"
 #include "edit/ui/text_commands.hpp"
 #include "edit/ui/trace_commands.hpp"
 #include "generate/ui/fill_commands.hpp"
@@ -51,5 +52,6 @@ int main(int argc, char** argv) {
     kv::InstallPadEditCommands();
     kv::InstallTextCommands();
     kv::InstallTraceCommands();
+    kv::InstallDrawToFlashCommands();
     return kv::RunApplication(argc, argv);
 }

@@ -383,6 +383,24 @@ std::int32_t ConvertFTracesToPolygons(F_TO_POLYGONS& options) {
     return removed;
 }
 
+std::int32_t TraceSelectedSublayers(F_TO_POLYGONS& options, const TracedContoursSink& sink) {
+    options.results.reset();
+    options.removals.clear();
+    ForEachShownSelectedEntry([&](LAYER_ENTRY& entry) {
+        for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
+            ConvertSublayerFTraces(options, *sublayer);
+            if (options.results) {
+                sink({kNewSelectedBank, static_cast<std::int32_t>(entry.layer), sublayer->number},
+                     std::move(options.results));
+            }
+        }
+    });
+    SetStatusText("Removing F traces");
+    const int removed = DeleteDraws(options.removals);
+    options.removals.clear();
+    return removed;
+}
+
 std::int32_t ResizeFTraceContour(F_TO_POLYGONS& options, const DIM_OR_PERCENT& amount) {
     options.removals.clear();
     options.smallestGap = -1;

@@ -10,6 +10,7 @@
 
 namespace kv {
 
+struct POSITION;
 struct REGION;
 struct SUBLAYER;
 
@@ -28,6 +29,13 @@ std::int32_t ConvertFTracesToPolygons(F_TO_POLYGONS& options);
 // One sub-layer's F traces (or zero-size draws) traced, by F class, and
 // left in the options' results, nested into outlines with holes when asked.
 void ConvertSublayerFTraces(F_TO_POLYGONS& options, SUBLAYER& sublayer);
+
+// Every shown selected sub-layer's contours traced with the options and
+// handed to the sink with the place of their sub-layer in work bank 3; then
+// the draws of the contours taken are deleted. The number deleted. Whatever
+// the sink throws ends the run before any draw is deleted.
+using TracedContoursSink = std::function<void(const POSITION& place, GroupListPtr contours)>;
+std::int32_t TraceSelectedSublayers(F_TO_POLYGONS& options, const TracedContoursSink& sink);
 
 // The closed contours of the straight and arc draws of the sub-layer's
 // REGIONs the test passes, holes as polygons of their own; their draws go

@@ -109,21 +109,21 @@ constexpr CAM_PARAMETER kDfm[] = {
     {"minSoldermaskWidth", K::kUnitLength, settings::kMinSoldermaskWidth.offset},
 };
 constexpr CAM_PARAMETER kConvertToPads[] = {
-    {"dCode", K::kI32, 0x3C},
-    {"tolerance", K::kLength, settings::kDrawToFlashSize.offset},
+    {"dCode", K::kI32, settings::kDrawToFlashDCode.offset},
+    {"tolerance", K::kLength, settings::kDrawToFlashTolerance.offset},
 };
 constexpr CAM_PARAMETER kConvertToPadsGlobal[] = {
-    {"options", K::kI8, 0x189},
+    {"options", K::kI8, settings::kDrawToFlashGlobalOptions.offset},
     {"method", K::kDrawToFlashMethod, 0},
-    {"margin", K::kUnitLength, 0x950, kOptional},
-    {"resolution", K::kUnitLength, 0x960, kOptional},
-    {"minSize", K::kUnitLength, 0xAEC, kOptional},
-    {"maxSize", K::kUnitLength, 0xAFC, kOptional},
-    {"tolerance", K::kUnitLength, 0xBA4, kOptional},
+    {"margin", K::kUnitLength, settings::kDrawToFlashMargin.offset, kOptional},
+    {"resolution", K::kUnitLength, settings::kDrawToFlashResolution.offset, kOptional},
+    {"minSize", K::kUnitLength, settings::kDrawToFlashMinSize.offset, kOptional},
+    {"maxSize", K::kUnitLength, settings::kDrawToFlashMaxSize.offset, kOptional},
+    {"tolerance", K::kUnitLength, settings::kDrawToFlashGlobalTolerance.offset, kOptional},
 };
 constexpr CAM_PARAMETER kConvertToPadsSingle[] = {
     {"options", K::kI8, settings::kDrawToFlashOptions.offset},
-    {"oldShapesMode", K::kI8, 0x45},
+    {"oldShapesMode", K::kI8, settings::kDrawToFlashOldShapesMode.offset},
     {"useFirstUnused", K::kUseFirstUnused, 0},
 };
 constexpr CAM_PARAMETER kClipSilkScreen[] = {

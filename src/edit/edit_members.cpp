@@ -2,6 +2,7 @@
 
 #include "board/dcodes/dcode_table.hpp"
 #include "edit/cam_parameters_file.hpp"
+#include "edit/flash/draw_to_flash_members.hpp"
 #include "edit/intersect_layers.hpp"
 #include "edit/remembered_options.hpp"
 #include "edit/text/text_changes.hpp"
@@ -86,6 +87,7 @@ void BindEditMembers(DispatchTable& table) {
                          return ScriptVariant(std::int32_t{SelectIntersectingTraces()});
                      });
     BindTextMembers(table);
+    BindDrawToFlashMembers(table);
 }
 
 } // namespace kv

@@ -12,6 +12,8 @@ namespace kv {
 struct REMEMBERED_OPTIONS {
     // Convert Drawn Pads / Global: 0 standalone, 1 guided.
     std::int8_t drawToFlashMethod = 0;
+    // Its guide layer; below 1 until one is chosen.
+    int drawToFlashGuideLayer = 0;
     // Convert Drawn Pads / Single Shape takes the first unused D-code at or
     // after its start number rather than that number itself.
     bool useFirstUnused = true;

@@ -641,7 +641,7 @@ bool WriteRecordedValues(StatementWriter& w, int code, const MacroCodeRow& row) 
     case kMacroDrawnPadsOptions: {
         MACRO_ARGS list;
         list.AddInt(settings.Get(settings::kDrawToFlashOptions) & ~1);
-        list.AddCoord(settings.Get(settings::kDrawToFlashSize));
+        list.AddCoord(settings.Get(settings::kDrawToFlashTolerance));
         w.Call(row.member, list.text);
         break;
     }

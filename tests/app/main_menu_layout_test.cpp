@@ -27,8 +27,8 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
               (std::vector<std::string>{"Communicator", "Design Rules Check", "Netlist", "Drill",
                                         "Routing", "-", "Calculate Copper Area", "Add Filleting",
                                         "Trace/Pad Overlap", "Delete Pads", "Snap To Padmaster",
-                                        "Fill F-Polygonal Outlines", "Venting",
-                                        "Generate Polygon Outlines", "Soldermask/paste",
+                                        "Convert Drawn Pads", "Fill F-Polygonal Outlines",
+                                        "Venting", "Generate Polygon Outlines", "Soldermask/paste",
                                         "Stencil Apertures", "Validate Ratios", "Compare Layers"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Design Rules Check"})),
               (std::vector<std::string>{"Run Vector DRC", "Display Errors", "-",

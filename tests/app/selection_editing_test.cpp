@@ -200,6 +200,21 @@ TEST_F(SelectionEditingTest, OnlyTheLowestLayerBecomesOnePad) {
     EXPECT_EQ(RegionPointersOfLayer(kSelectedBank, 5)[0]->dcode, d13);
 }
 
+// A small loop of the round trace aperture paints a round pad: a round D-code.
+TEST_F(SelectionEditingTest, ADrawnRoundPadBecomesARoundPad) {
+    const lPOINT corners[] = {{-kMil, -kMil}, {kMil, -kMil}, {kMil, kMil}, {-kMil, kMil}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SelectedTrace(3, corners[i], corners[(i + 1) % 4]);
+    }
+    const std::int32_t number = ConvertSelectionToOnePad();
+    ASSERT_GT(number, 0);
+    const std::vector<const REGION*> layer3 = RegionPointersOfLayer(kSelectedBank, 3);
+    ASSERT_EQ(layer3.size(), 1u);
+    const DC_SHAPE& shape = dcodes().Record(layer3[0]->dcode).shape;
+    EXPECT_EQ(shape.kind, kShapeRound);
+    EXPECT_NEAR(shape.x, 12 * kMil, kMil);
+}
+
 TEST_F(SelectionEditingTest, OnePadRefusals) {
     EXPECT_EQ(ConvertSelectionToOnePad(), 0);
     SelectedSquare(2, {0, 0});

@@ -1,4 +1,7 @@
 #include "../board/board_dump.hpp"
+#include "app/document/edit_engines.hpp"
+#include "app/document/layer_commands.hpp"
+#include "app/document/selection_edit_commands.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/shell/app_messages.hpp"
 #include "board/dcodes/aperture_shape.hpp"
@@ -11,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -77,6 +81,41 @@ TEST_F(SelectionEditingCommandsTest, ShaveFromTheMenuAsksTheGap) {
     EXPECT_EQ(steps.Run(), "");
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.front());
     EXPECT_GT(DumpBoard().size(), before) << "the clear regions are on the board";
+}
+
+// Edit ▸ Edit Selection ▸ Flash Contours In Selection: zero-width outlines of a
+// rectangle and of a turned rectangle become flashes; a triangle stays drawn.
+TEST_F(SelectionEditingCommandsTest, FlashContoursFromTheMenuFlashesRectangles) {
+    InstallEditEngines();
+    ASSERT_TRUE(Start());
+    mil = static_cast<std::int32_t>(UnitsToDatabaseFactor(kUnitsMil));
+    Board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 0, 0));
+    const auto outline = [this](std::vector<lPOINT> corners) {
+        OpenRegion({kSelectedBank, 1, 1}, kStraight, Board().dcodes->GetDCodeIndex(10));
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            AddStraightElement({corners[i], corners[(i + 1) % corners.size()]});
+        }
+    };
+    outline({{0, 0}, {20 * mil, 0}, {20 * mil, 10 * mil}, {0, 10 * mil}});
+    outline({{100 * mil, 0}, {110 * mil, 10 * mil}, {100 * mil, 20 * mil}, {90 * mil, 10 * mil}});
+    outline({{200 * mil, 0}, {220 * mil, 0}, {210 * mil, 20 * mil}});
+    const std::vector<QAction*> path =
+        MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdFlashContoursInSelection));
+    ASSERT_FALSE(path.empty());
+    UserSteps steps;
+    AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    EXPECT_EQ(steps.Run(), "");
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.front());
+    const std::vector<std::string> lines = DumpBoard();
+    const auto count = [&lines](const char* kind) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [kind](const std::string& line) { return line.starts_with(kind); });
+    };
+    EXPECT_EQ(count("k0 "), 2) << "two flashes";
+    EXPECT_EQ(count("k1 "), 3) << "the triangle's draws";
+    EXPECT_EQ(Pane(1), "8 traces converted to 2 pads");
+    SelectionEditEngines() = {};
+    LayerCommandEngines() = {};
 }
 
 } // namespace

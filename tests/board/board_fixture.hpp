@@ -2,6 +2,7 @@
 
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "platform/recording/recording_platform.hpp"
@@ -26,10 +27,13 @@ inline lPOLYGROUP* NewSquareGroup(lPOINT corner, std::int32_t size) {
 }
 
 // A fresh store over recording platform implementations; error boxes are
-// recorded, and the first error's code is kept.
+// recorded, and the first error's code is kept. Display units start as the
+// program's default (inch), whatever an earlier test of the program left:
+// code that writes lengths as text and reads them back needs them set.
 class BoardTest : public ::testing::Test {
 protected:
     BoardTest() {
+        SetDisplayUnits(kUnitsInch);
         SetMessageLevel(1);
         SetLastErrorNumber(kErrNone);
     }

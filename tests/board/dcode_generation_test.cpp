@@ -199,6 +199,15 @@ TEST_F(DCodeGenerationTest, RoundDCodesComeFromTheirDescription) {
     }
 }
 
+// Whatever units earlier tests of the program left, the fixture starts in the
+// program's default ones, so the description text holds the diameter.
+TEST_F(DCodeGenerationTest, ARoundDCodeNeedsNoUnitsSetByItsTest) {
+    const std::uint32_t index = GetRoundDCode(250000, 0);
+    ASSERT_NE(index, kNoDCode);
+    EXPECT_EQ(dcodes().Record(index).shape.kind, kShapeRound);
+    EXPECT_EQ(dcodes().Record(index).shape.x, 250000);
+}
+
 TEST_F(DCodeGenerationTest, APenKeepsItsDCodeWhileTheShapeFits) {
     ASSERT_TRUE(dcodes().SetDCodeShape(20, MakeShape(kShapeRound, 300, 0)));
     const std::uint32_t d20 = dcodes().GetDCodeIndex(20);

@@ -163,6 +163,27 @@ TEST_F(DCodeListViewTest, SelectionQueries) {
     EXPECT_EQ(SelectedNumbers(single), (std::vector<std::int32_t>{10}));
 }
 
+TEST_F(DCodeListViewTest, SelectToEndTakesTheRowsFromTheAnchorAndNotifies) {
+    extended.SelectOnly(0);
+    extended.anchor = 2;
+    notified = 0;
+    extended.SelectToEnd();
+    EXPECT_EQ(SelectedNumbers(extended), (std::vector<std::int32_t>{10, 12, 13, 14}));
+    EXPECT_GE(notified, 1);
+
+    extended.SelectOnly(0);
+    extended.SetSel(0, false);
+    extended.anchor = extended.GetLastIndex();
+    extended.SelectToEnd();
+    EXPECT_EQ(SelectedNumbers(extended), (std::vector<std::int32_t>{14}));
+
+    extended.Clear();
+    EXPECT_EQ(extended.GetLastIndex(), -1);
+    extended.anchor = 0;
+    extended.SelectToEnd();
+    EXPECT_EQ(extended.GetSelectedCount(), 0);
+}
+
 TEST_F(DCodeListViewTest, SelectedDCodesMergeIntoRangesAndCanSkipUnusedOnes) {
     BoardDCodes().FindDCode(12)->straightCount = 1;
     for (const int row : {0, 1, 2, 4}) {

@@ -2,13 +2,17 @@
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_ranges.hpp"
+#include "board/dcodes/shape_builder.hpp"
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/edit/undo.hpp"
 #include "dcode_ops_fixture.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -219,6 +223,52 @@ TEST_F(DCodeOperationsTest, DeleteUnusedKeepsTheDCodeAUsedCrossDrawsWith) {
     EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{10, 20}));
     ASSERT_FALSE(recorded.statements.empty());
     EXPECT_EQ(recorded.statements[0].code, kMacroDeleteUnusedDCodes);
+}
+
+} // namespace
+
+} // namespace kv
+
+namespace kv {
+
+namespace {
+
+// A custom square and a custom ring with three spokes at 120 degrees become
+// the built-in shapes they draw; a custom triangle stays.
+TEST_F(DCodeOperationsTest, ConvertToBuiltInReplacesCustomShapesThatDrawBuiltInOnes) {
+    SetDisplayUnits(kUnitsMil);
+    const std::int32_t mil = MilsToDbUnits(1);
+    DC_SHAPE square = MakeShape(kShapeSquare, 40 * mil, 0);
+    ASSERT_TRUE(ConvertShapeToCustom(square));
+    ASSERT_TRUE(dcodes().SetDCodeShape(20, square));
+
+    CUSTOM_SHAPE_BUILDER ring("ring");
+    ring.AddShapePrimitive(CirclePrimitive(80 * mil, {0, 0}), kPrimPaint);
+    ring.AddShapePrimitive(CirclePrimitive(60 * mil, {0, 0}), kPrimScratch);
+    for (const double degrees : {30.0, 150.0, 270.0}) {
+        const double a = degrees * 0.017453292519943295;
+        const auto at = [a](double r) {
+            return lPOINT{RoundToInt(std::cos(a) * r), RoundToInt(std::sin(a) * r)};
+        };
+        ring.AddShapePrimitive(LinePrimitive(kPrimFlatLine, 8 * mil, at(25 * mil), at(45 * mil)),
+                               kPrimScratch);
+    }
+    DC_SHAPE thermal;
+    ASSERT_TRUE(FinishCustomShape(ring, thermal));
+    ASSERT_TRUE(dcodes().SetDCodeShape(21, thermal));
+
+    CUSTOM_SHAPE_BUILDER triangle("triangle");
+    const lPOINT corners[] = {{-20 * mil, -20 * mil}, {20 * mil, -20 * mil}, {0, 20 * mil}};
+    triangle.AddShapePrimitive(VertexPrimitive(corners), kPrimPaint);
+    DC_SHAPE drawn;
+    ASSERT_TRUE(FinishCustomShape(triangle, drawn));
+    ASSERT_TRUE(dcodes().SetDCodeShape(22, drawn));
+
+    EXPECT_EQ(ConvertListToBuiltIn(dcodes(), List("20-22")),
+              "\nD20 converted to S\nD21 converted to H");
+    EXPECT_EQ(Shape(20).x, 40 * mil);
+    EXPECT_EQ(Shape(22).kind, kShapeCustom);
+    EXPECT_EQ(ConvertListToBuiltIn(dcodes(), List("20-22")), "");
 }
 
 } // namespace

@@ -129,7 +129,7 @@ protected:
         settings.Set(settings::kDrcSilkscreenAgainst, std::uint8_t{1});
         settings.Set(settings::kDrcMaskToMask, std::int32_t{2'500'000});
         settings.Set(settings::kDrawToFlashOptions, std::uint8_t{0x45});
-        settings.Set(settings::kDrawToFlashSize, std::int32_t{10'000'000});
+        settings.Set(settings::kDrawToFlashTolerance, std::int32_t{10'000'000});
         settings.Set(settings::kWorkspaceBox, lRECT{0, 0, 10'000'000, 2'500'000});
         settings.Set(settings::kImportOptions, std::uint8_t{0x84});
         settings.Set(settings::kRoutingChamferRadius, std::int32_t{7});

@@ -5,6 +5,7 @@
 #include "board/dcodes/dcode_generation.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_builder.hpp"
+#include "board/dcodes/shape_fitting.hpp"
 #include "board/dcodes/shape_primitive_adders.hpp"
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/edit/edit_command_scope.hpp"
@@ -19,6 +20,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/working_scope.hpp"
 #include "foundation/text/format.hpp"
+
+#include <optional>
 
 namespace kv {
 
@@ -58,7 +61,8 @@ std::optional<DC_SHAPE> PadShapeOf(const lPOLYGROUP* outlines, lPOINT centre) {
         TranslatePolyGroupListBack(moved.get(), centre);
         const std::int32_t tolerance =
             RoundToInt(kFitToleranceInch * UnitsToDatabaseFactor(kUnitsInch));
-        if (std::optional<DC_SHAPE> fitted = FitShapeToOutline(*moved, tolerance)) {
+        DC_SHAPE fitted = FitStandardShape(*moved, tolerance, 0, false, true);
+        if (fitted.kind != kShapeUndefined) {
             return fitted;
         }
     }
@@ -93,10 +97,6 @@ std::uint32_t MakeOnePad() {
 }
 
 } // namespace
-
-std::optional<DC_SHAPE> FitShapeToOutline(const lPOLYGROUP&, std::int32_t) {
-    return std::nullopt;
-}
 
 std::int32_t ConvertSelectionToOnePad() {
     const SELECTED_PAIR selected = CollectUpToTwoShownElements();

@@ -141,16 +141,20 @@ void MergeColinearTraces() {
     SetStatusText(SelectionEditEngines().mergeColinearTraces());
 }
 
-int ConvertContoursToPads(std::uint32_t padDCode) {
+int ConvertContoursToPads(std::int32_t dcodeStart) {
     SELECTION_EDIT_ENGINES::CONTOURS_CONVERTED converted;
+    bool ran = false;
     {
         const CWorkingScope working("Converting to pads", false, false);
         EditCommandScope command;
-        command.Run([&] {
-            converted = SelectionEditEngines().convertContoursToPads(padDCode);
+        ran = command.Run([&] {
+            converted = SelectionEditEngines().convertContoursToPads(dcodeStart);
             converted.pads = CommitNewElementsRedraw(true, true, false);
             return true;
         });
+    }
+    if (!ran) {
+        return 0;
     }
     if (converted.contours > 0) {
         NotifyJobChanged(false, true);

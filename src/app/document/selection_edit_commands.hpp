@@ -36,13 +36,14 @@ std::optional<DIM_OR_PERCENT> ParseDimOrPercent(std::string_view text);
 struct SELECTION_EDIT_ENGINES {
     // The colinear-trace merge on the selection; its result text.
     std::function<std::string()> mergeColinearTraces;
-    // Zero-width contours of the selection flashed with the pad D-code: the
-    // contours converted and the pads committed.
+    // Zero-width contours of the selection flashed, each shape with a D-code
+    // numbered from the start number: the draws converted and the pads
+    // committed.
     struct CONTOURS_CONVERTED {
         int contours = 0;
         int pads = 0;
     };
-    std::function<CONTOURS_CONVERTED(std::uint32_t padDCode)> convertContoursToPads;
+    std::function<CONTOURS_CONVERTED(std::int32_t dcodeStart)> convertContoursToPads;
     // Each closed loop of selected traces grown or shrunk; the count.
     std::function<int(const DIM_OR_PERCENT& amount)> expandContractLoops;
     // The selected routing paths as traces, on the compensated path when
@@ -62,8 +63,9 @@ SELECTION_EDIT_ENGINES& SelectionEditEngines();
 // engine's text goes to the status bar.
 void MergeColinearTraces();
 // Replace zero-width contours with pads (33824) in a working scope and one
-// edit step: "%s converted to %s". The pads committed.
-int ConvertContoursToPads(std::uint32_t padDCode);
+// edit step: "%s converted to %s". The pads committed; 0 after a failure,
+// which takes the whole step back.
+int ConvertContoursToPads(std::int32_t dcodeStart);
 // Expand or contract closed loops (34033) under the guard in one edit step;
 // an amount of 0 or 0 % does nothing. The engine's count, 0 after a failure.
 int ExpandContractLoops(const DIM_OR_PERCENT& amount);

@@ -467,6 +467,8 @@ enum CommandId : int {
     kCmdShavePadsFromTrace = 34058,
     kCmdConvertSelectionToOnePad = 33877,
     kCmdFlashContoursInSelection = 33824,
+    kCmdConvertFullCirclesToPads = 33871,
+    kCmdObroundPadsToTraces = 33835,
     kCmdExpandContractLoops = 34033,
     kCmdExtendTraces = 34115,
     kCmdMergeColinearTraces = 33473,
@@ -523,6 +525,9 @@ enum CommandId : int {
     kCmdVentingFirst = 33054,
     kCmdVentingLast = 33060,
     kCmdGeneratePolygonOutlines = 33092,
+    // Convert Drawn Pads ▸ Global... and the run with the saved values.
+    kCmdConvertDrawnPadsGlobal = 33286,
+    kCmdConvertDrawnPadsSaved = 33289,
     kCmdFTracesToPolygons = 33224,
     kCmdPolygonsToFTraces = 33222,
     kCmdMakePolygonsWellFormed = 33282,

@@ -222,6 +222,8 @@ MenuModel EditSelectionMenu() {
                 {"", 0},
                 {"Convert To One &Pad", kCmdConvertSelectionToOnePad},
                 {"&Flash Contours In Selection", kCmdFlashContoursInSelection},
+                {"Convert Full C&ircles To Pads", kCmdConvertFullCirclesToPads},
+                {"&Obround Pads To Traces", kCmdObroundPadsToTraces},
                 {"Move M Shape &Center To Cursor", kCmdMoveMacroCenter},
                 {"Replace M Pads With P&rimitives", kCmdReplaceMPadsWithPrimitives},
                 {"Replace M Pads With Polygon An&d C Pad", kCmdReplaceMPadsWithRoundPads},
@@ -734,6 +736,8 @@ MenuModel SpecialModulesResource() {
         PopupItem("D&elete Pads", MenuOf({{"&Vector...", kCmdDeletePadsVector},
                                           {"Select &Unused Pads", kCmdSelectUnusedPads}})));
     menu.items.push_back(CommandItem("&Snap To Padmaster...", kCmdSnapToPadmaster));
+    menu.items.push_back(
+        PopupItem("Convert Dra&wn Pads", MenuOf({{"&Global...", kCmdConvertDrawnPadsGlobal}})));
     menu.items.push_back(PopupItem("F&ill F-Polygonal Outlines",
                                    MenuOf({{"&Solid...", kCmdPolygonFillFirst},
                                            {"&Outlines Only...", kCmdPolygonFillFirst + 1},

@@ -4,6 +4,7 @@
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/dcode_texts.hpp"
+#include "board/dcodes/shape_fitting.hpp"
 #include "board/dcodes/shape_polygons.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/tables/nc_tool_table.hpp"
@@ -30,7 +31,7 @@ constexpr double kSimplifyToleranceMils = 0.05;
 constexpr std::int32_t kMirrorSimplifyTolerance = 10;
 
 CUSTOM_TO_STANDARD& CustomToStandardConverter() {
-    static CUSTOM_TO_STANDARD converter;
+    static CUSTOM_TO_STANDARD converter = FitCustomShapeToStandard;
     return converter;
 }
 
@@ -76,7 +77,9 @@ std::optional<bool> TransformMirrored(DC_SHAPE& shape, bool addRotation) {
     if (kind != kShapeCustom && kind != kShapeBullet && shape.rotation == 0) {
         return std::nullopt;
     }
-    if (kind == kShapeSquare || kind == kShapeRect || kind == kShapeObround) {
+    // Kinds symmetric about both their axes mirror by their angle alone.
+    if (kind == kShapeSquare || kind == kShapeRect || kind == kShapeObround ||
+        kind == kShapeRoundRect) {
         const double turned = GLOBAL_ROTATION.mirrorX != 0 ? 180 - shape.rotation : -shape.rotation;
         RotateShape(shape, NormalizeAngle180(turned));
         return true;
@@ -215,13 +218,11 @@ bool RoundKindValuesToGrid(DC_SHAPE& shape, std::int32_t grid, bool& changed) {
 } // namespace
 
 void ConvertCustomShapeToStandard(DC_SHAPE& shape, std::int32_t tolerance, bool exact, bool flag) {
-    if (const CUSTOM_TO_STANDARD& converter = CustomToStandardConverter()) {
-        converter(shape, tolerance, exact, flag);
-    }
+    CustomToStandardConverter()(shape, tolerance, exact, flag);
 }
 
 void SetCustomToStandardConverter(CUSTOM_TO_STANDARD converter) {
-    CustomToStandardConverter() = std::move(converter);
+    CustomToStandardConverter() = converter ? std::move(converter) : FitCustomShapeToStandard;
 }
 
 double NormalizeAngle180(double angle) {

@@ -48,10 +48,11 @@ double NormalizeAngle180(double angle);
 // for other shapes and for an edge along x.
 double CustomShapeAngle(DC_SHAPE& shape);
 
-// Replaces a one-outline custom shape by a standard shape that fits it within
-// the tolerance (as given when exact, else at most 1/80 of the shape's size).
-// The fitting is not built yet: the default leaves the shape custom, and tests
-// put a recorder in its place.
+// Replaces a custom shape by the thermal it draws or by a standard shape that
+// fits its one contour within the tolerance (as given when exact, else at most
+// 1/80 of the shape's size); flag allows shapes at any angle. The default is
+// FitCustomShapeToStandard (shape_fitting.hpp); tests may put a recorder in
+// its place.
 using CUSTOM_TO_STANDARD =
     std::function<void(DC_SHAPE& shape, std::int32_t tolerance, bool exact, bool flag)>;
 void ConvertCustomShapeToStandard(DC_SHAPE& shape, std::int32_t tolerance, bool exact, bool flag);

@@ -3,6 +3,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/store/board_database.hpp"
 
+#include <QItemSelection>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <algorithm>
@@ -176,6 +177,16 @@ void DC_LIST::GoToDCode(std::int32_t number) {
 
 void DC_LIST::Invalidate() {
     control_.viewport()->update();
+}
+
+void DC_LIST::SelectToEnd() {
+    const int last = GetLastIndex();
+    if (extended_ && anchor >= 0 && anchor <= last) {
+        const QItemSelection rows(control_.Rows().index(anchor, 0), control_.Rows().index(last, 0));
+        control_.selectionModel()->select(rows,
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    NotifyDCodeListParent();
 }
 
 void DC_LIST::NotifyDCodeListParent() {

@@ -44,6 +44,12 @@ public:
     void GoToDCode(std::int32_t number) override;
     void Invalidate() override;
     void NotifyDCodeListParent() override;
+    // Adds the rows from the anchor to the last to the selection, as one
+    // range, then notifies the parent.
+    void SelectToEnd();
+
+    // The row range selections start from.
+    int anchor = 0;
 
 private:
     // Puts the defined D-code's row in at the given row.

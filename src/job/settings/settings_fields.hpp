@@ -66,12 +66,26 @@ inline constexpr std::int32_t kTextFlagExtendBars = 0x08;
 inline constexpr std::int32_t kTextFlagHorOrVert = 0x10;
 inline constexpr std::int32_t kTextFlagMirrored = 0x20;
 inline constexpr std::int32_t kTextFlagGrouped = 0x40;
-// The draw-to-flash size (database units) and option bits.
-inline constexpr SETTINGS_FIELD<std::int32_t> kDrawToFlashSize{0x040};
+// Convert Drawn Pads: the first number tried for new D-codes, the shape
+// tolerance (database units), the single shape's option bits and what it does
+// with shapes found before.
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrawToFlashDCode{0x03C};
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrawToFlashTolerance{0x040};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDrawToFlashOptions{0x044};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDrawToFlashOldShapesMode{0x045};
+// Convert Drawn Pads ▸ Global: its option bits and lengths.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDrawToFlashGlobalOptions{0x189};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrawToFlashMargin{0x950};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrawToFlashResolution{0x960};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrawToFlashMinSize{0xAEC};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrawToFlashMaxSize{0xAFC};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrawToFlashGlobalTolerance{0xBA4};
 // The D-code number the tools give new elements: the F traces' and the
 // skeletons' D-codes and the inscribed pads' search start from it.
 inline constexpr SETTINGS_FIELD<std::int32_t> kToolsNewDCode{0x054};
+// Convert Full Circles To Pads: the last answer to "Include D Code width
+// also?" (1 Yes).
+inline constexpr SETTINGS_FIELD<std::uint8_t> kCirclePadsIncludeWidth{0x6C0};
 // Trim Selected Traces: connect near-miss ends closer than the distance,
 // clip overhangs of at most the length and the share (0..1) of the trace.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kTrimConnect{0x464};

@@ -5,8 +5,10 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_transforms.hpp"
 #include "board/edit/undo.hpp"
+#include "board/store/document_services.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -14,6 +16,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
+#include "foundation/text/format.hpp"
 #include "layers/dcodes/dcode_editor_services.hpp"
 #include "layers/dcodes/dcode_transcoding.hpp"
 #include "layers/dcodes/shape_hole_removal.hpp"
@@ -31,6 +34,8 @@ namespace kv {
 namespace {
 
 constexpr std::uint32_t kDeleteMark = 2;
+// Convert To Built-in takes a standard shape this close to the custom one.
+constexpr double kBuiltInToleranceMils = 0.05;
 
 // Units of the database per inch at the resolution.
 double UnitsPerInch() {
@@ -182,6 +187,25 @@ int ConvertListToCustom(DCODE_TABLE& table, const DCODES_LIST& list) {
         return true;
     });
     return count;
+}
+
+std::string ConvertListToBuiltIn(DCODE_TABLE& table, const DCODES_LIST& list) {
+    std::string lines;
+    ForEachInDCodesList(list, [&](std::int32_t number) {
+        DIX_DESC* record = table.FindDCode(number);
+        if (record == nullptr || record->shape.kind != kShapeCustom) {
+            return true;
+        }
+        ConvertCustomShapeToStandard(record->shape, MilsToDbUnits(kBuiltInToleranceMils), false,
+                                     false);
+        if (record->shape.kind != kShapeCustom) {
+            lines +=
+                FormatString("\nD%d converted to %c", number, ShapeKindLetter(record->shape.kind));
+            DocumentService().NotifyJobChanged(false, true);
+        }
+        return true;
+    });
+    return lines;
 }
 
 int DeleteDCodes(DCODE_TABLE& table, const DCODES_LIST& list) {

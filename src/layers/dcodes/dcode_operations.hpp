@@ -78,6 +78,10 @@ std::int32_t DCodeRoundingStep(DCodeOperation op);
 int RoundDCodes(DCODE_TABLE& table, std::int32_t step, const DCODES_LIST& list);
 // Converts the listed D-codes to custom shapes; the number converted.
 int ConvertListToCustom(DCODE_TABLE& table, const DCODES_LIST& list);
+// Convert To Built-in: each listed custom D-code that draws a standard shape
+// or a thermal within 0.05 mil becomes it. The lines "\nD%d converted to %c"
+// of those converted; empty when none was.
+std::string ConvertListToBuiltIn(DCODE_TABLE& table, const DCODES_LIST& list);
 
 // Deletes the listed D-codes that are unused (never the last one); the
 // undo history is discarded only when one is deleted. The count.

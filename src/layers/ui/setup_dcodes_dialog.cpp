@@ -250,6 +250,10 @@ void CSetupDCodes::AddOperationCommands() {
                         {}});
     commands_.SetHooks(kCmdDCodeConvertToCustom,
                        {[this] { Operation(kDCodeConvertToCustom); }, {}, {}});
+    commands_.SetHooks(kCmdDCodeConvertToBuiltIn,
+                       {[this] { ConvertToBuiltIn(); },
+                        [this] { return menuState_.commonKind == kShapeCustom; },
+                        {}});
     commands_.SetHooks(
         kCmdDCodeReplaceWithPrimitives,
         {[this] { ReplaceWithPrimitives(); }, [this] { return menuState_.oneCustom; }, {}});
@@ -449,6 +453,21 @@ void CSetupDCodes::ExportCustomShapes() {
         }
         return true;
     });
+}
+
+void CSetupDCodes::ConvertToBuiltIn() {
+    DCODES_LIST list;
+    if (!GetSelectedDCodes(table_, *grid_, list, false)) {
+        return;
+    }
+    const std::string lines = ConvertListToBuiltIn(table_, list);
+    if (lines.empty()) {
+        InfoBox("None of the custom shapes could be converted");
+    } else {
+        InfoBox("Converted\n%s", lines);
+    }
+    grid_->GetControl().viewport()->update();
+    picture_->update();
 }
 
 void CSetupDCodes::ImportCustomShape() {

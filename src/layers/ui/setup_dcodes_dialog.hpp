@@ -69,6 +69,7 @@ private:
     // job's folder.
     void ImportCustomShape();
     void ExportCustomShapes();
+    void ConvertToBuiltIn();
     void ReplaceWithPrimitives();
 
     Job& job_;

@@ -8,15 +8,17 @@
 #include "app/ui/commands/view_commands.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "edit/flash/pad_conversions.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 #include "foundation/ui/text_dialogs.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "view/navigate/covering_rectangle.hpp"
 #include "view/navigate/crosshair_info.hpp"
 #include "view/navigation/view_state.hpp"
-#include "view/selection/current_state.hpp"
 
 #include <cstdint>
 #include <span>
@@ -117,6 +119,10 @@ void AddSelectionEditingCommands(CommandTable& commands, QWidget* parent) {
                       {[parent] { ShaveAgainstTrace(parent); }, SelectionShown, {}});
     commands.SetHooks(kCmdConvertSelectionToOnePad,
                       {[] { ConvertSelectionToOnePad(); }, SelectionShown, {}});
+    commands.SetHooks(kCmdConvertFullCirclesToPads,
+                      {[] { ConvertFullCirclesToPads(); }, SelectionShown, {}});
+    commands.SetHooks(kCmdObroundPadsToTraces,
+                      {[] { ConvertObroundPadsToTraces(); }, SelectionShown, {}});
     commands.SetHooks(kCmdExtendTraces, {[parent] { ExtendTraces(parent); }, SelectionShown, {}});
     commands.SetHooks(
         kCmdMoveMacroCenter,
@@ -139,7 +145,7 @@ void AddSelectionEditingCommands(CommandTable& commands, QWidget* parent) {
                        {}});
     commands.SetHooks(
         kCmdFlashContoursInSelection,
-        {[] { ConvertContoursToPads(view::ResolveCurrentDCode(CurrentJob())); },
+        {[] { ConvertContoursToPads(CamSettings().Get(settings::kToolsNewDCode)); },
          WithEngine([] { return bool(SelectionEditEngines().convertContoursToPads); }),
          {}});
     commands.SetHooks(kCmdUngroupToTraces, {UngroupToTraces,
