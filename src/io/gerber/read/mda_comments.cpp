@@ -87,7 +87,7 @@ std::int32_t ApertureNumberField(std::string_view field) {
 }
 
 // The text before the first comma; the rest after it.
-std::string_view NextField(std::string_view& list) {
+std::string_view NextListField(std::string_view& list) {
     const std::size_t comma = list.find(',');
     const std::string_view field = list.substr(0, comma);
     list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
@@ -289,7 +289,7 @@ void GERBER_READER::ReadMdaHeaderParameter(std::string_view text) {
 void GERBER_READER::DefineOutlineDCodes(std::string_view list, std::int32_t kind) {
     const DC_SHAPE outline = MakeShape(kShapePolygon, 1, kind);
     while (!list.empty()) {
-        const std::int32_t number = ApertureNumberField(NextField(list));
+        const std::int32_t number = ApertureNumberField(NextListField(list));
         if (number == 0) {
             continue;
         }
@@ -308,8 +308,8 @@ void GERBER_READER::DefineSubfileAperture(std::string_view value) {
     const std::size_t first = value.find_first_not_of("\"'=");
     std::string_view fields =
         first == std::string_view::npos ? std::string_view() : value.substr(first);
-    const std::int32_t number = ApertureNumberField(NextField(fields));
-    const std::string_view subfileField = NextField(fields);
+    const std::int32_t number = ApertureNumberField(NextListField(fields));
+    const std::string_view subfileField = NextListField(fields);
     std::uint8_t subfile = 0;
     const auto [end, error] =
         std::from_chars(subfileField.data(), subfileField.data() + subfileField.size(), subfile);
