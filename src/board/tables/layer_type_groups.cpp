@@ -1,5 +1,6 @@
 #include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_layer_order.hpp"
 #include "foundation/layer_types.hpp"
 
 namespace kv {
@@ -81,8 +82,14 @@ bool AcceptSilkOrMaskLayer(int layer) {
     return IsSilkscreenLayer(layer);
 }
 
+// Inside a walk over board layers (or after SetCurrentBoardLayer) the walk's
+// board layer, else the view's.
 bool IsLayerOnCurrentBoardLayer(int layer) {
-    return LayerDesc(layer).cfg.bnum == BoardViewService().CurrentBoardLayer();
+    const int walked = CurrentBoardLayer();
+    const int boardLayer = walked > 0 && walked != kPastLastBoardLayer
+                               ? walked
+                               : BoardViewService().CurrentBoardLayer();
+    return LayerDesc(layer).cfg.bnum == boardLayer;
 }
 
 bool IsVisibleOnCurrentBoardLayer(int layer) {
