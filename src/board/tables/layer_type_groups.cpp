@@ -82,14 +82,14 @@ bool AcceptSilkOrMaskLayer(int layer) {
     return IsSilkscreenLayer(layer);
 }
 
-// Inside a walk over board layers (or after SetCurrentBoardLayer) the walk's
-// board layer, else the view's.
-bool IsLayerOnCurrentBoardLayer(int layer) {
+int WorkBoardLayer() {
     const int walked = CurrentBoardLayer();
-    const int boardLayer = walked > 0 && walked != kPastLastBoardLayer
-                               ? walked
-                               : BoardViewService().CurrentBoardLayer();
-    return LayerDesc(layer).cfg.bnum == boardLayer;
+    return walked > 0 && walked != kPastLastBoardLayer ? walked
+                                                       : BoardViewService().CurrentBoardLayer();
+}
+
+bool IsLayerOnCurrentBoardLayer(int layer) {
+    return LayerDesc(layer).cfg.bnum == WorkBoardLayer();
 }
 
 bool IsVisibleOnCurrentBoardLayer(int layer) {
