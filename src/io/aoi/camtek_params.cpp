@@ -92,28 +92,12 @@ public:
         }
         return value;
     }
-    // A required integer: missing or empty is a read error.
+    // A required number: missing or empty is a read error.
     std::optional<std::int32_t> Integer(std::string_view section, std::string_view key) const {
-        const std::optional<std::string> value = Text(section, key);
-        if (!value) {
-            return std::nullopt;
-        }
-        if (*value == kIniMissing) {
-            ReadError();
-            return std::nullopt;
-        }
-        return LeadingInt(*value);
+        return Required(section, key, LeadingInt);
     }
     std::optional<double> Double(std::string_view section, std::string_view key) const {
-        const std::optional<std::string> value = Text(section, key);
-        if (!value) {
-            return std::nullopt;
-        }
-        if (*value == kIniMissing) {
-            ReadError();
-            return std::nullopt;
-        }
-        return LeadingDouble(*value);
+        return Required(section, key, LeadingDouble);
     }
     void ReadError() const { ReportError(kErrFileAccess, "read", path_); }
     // A value the file gives that the output cannot work with.
@@ -123,22 +107,42 @@ public:
     }
 
 private:
+    template <typename T>
+    std::optional<T> Required(std::string_view section, std::string_view key,
+                              T (*read)(std::string_view)) const {
+        const std::optional<std::string> value = Text(section, key);
+        if (value && *value == kIniMissing) {
+            ReadError();
+        }
+        if (!value || *value == kIniMissing) {
+            return std::nullopt;
+        }
+        return read(*value);
+    }
+
     const INI_TEXT& ini_;
     const std::string& path_;
 };
 
 bool ReadMachineSizes(const CAMTEK_INI_READER& reader, CAMTEK_PARAMS& p) {
+    // In the file's order; the first failure ends the reading.
     const auto convention = reader.Integer("Station Parameters", "FILE_CONVENTION");
+    if (!convention) {
+        return false;
+    }
     const auto tableWidth = reader.Integer("Table Parameters", "INSPECTION_WIDTH_MAXIMUM");
-    const auto tableHeight = convention && tableWidth
-                                 ? reader.Integer("Table Parameters", "INSPECTION_HEIGHT_MAXIMUM")
-                                 : std::nullopt;
+    if (!tableWidth) {
+        return false;
+    }
+    const auto tableHeight = reader.Integer("Table Parameters", "INSPECTION_HEIGHT_MAXIMUM");
     if (!tableHeight) {
         return false;
     }
     const auto frameWidth = reader.Integer("Frame Parameters", "FRAME_WIDTH");
-    const auto frameHeight =
-        frameWidth ? reader.Integer("Frame Parameters", "FRAME_HEIGHT") : std::nullopt;
+    if (!frameWidth) {
+        return false;
+    }
+    const auto frameHeight = reader.Integer("Frame Parameters", "FRAME_HEIGHT");
     if (!frameHeight) {
         return false;
     }
@@ -151,8 +155,10 @@ bool ReadMachineSizes(const CAMTEK_INI_READER& reader, CAMTEK_PARAMS& p) {
         p.useFloatOverlap = LeadingInt(*floatOverlap);
     }
     const auto overlapX = reader.Double("Frame Parameters", "OVERLAP_X_MINIMUM");
-    const auto overlapY =
-        overlapX ? reader.Double("Frame Parameters", "OVERLAP_Y_MINIMUM") : std::nullopt;
+    if (!overlapX) {
+        return false;
+    }
+    const auto overlapY = reader.Double("Frame Parameters", "OVERLAP_Y_MINIMUM");
     if (!overlapY) {
         return false;
     }
