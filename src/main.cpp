@@ -10,6 +10,7 @@
 #include "edit/ui/trace_commands.hpp"
 #include "generate/ui/fill_commands.hpp"
 #include "generate/ui/vent_commands.hpp"
+#include "io/ui/aoi_commands.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     kv::InstallVentCommands();
     kv::InstallElementOrderCommands();
     kv::InstallExportCommands();
+    kv::InstallAoiCommands();
     kv::InstallImportOptionCommands();
     kv::InstallImportCommands();
     kv::InstallLayersUiServices();

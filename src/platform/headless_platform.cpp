@@ -92,6 +92,11 @@ public:
     }
 };
 
+class NoStreamConnections final : public IStreamConnections {
+public:
+    std::unique_ptr<IStreamConnection> Open() override { return nullptr; }
+};
+
 Platform& Installed() {
     static Platform installed = Headless();
     return installed;
@@ -108,7 +113,9 @@ Platform Headless() {
     static SteadyClock clock;
     static MemoryClipboard clipboard;
     static NoWebFetch webFetch;
-    return {&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock, &clipboard, &webFetch};
+    static NoStreamConnections streams;
+    return {&boxes, &statusBar, &busyUi,   &pump,   &progressWindows,
+            &clock, &clipboard, &webFetch, &streams};
 }
 
 Platform Install(const Platform& implementations) {
@@ -127,6 +134,7 @@ Platform Install(const Platform& implementations) {
     take(current.clock, implementations.clock);
     take(current.clipboard, implementations.clipboard);
     take(current.webFetch, implementations.webFetch);
+    take(current.streams, implementations.streams);
     return previous;
 }
 
@@ -153,6 +161,9 @@ IClipboard& Clipboard() {
 }
 IWebFetch& WebFetch() {
     return *Installed().webFetch;
+}
+IStreamConnections& StreamConnections() {
+    return *Installed().streams;
 }
 
 } // namespace kv::platform

@@ -7,6 +7,7 @@
 #include "platform/message_boxes.hpp"
 #include "platform/progress_window.hpp"
 #include "platform/status_bar.hpp"
+#include "platform/stream_connection.hpp"
 #include "platform/web_fetch.hpp"
 
 namespace kv::platform {
@@ -22,6 +23,7 @@ struct Platform {
     IClock* clock = nullptr;
     IClipboard* clipboard = nullptr;
     IWebFetch* webFetch = nullptr;
+    IStreamConnections* streams = nullptr;
 };
 
 // The headless set: boxes and status texts go to stderr, questions take their
@@ -41,6 +43,7 @@ IProgressWindows& ProgressWindows();
 IClock& Clock();
 IClipboard& Clipboard();
 IWebFetch& WebFetch();
+IStreamConnections& StreamConnections();
 
 // Installs a set for the lifetime of the object and puts the previous one back.
 class ScopedPlatform {

@@ -230,7 +230,7 @@ int RASTER_CONTEXT::Render() {
     if (fitToLayers_ && !FitAreaToLayers()) {
         return -1;
     }
-    extraLayers = extraMode != 0 ? RasterRenderer().FinalPassLayers() : SET_OF_SMALL_INTS{};
+    extraLayers = FinalPassLayers();
     if (fitToLayers_) {
         for (int layer = 0; extraLayers.Next(layer);) {
             IncludeLayerExtent(layer);
@@ -251,10 +251,14 @@ int RASTER_CONTEXT::RenderLayersOver(const SET_OF_SMALL_INTS& layers, const lREC
     if (!layers_.HasAny()) {
         return -1;
     }
-    extraLayers = {};
+    extraLayers = FinalPassLayers();
     ownArea_ = window;
     area_ = &ownArea_;
     return RenderPass();
+}
+
+SET_OF_SMALL_INTS RASTER_CONTEXT::FinalPassLayers() const {
+    return extraMode != 0 ? RasterRenderer().FinalPassLayers(extraLayer) : SET_OF_SMALL_INTS{};
 }
 
 int RASTER_CONTEXT::RenderPass() {

@@ -46,8 +46,9 @@ public:
     // whole view.
     bool RenderBankLayers(std::uint32_t banks);
     // Exactly these layers (those holding data) over the window, in database
-    // units, which then stays the context's area; 1 done, 0 failed or aborted,
-    // -1 nothing to render.
+    // units, which then stays the context's area, and the final pass's layers
+    // when extraMode asks for them; 1 done, 0 failed or aborted, -1 nothing
+    // to render.
     int RenderLayersOver(const SET_OF_SMALL_INTS& layers, const lRECT& window);
 
     bool BuildLayerSet();
@@ -63,6 +64,8 @@ public:
 
     SET_OF_SMALL_INTS extraLayers;
     std::uint32_t extraMode = 0; // 0 none; 1 final pass; 2 final pass, marked
+    // The layer the final pass adds to the drill layers; 0 none.
+    int extraLayer = 0;
     bool forceOptions = false;
 
 private:
@@ -72,6 +75,7 @@ private:
     void SetViewportToRaster();
     bool RenderLayers();
     int RenderPass();
+    SET_OF_SMALL_INTS FinalPassLayers() const;
 
     SAVED_VIEW_STATE savedState_;
     IntPredicate layerFilter_;

@@ -63,8 +63,8 @@ public:
     virtual void AddRenderOptions(std::uint8_t /*bits*/) {}
     virtual void RemoveRenderOptions(std::uint8_t /*bits*/) {}
     // The layers of the final pass: the drill layers that reach the current
-    // board layer and the chosen extra layer.
-    virtual SET_OF_SMALL_INTS FinalPassLayers() { return {}; }
+    // board layer and the extra layer (when above 0).
+    virtual SET_OF_SMALL_INTS FinalPassLayers(int /*extraLayer*/) { return {}; }
 };
 
 RASTER_RENDERER& RasterRenderer();

@@ -30,6 +30,7 @@
 #include "job/settings/settings_fields.hpp"
 #include "job_dump.hpp"
 #include "job_dump_text.hpp"
+#include "kicad_copper_open.hpp"
 #include "sample_skip.hpp"
 
 #include <QCheckBox>
@@ -74,20 +75,7 @@ QPushButton* ButtonTexted(QWidget& window, const char* text) {
 
 class ExportMenuTest : public ShellTest {
 protected:
-    // kicad-older's two copper layers opened through File ▸ Open, the way a
-    // user opens files.
-    void OpenOlderKicadCopper() {
-        const QString current = QDir::currentPath();
-        const QString boardFolder =
-            QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
-        UserSteps open;
-        AddFileOpenSteps(open, FileMenu(), boardFolder,
-                         QStringLiteral("\"chibi_2024-F.Cu.gbr\" \"chibi_2024-B.Cu.gbr\""));
-        open.Then("the board read",
-                  [] { return TopWindow() == nullptr && HighestUsedLayer() == 2; }, {});
-        ASSERT_EQ(open.Run(), "");
-        QDir::setCurrent(current);
-    }
+    void OpenOlderKicadCopper() { OpenOlderKicadCopperLayers(FileMenu()); }
 
     ExportMenuTest() {
         static const bool installed =

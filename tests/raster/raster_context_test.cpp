@@ -46,7 +46,7 @@ public:
     }
     void AddRenderOptions(std::uint8_t bits) override { options |= bits; }
     void RemoveRenderOptions(std::uint8_t bits) override { options &= ~bits; }
-    SET_OF_SMALL_INTS FinalPassLayers() override { return finalLayers; }
+    SET_OF_SMALL_INTS FinalPassLayers(int /*extraLayer*/) override { return finalLayers; }
 
     SAVED_VIEW_STATE state;
     PIXEL_SCALE scale{0.25, 0.25};

@@ -107,6 +107,9 @@ enum CommandId : int {
     // Doyle data.
     kCmdExtractNetlistContour = 33176,
     kCmdLloydDoyle = 33275,
+    // AOI's run-length files and the CAMTEK machine file.
+    kCmdCamtekIni = 33107,
+    kCmdAoiRleOutput = 33147,
     kCmdImportCopperPolygons = 33615,
     // Tools ▸ Netlist's connectivity tool and the path between two holes.
     kCmdSelectConnectedElements = 33730,

@@ -791,8 +791,8 @@ MenuModel DfmResource() {
 
 MenuModel AoiResource() {
     MenuModel menu;
-    menu.items.push_back(PopupItem("&CAMTEK", MenuOf({{"CAMTEK.&INI...", 33107}})));
-    menu.items.push_back(CommandItem("&D.U.D. Ozizadazarode...", 33147));
+    menu.items.push_back(PopupItem("&CAMTEK", MenuOf({{"CAMTEK.&INI...", kCmdCamtekIni}})));
+    menu.items.push_back(CommandItem("&D.U.D. Ozizadazarode...", kCmdAoiRleOutput));
     menu.items.push_back(CommandItem("&Lloyd Doyle...", kCmdLloydDoyle));
     return menu;
 }

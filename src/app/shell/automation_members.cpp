@@ -1,5 +1,6 @@
 #include "app/shell/automation_members.hpp"
 
+#include "app/document/camtek_setup.hpp"
 #include "app/document/check_members.hpp"
 #include "app/document/closest_pick_members.hpp"
 #include "app/document/component_commands.hpp"
@@ -61,6 +62,7 @@ void BindAutomationMembers() {
     BindExportMember(table);
     BindCheckMembers(table);
     BindExportOptionMembers(table);
+    BindCamtekMembers(table);
     BindSettingsMembers(table);
     BindOptionTextMembers(table);
     BindQueryMembers(table);

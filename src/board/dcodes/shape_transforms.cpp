@@ -428,4 +428,30 @@ double CustomShapeAngle(DC_SHAPE& shape) {
     return angle;
 }
 
+void TransformAllDCodes() {
+    DCODE_TABLE& table = BoardDCodes();
+    DCODE_ITERATOR it;
+    while (table.NextDCodeRecord(it)) {
+        DC_SHAPE shape(it.record->shape);
+        if (TransformShape(shape, true)) {
+            table.ReplaceDCodeShape(*it.record, shape);
+        }
+    }
+}
+
+bool ScaleAllDCodes(double factor) {
+    DCODE_TABLE& table = BoardDCodes();
+    DCODE_ITERATOR it;
+    bool all = true;
+    while (table.NextDCodeRecord(it)) {
+        DC_SHAPE shape(it.record->shape);
+        if (ScaleShape(shape, factor, true)) {
+            table.ReplaceDCodeShape(*it.record, shape);
+        } else {
+            all = false;
+        }
+    }
+    return all;
+}
+
 } // namespace kv

@@ -29,6 +29,11 @@ DC_SHAPE ShapeTurnedToPrimitives(const DC_SHAPE& shape);
 // False, the shape unchanged, when the scaled sizes are invalid or the tool
 // cannot be defined again.
 bool ScaleShape(DC_SHAPE& shape, double factor, bool keepTool);
+// Every D-code shape of the board's table through TransformShape (added
+// rotation) or ScaleShape (tools kept); the scale is false when a shape
+// could not be scaled.
+void TransformAllDCodes();
+bool ScaleAllDCodes(double factor);
 
 enum GridRounding : int {
     kGridUnchanged = -1, // also: not applicable

@@ -99,6 +99,9 @@ bool IsSilkscreenLayer(int layer);
 bool AcceptSilkOrMaskLayer(int layer);
 bool IsTypeInGroupOfFive(int base, int type);
 
+// The board layer of a walk over board layers (or the one set for work
+// outside it), else the view's.
+int WorkBoardLayer();
 bool IsLayerOnCurrentBoardLayer(int layer);
 bool IsVisibleOnCurrentBoardLayer(int layer);
 bool TryFindLayerOfTypeRange(int& layer, int low, int high);

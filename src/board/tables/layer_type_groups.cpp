@@ -1,5 +1,6 @@
 #include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_layer_order.hpp"
 #include "foundation/layer_types.hpp"
 
 namespace kv {
@@ -81,8 +82,14 @@ bool AcceptSilkOrMaskLayer(int layer) {
     return IsSilkscreenLayer(layer);
 }
 
+int WorkBoardLayer() {
+    const int walked = CurrentBoardLayer();
+    return walked > 0 && walked != kPastLastBoardLayer ? walked
+                                                       : BoardViewService().CurrentBoardLayer();
+}
+
 bool IsLayerOnCurrentBoardLayer(int layer) {
-    return LayerDesc(layer).cfg.bnum == BoardViewService().CurrentBoardLayer();
+    return LayerDesc(layer).cfg.bnum == WorkBoardLayer();
 }
 
 bool IsVisibleOnCurrentBoardLayer(int layer) {

@@ -40,6 +40,8 @@ enum ErrorCode : int {
     // "%s": the text of an operation that failed part way.
     kErrOperationText = 42,
     kErrInsufficientMemory = 43,
+    // "Syntax error:\n%.120s".
+    kErrSyntaxError = 45,
     // "The shape of D%d is undefined".
     // "No polygons found%s".
     kErrNoPolygonsFound = 49,

@@ -278,6 +278,9 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kZeroLengthDraws{0x455};
 inline constexpr SETTINGS_FIELD<std::int32_t> kExportCoding{0x454};
 // 0 "*" or "$", 1 CR or LF, 2 automatic.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kEndOfBlock{0x456};
+// AOI output option byte: nonzero sends the inspection server the reference
+// folder with its last separator ("CRM V2.4 or older").
+inline constexpr SETTINGS_FIELD<std::uint8_t> kAoiServerOldPath{0x457};
 // 1 selects the second repair method of self-intersecting polygons.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kWellFormedMethod{0x4C8};
 // 0 make a new layer, 1 same layer, 2 discard what follows.

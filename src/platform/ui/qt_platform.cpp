@@ -4,7 +4,7 @@ namespace kv::platform {
 
 QtPlatform::QtPlatform()
     : previous_(Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, nullptr, &clipboard,
-                         &webFetch})) {}
+                         &webFetch, &streams})) {}
 
 QtPlatform::~QtPlatform() {
     Install(previous_);

@@ -9,6 +9,7 @@
 #include "platform/ui/qt_message_boxes.hpp"
 #include "platform/ui/qt_progress_window.hpp"
 #include "platform/ui/qt_status_bar.hpp"
+#include "platform/ui/qt_stream_connection.hpp"
 #include "platform/ui/qt_web_fetch.hpp"
 
 #include <memory>
@@ -16,7 +17,8 @@
 namespace kv::platform {
 
 // The Qt window set: boxes, status bar, busy UI, the gated event pump, the
-// progress dialogs, the system clipboard and the web fetch, and dialogs
+// progress dialogs, the system clipboard, the web fetch and the TCP
+// connections, and dialogs
 // widened to show their titles. Constructing it installs it over the
 // current set (the clock stays as it is); destroying it puts the previous set back. Needs the
 // QApplication; lives on the UI thread.
@@ -39,6 +41,7 @@ public:
     QtProgressWindows progressWindows{gate};
     QtClipboard clipboard;
     QtWebFetch webFetch;
+    QtStreamConnections streams;
     DialogTitleFit titleFit;
 
 private:

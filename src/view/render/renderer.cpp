@@ -645,6 +645,10 @@ bool RENDERER::RenderLayerRaster(std::uint32_t banks, int layer, bool asScratch,
     return true;
 }
 
+SET_OF_SMALL_INTS RENDERER::FinalPassLayers(int extraLayer) {
+    return ViaLayersAtBoardLayer(WorkBoardLayer(), extraLayer);
+}
+
 bool RENDERER::EndRenderPass(bool ok) {
     const bool flushed = ok && FlushRaster();
     ReleasePass();

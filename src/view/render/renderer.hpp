@@ -109,6 +109,7 @@ public:
     void RemoveRenderOptions(std::uint8_t bits) override {
         addedOptions_ &= static_cast<std::uint8_t>(~bits);
     }
+    SET_OF_SMALL_INTS FinalPassLayers(int extraLayer) override;
 
 private:
     std::uint8_t ShownKinds() const;
