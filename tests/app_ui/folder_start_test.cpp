@@ -3,6 +3,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "shell_fixture.hpp"
+#include "without_file_importer.hpp"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -14,7 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A folder given at start whose IPC-2581 file has no reader yet: the Gerber
+// A folder given at start whose IPC-2581 file has no reader: the Gerber
 // and drill files after it are imported, one box names that file, the
 // prompt pane no longer shows the last file guessed, and Reload stays off
 // while the job's file does not exist.
@@ -23,6 +24,8 @@ TEST_F(ShellTest, AFolderAtStartImportsWhatItCanAndOffersOnlyWhatWorks) {
     std::filesystem::copy(KV_TEST_DATA_DIR "/folder_unread", folder);
     SetMessageLevel(1);
     ASSERT_TRUE(Start({folder}));
+    // The start installed the readers; the folder is read from the loop.
+    const WithoutFileImporter unread(FileImporter::kIpc2581);
     // The box comes at the import's end; the import is over once the loop
     // that answered it returns.
     ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));

@@ -13,6 +13,7 @@
 #include "view/navigation/view_state.hpp"
 #include "view/ui/view_surface.hpp"
 #include "view/ui/view_window.hpp"
+#include "without_file_importer.hpp"
 
 #include <QDir>
 #include <QFileDialog>
@@ -192,11 +193,12 @@ TEST_F(UserPathTest, FileOpenOfADrillFileShowsItsHoles) {
 }
 
 // File > Open with every file of a folder chosen, among them an IPC-2581
-// file that has no reader yet: it is passed over and named once in the log, the
+// file that has no reader: it is passed over and named once in the log, the
 // Gerber and drill files around it land in layers 1 to 3, and one box at the
 // end names it.
 TEST_F(UserPathTest, FileOpenOfSeveralFilesPassesOverThoseWithoutAReader) {
     const QString folder = QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/folder_unread"));
+    const WithoutFileImporter unread(FileImporter::kIpc2581);
     const QString current = QDir::currentPath();
     CloseLogFile();
     const QMenu* file = Menu(QStringLiteral("File"));
