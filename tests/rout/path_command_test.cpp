@@ -1,0 +1,151 @@
+#include "../board/command_board.hpp"
+#include "board/routing/routing_path.hpp"
+#include "rout/frame/path_command.hpp"
+#include "routing_path_maker.hpp"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class PathCommandTest : public CommandBoardTest {
+protected:
+    // Two selected paths on layers 1 and 3, one unselected on layer 1 and a
+    // selected pad beside them.
+    void Place() {
+        for (const int layer : {1, 2, 3}) {
+            SetLayerFlags(layer, kLayerVisible, 0);
+        }
+        AddPath({kSelectedBank, 1, 1}, {{0, 0}, {1000, 0}});
+        AddPath({kSelectedBank, 3, 1}, {{0, 500}, {1000, 500}});
+        AddPath({kUnselectedBank, 1, 1}, {{0, 900}, {1000, 900}});
+        Pad({kSelectedBank, 2, 1}, {0, 0}, d10);
+        ComputeActiveLayerRange();
+    }
+    static void AddPath(const POSITION& position, const std::vector<lPOINT>& points) {
+        REGION* region = OpenRegion(position, kRoutingPath, 1);
+        AddRecordToRegion(region, NewPathRecord(points, 1));
+    }
+
+    // Each path as "layer:y:precedence", sorted.
+    static std::vector<std::string> Paths() {
+        std::vector<std::string> lines;
+        SET_OF_SMALL_INTS all([](int) { return true; }, 0);
+        VisitAllRecordsWhile(all, [&] {
+            const DBP& dbp = Board().currentDbp;
+            if (dbp.region->kind == kRoutingPath) {
+                const ROUTING_PATH& path = static_cast<ROUTING_PATH_RECORD*>(dbp.element)->path;
+                lines.push_back(FormatString("%d:%d:%d", GetRegionPosition(dbp.region).layer,
+                                             PathPoints(path).front().y, path.precedence));
+            }
+            return true;
+        });
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+};
+
+// Gives the current path precedence 7, recorded for undo.
+ACT_V SetPrecedenceSeven() {
+    RecordUndoCurrentElement(1);
+    static_cast<ROUTING_PATH_RECORD*>(Board().currentDbp.element)->path.precedence = 7;
+    return ACT_CHANGED;
+}
+
+TEST_F(PathCommandTest, ChangesEverySelectedPathInOneUndoStep) {
+    Place();
+    const std::vector<std::string> before = Snapshot();
+    const std::vector<std::string> paths = Paths();
+    EXPECT_EQ(RunPathCommand(SetPrecedenceSeven, "changed"), 2);
+    EXPECT_EQ(platform.StatusText(), "2 paths changed");
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"1:0:7", "1:900:0", "3:500:7"}));
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Paths(), paths);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(PathCommandTest, CountsAndVerdicts) {
+    struct Case {
+        const char* name;
+        bool withPaths;
+        ElementAction action;
+        int result;
+        const char* status;
+        int pathsLeft;
+    };
+    const Case cases[] = {
+        {"no paths selected", false, SetPrecedenceSeven, 0, "No paths changed", 1},
+        {"kept", true, [] { return ACT_KEEP; }, 0, "No paths changed", 3},
+        {"deleted", true, [] { return ACT_UNDO_DELETE; }, 0, "2 paths changed", 1},
+    };
+    for (const Case& c : cases) {
+        ClearAllBanks();
+        ClearUndo();
+        ClearStatusText();
+        if (c.withPaths) {
+            Place();
+        } else {
+            SetLayerFlags(1, kLayerVisible, 0);
+            AddPath({kUnselectedBank, 1, 1}, {{0, 900}, {1000, 900}});
+            Pad({kSelectedBank, 1, 1}, {0, 0}, d10);
+            ComputeActiveLayerRange();
+        }
+        const std::vector<std::string> before = Snapshot();
+        EXPECT_EQ(RunPathCommand(c.action, "changed"), c.result) << c.name;
+        EXPECT_EQ(platform.StatusText(), c.status) << c.name;
+        EXPECT_EQ(static_cast<int>(Paths().size()), c.pathsLeft) << c.name;
+        UndoLastStep();
+        EXPECT_EQ(Snapshot(), before) << c.name;
+    }
+}
+
+TEST_F(PathCommandTest, WithoutVerbNothingIsShown) {
+    Place();
+    EXPECT_EQ(RunPathCommand(SetPrecedenceSeven, nullptr), 2);
+    EXPECT_EQ(platform.StatusText(), "");
+}
+
+TEST_F(PathCommandTest, DecliningTheStepRepeatWarningChangesNothing) {
+    Place();
+    PushBlockLevel(SR_PTR{2, 2, 100, 100, {}}, 1);
+    Pad({kSelectedBank, 3, 1}, {0, 0}, d10);
+    PopBlockLevel();
+    const std::vector<std::string> before = Paths();
+    EXPECT_EQ(RunPathCommand(SetPrecedenceSeven, "changed"), -1);
+    EXPECT_EQ(Paths(), before);
+}
+
+TEST_F(PathCommandTest, AnEngineErrorInTheActionTakesTheStepBack) {
+    Place();
+    const std::vector<std::string> before = Paths();
+    int visits = 0;
+    const ElementAction failSecond = [&visits] {
+        if (++visits == 2) {
+            throw std::runtime_error("engine failure");
+        }
+        return SetPrecedenceSeven();
+    };
+    EXPECT_EQ(RunPathCommand(failSecond, "changed"), -1);
+    EXPECT_EQ(Paths(), before);
+    EXPECT_FALSE(Board().undo->open);
+    EXPECT_EQ(Board().banks[kNewSelectedBank].highestUsedLayer, 0);
+}
+
+TEST_F(PathCommandTest, VisitSeesOnlySelectedPathsAndChangesNothing) {
+    Place();
+    std::vector<int> layers;
+    EXPECT_TRUE(VisitSelectedPaths([&layers] {
+        layers.push_back(GetRegionPosition(Board().currentDbp.region).layer);
+        return ACT_KEEP;
+    }));
+    EXPECT_EQ(layers, (std::vector<int>{1, 3}));
+    EXPECT_FALSE(HasUndo());
+}
+
+} // namespace
+
+} // namespace kv
