@@ -1,9 +1,11 @@
 #include "../board/command_board.hpp"
+#include "board/edit/edit_command_scope.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/numbers/units.hpp"
 #include "rout/group/group_to_paths.hpp"
+#include "rout/group/paths_to_draws.hpp"
 #include "routing_path_maker.hpp"
 #include "units_fixture.hpp"
 
@@ -49,6 +51,17 @@ protected:
             return true;
         });
         return paths;
+    }
+
+    // In one edit step, as the command runs it.
+    static PATHS_TO_TRACES Ungroup(bool displaced) {
+        PATHS_TO_TRACES result;
+        EditCommandScope command;
+        command.Run([&] {
+            result = UngroupSelectedPaths(displaced);
+            return result.traces >= 0;
+        });
+        return result;
     }
 
     // Micrometre units.
@@ -167,6 +180,47 @@ TEST_F(GroupToPathsTest, RefusalsLeaveTheBoardAsItWas) {
     EXPECT_EQ(platform.BoxTexts().back(), "Not enough free tools for 2 widths");
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(Paths().empty());
+}
+
+TEST_F(GroupToPathsTest, UngroupGivesTheDrawsBackOnTheProgrammedOrTheToolCentrePath) {
+    tools().diameter[5] = 500;
+    tools().type[5] = kToolRout;
+    const std::vector<lPOINT> square{{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}};
+    REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 5);
+    ROUTING_PATH_RECORD* record = NewPathRecord(square, 5, false);
+    AddRecordToRegion(region, record);
+    ComputeActiveLayerRange();
+    EXPECT_FALSE(AnySelectedPathCompensated());
+    ASSERT_TRUE(SetCompensation(record->path, kCompensationLeft));
+    EXPECT_TRUE(AnySelectedPathCompensated());
+    const lRECT centre = GetCompensatedPath(record->path).box;
+    const std::vector<std::string> before = Snapshot();
+
+    const PATHS_TO_TRACES plain = Ungroup(false);
+    EXPECT_EQ(plain.paths, 1);
+    EXPECT_EQ(plain.traces, 4);
+    EXPECT_TRUE(Paths().empty());
+    EXPECT_EQ(StraightDrawLines(kSelectedBank, 1),
+              (std::vector<std::string>{"0,0 10000,0", "0,10000 0,0", "10000,0 10000,10000",
+                                        "10000,10000 0,10000"}));
+    const DIX_DESC& dcode = BoardDCodes().Record(BoardDCodes().currentIndex);
+    EXPECT_EQ(dcode.shape.kind, kShapeTool);
+    EXPECT_EQ(dcode.shape.y, 5);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Snapshot(), before);
+
+    const PATHS_TO_TRACES displaced = Ungroup(true);
+    EXPECT_EQ(displaced.paths, 1);
+    EXPECT_GE(displaced.traces, 4);
+    lRECT drawn{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const std::string& line : StraightDrawLines(kSelectedBank, 1)) {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d %d,%d", &x1, &y1, &x2, &y2), 4);
+        drawn = {std::min({drawn.minx, x1, x2}), std::min({drawn.miny, y1, y2}),
+                 std::max({drawn.maxx, x1, x2}), std::max({drawn.maxy, y1, y2})};
+    }
+    EXPECT_EQ(drawn, centre);
+    EXPECT_NE(centre.minx, 0);
 }
 
 } // namespace

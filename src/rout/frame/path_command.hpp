@@ -12,8 +12,8 @@ namespace kv {
 // warning or the walk failed (then nothing is changed).
 int RunPathCommand(const ElementAction& action, const char* verb);
 
-// The bare walk over the selected routing paths, for actions that only look;
-// whether it completed.
+// The bare walk over the selected routing paths (no warning, busy scope, undo
+// step or commit; the loop still applies the verdicts); whether it completed.
 bool VisitSelectedPaths(const ElementAction& action);
 
 } // namespace kv

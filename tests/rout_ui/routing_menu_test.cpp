@@ -1,0 +1,68 @@
+// The routing items of the real main window, driven by keys and mouse clicks
+// sent through the window system.
+#include "../app_ui/shell_fixture.hpp"
+#include "../app_ui/user_input.hpp"
+#include "../board/board_dump.hpp"
+#include "app/menus/command_ids.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/routing/routing_path.hpp"
+#include "board/tables/nc_tool_table.hpp"
+#include "rout/ui/routing_engines.hpp"
+#include "routing_path_maker.hpp"
+
+#include <QMenuBar>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class RoutingMenuTest : public ShellTest {
+protected:
+    RoutingMenuTest() {
+        static const bool installed = (InstallRoutingEngines(), true);
+        (void)installed;
+        EXPECT_TRUE(Start());
+        EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
+    }
+
+    // A closed square path on tool 5, selected on layer 1, the tool on its
+    // left.
+    static void SelectCompensatedSquare() {
+        BoardTools().diameter[5] = 500;
+        BoardTools().type[5] = kToolRout;
+        REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 5);
+        ROUTING_PATH_RECORD* record =
+            NewPathRecord({{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}}, 5, false);
+        SetCompensation(record->path, kCompensationLeft);
+        AddRecordToRegion(region, record);
+    }
+};
+
+TEST_F(RoutingMenuTest, UngroupToTracesGivesTheDrawsBackInOneUndoStep) {
+    SelectCompensatedSquare();
+    const std::vector<std::string> before = DumpBoard();
+    Frame().Commands().UpdateEnablers();
+    ASSERT_TRUE(Frame().Commands().Find(kCmdUngroupToTraces)->isEnabled());
+    const std::vector<QAction*> path =
+        MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdUngroupToTraces));
+    ASSERT_FALSE(path.empty());
+    UserSteps steps;
+    AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    EXPECT_EQ(steps.Run(), "");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"In displaced (compensated) position?"}));
+    EXPECT_EQ(StraightDrawLines(kSelectedBank, 1),
+              (std::vector<std::string>{"0,0 10000,0", "0,10000 0,0", "10000,0 10000,10000",
+                                        "10000,10000 0,10000"}));
+    for (const std::string& line : DumpBoard()) {
+        EXPECT_NE(line.rfind("k4 ", 0), 0U) << line;
+    }
+    PressUndo();
+    EXPECT_EQ(DumpBoard(), before);
+}
+
+} // namespace
+
+} // namespace kv
