@@ -22,7 +22,7 @@
 #include "netlist/ui/netlist_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
-#include "rout/ui/routing_engines.hpp"
+#include "rout/ui/routing_commands.hpp"
 
 int main(int argc, char** argv) {
     kv::InstallComponentEngines();
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     kv::InstallFillCommands();
     kv::InstallVentCommands();
     kv::InstallElementOrderCommands();
-    kv::InstallRoutingEngines();
+    kv::InstallRoutingCommands();
     kv::InstallExportCommands();
     kv::InstallImportOptionCommands();
     kv::InstallImportCommands();

@@ -17,8 +17,6 @@ namespace kv {
 
 namespace {
 
-constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
-
 struct MADE_PATH {
     std::vector<lPOINT> points;
     std::uint32_t tool;
@@ -92,7 +90,7 @@ TEST_F(GroupToPathsTest, FourDrawsOfARectangleBecomeOneClosedPathInOneUndoStep) 
            {{0, 78000}, {0, 0}}},
           d10);
     const std::vector<std::string> drawn = Snapshot();
-    EXPECT_EQ(GroupToPaths(kNoLimit, false), 1);
+    EXPECT_EQ(GroupToPaths(kNoPathLimit, false), 1);
     EXPECT_EQ(platform.StatusText(), "4 elements converted to one path");
     const std::vector<MADE_PATH> paths = Paths();
     ASSERT_EQ(paths.size(), 1u);
@@ -119,7 +117,7 @@ TEST_F(GroupToPathsTest, AnOpenChainStartsWhereItsDrawsWereDrawnFrom) {
     for (const Case& c : cases) {
         ClearAllBanks();
         Draws(c.draws, d10);
-        EXPECT_EQ(GroupToPaths(kNoLimit, false), 1);
+        EXPECT_EQ(GroupToPaths(kNoPathLimit, false), 1);
         const std::vector<MADE_PATH> paths = Paths();
         ASSERT_EQ(paths.size(), 1u);
         EXPECT_EQ(paths[0].orientation, "Open");
@@ -138,7 +136,7 @@ TEST_F(GroupToPathsTest, APolygonWithTwoHolesGivesThreeClosedPathsOnTheDefaultRo
     OpenRegion({kSelectedBank, 1, 1}, kRegionKind, 0);
     AddRegionElement(group);
     ComputeActiveLayerRange();
-    EXPECT_EQ(GroupToPaths(kNoLimit, false), 3);
+    EXPECT_EQ(GroupToPaths(kNoPathLimit, false), 3);
     EXPECT_EQ(platform.StatusText(), "One element converted to 3 paths");
     std::vector<std::string> orientations;
     for (const MADE_PATH& path : Paths()) {
@@ -152,7 +150,7 @@ TEST_F(GroupToPathsTest, APolygonWithTwoHolesGivesThreeClosedPathsOnTheDefaultRo
 
 TEST_F(GroupToPathsTest, CrossingTracesAreChainedThroughTheirCrossing) {
     Draws({{{0, 0}, {10000, 10000}}, {{0, 10000}, {10000, 0}}}, d10);
-    EXPECT_GT(GroupToPaths(kNoLimit, false), 0);
+    EXPECT_GT(GroupToPaths(kNoPathLimit, false), 0);
     double total = 0;
     for (const MADE_PATH& path : Paths()) {
         total += path.length;
@@ -166,7 +164,7 @@ TEST_F(GroupToPathsTest, RefusalsLeaveTheBoardAsItWas) {
     Pad({kSelectedBank, 1, 1}, {0, 0}, d10);
     ComputeActiveLayerRange();
     std::vector<std::string> before = Snapshot();
-    EXPECT_EQ(GroupToPaths(kNoLimit, false), 0);
+    EXPECT_EQ(GroupToPaths(kNoPathLimit, false), 0);
     EXPECT_EQ(platform.StatusText(), "No new routing paths found in selection");
     EXPECT_EQ(Snapshot(), before);
     // Two widths and one free tool.
@@ -176,7 +174,7 @@ TEST_F(GroupToPathsTest, RefusalsLeaveTheBoardAsItWas) {
         tools().useCount[tool] = 1;
     }
     before = Snapshot();
-    EXPECT_EQ(GroupToPaths(kNoLimit, false), -1);
+    EXPECT_EQ(GroupToPaths(kNoPathLimit, false), -1);
     EXPECT_EQ(platform.BoxTexts().back(), "Not enough free tools for 2 widths");
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(Paths().empty());

@@ -4,10 +4,11 @@
 #include "../app_ui/user_input.hpp"
 #include "../board/board_dump.hpp"
 #include "app/menus/command_ids.hpp"
+#include "board/dcodes/aperture_shape.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/tables/nc_tool_table.hpp"
-#include "rout/ui/routing_engines.hpp"
+#include "rout/ui/routing_commands.hpp"
 #include "routing_path_maker.hpp"
 
 #include <QMenuBar>
@@ -22,7 +23,7 @@ namespace {
 class RoutingMenuTest : public ShellTest {
 protected:
     RoutingMenuTest() {
-        static const bool installed = (InstallRoutingEngines(), true);
+        static const bool installed = (InstallRoutingCommands(), true);
         (void)installed;
         EXPECT_TRUE(Start());
         EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
@@ -59,6 +60,35 @@ TEST_F(RoutingMenuTest, UngroupToTracesGivesTheDrawsBackInOneUndoStep) {
     for (const std::string& line : DumpBoard()) {
         EXPECT_NE(line.rfind("k4 ", 0), 0U) << line;
     }
+    PressUndo();
+    EXPECT_EQ(DumpBoard(), before);
+}
+
+// Chosen in Tools ▸ Routing, the four draws of a rectangle become one closed
+// path on a rout tool of their width, with its statement recorded.
+TEST_F(RoutingMenuTest, GroupToPathsFromTheMenuMakesOneClosedPath) {
+    Board().dcodes->SetDCodeShape(12, MakeShape(kShapeRound, 200, 0));
+    const std::vector<END_PTS> sides{{{0, 0}, {100000, 0}},
+                                     {{100000, 0}, {100000, 78000}},
+                                     {{100000, 78000}, {0, 78000}},
+                                     {{0, 78000}, {0, 0}}};
+    for (const END_PTS& side : sides) {
+        OpenRegion({kSelectedBank, 1, 1}, kStraight, Board().dcodes->GetDCodeIndex(12));
+        AddStraightElement(side);
+    }
+    const std::vector<std::string> before = DumpBoard();
+    const std::vector<QAction*> path =
+        MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdGroupToPaths));
+    ASSERT_GE(path.size(), 3U);
+    EXPECT_EQ(path[path.size() - 2]->text(), QStringLiteral("Routin&g"));
+    UserSteps steps;
+    AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    EXPECT_EQ(steps.Run(), "");
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.front());
+    EXPECT_EQ(Pane(1), "4 elements converted to one path");
+    const std::vector<std::string> after = DumpBoard();
+    ASSERT_EQ(after.size(), 1U);
+    EXPECT_EQ(after.front().rfind("k4 ", 0), 0U) << after.front();
     PressUndo();
     EXPECT_EQ(DumpBoard(), before);
 }

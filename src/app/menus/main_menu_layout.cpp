@@ -716,7 +716,10 @@ MenuModel DrillResource() {
 }
 
 MenuModel RoutingResource() {
-    return MenuOf({{"Show &Direction and Plunge", 33565}, {"Show &Precedence", 33776}});
+    return MenuOf({{"Show &Direction and Plunge", 33565},
+                   {"Show &Precedence", 33776},
+                   {"&Group To Paths", kCmdGroupToPaths},
+                   {"Strict Group To Paths", kCmdStrictGroupToPaths}});
 }
 
 MenuModel SpecialModulesResource() {

@@ -174,6 +174,7 @@ enum MacroStatementCode : int {
     kMacroPolarityCombineAll = 198,
     kMacroPolaritySeparateAll = 199,
     kMacroMergeColinearTraces = 200,
+    kMacroRoutingGroupToPaths = 202,
     kMacroUngroupToTracesEx = 203,
     kMacroCursorRelative = 205,
     kMacroSelectLayers = 206,

@@ -16,6 +16,8 @@
 #include "board/walks/selection_walk.hpp"
 #include "convert/draw_chaining.hpp"
 #include "convert/f_trace_contours.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -310,6 +312,13 @@ int GroupToPaths(std::uint32_t maxPaths, bool strict) {
         return true;
     });
     return added;
+}
+
+int GroupToPathsCommand(bool strict) {
+    if (!strict) {
+        FileService().RecordMacroStatementCode(kMacroRoutingGroupToPaths, {});
+    }
+    return GroupToPaths(kNoPathLimit, strict);
 }
 
 } // namespace kv

@@ -1,0 +1,29 @@
+#include "rout/ui/routing_commands.hpp"
+
+#include "app/document/selection_edit_commands.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/ui/commands/command_extensions.hpp"
+#include "app/ui/commands/command_table.hpp"
+#include "app/ui/commands/view_commands.hpp"
+#include "rout/group/group_to_paths.hpp"
+#include "rout/group/paths_to_draws.hpp"
+
+namespace kv {
+
+void AddRoutingCommands(CommandTable& commands, QWidget* /*parent*/) {
+    commands.SetHooks(kCmdGroupToPaths, {[] { GroupToPathsCommand(false); }, SelectionShown, {}});
+    commands.SetHooks(kCmdStrictGroupToPaths,
+                      {[] { GroupToPathsCommand(true); }, SelectionShown, {}});
+}
+
+void InstallRoutingCommands() {
+    SELECTION_EDIT_ENGINES& engines = SelectionEditEngines();
+    engines.ungroupPathsToTraces = [](bool displaced) {
+        const PATHS_TO_TRACES result = UngroupSelectedPaths(displaced);
+        return SELECTION_EDIT_ENGINES::PATHS_UNGROUPED{result.paths, result.traces};
+    };
+    engines.anySelectedPathCompensated = AnySelectedPathCompensated;
+    AddCommandExtension(AddRoutingCommands);
+}
+
+} // namespace kv

@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+
+namespace kv {
+
+class CommandTable;
+
+// Tools ▸ Routing: Group To Paths (33373) and Strict Group To Paths (33864),
+// enabled while the selection is shown.
+void AddRoutingCommands(CommandTable& commands, QWidget* parent);
+// Adds them to the main frame's commands when it is made, and installs the
+// routing engines that the shell's own commands call through its seams
+// (Edit ▸ Edit Selection ▸ Ungroup To Traces); called by main before the
+// program starts.
+void InstallRoutingCommands();
+
+} // namespace kv
