@@ -95,6 +95,8 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
           std::pair{"Tools|Drill|Show Path", kCmdShowDrillPath},
           std::pair{"Tools|Drill|Proximity Sort UL", kCmdProximitySortUpperLeft},
           std::pair{"Tools|Drill|Serpentine Sort Y", kCmdSerpentineSortY},
+          std::pair{"Tools|Routing|Reset Precedences", kCmdResetPrecedences},
+          std::pair{"Tools|Routing|Remove Lead-In", kCmdRemoveLeadIn},
           std::pair{"Tools|Routing|Group To Paths", kCmdGroupToPaths},
           std::pair{"Tools|Routing|Strict Group To Paths", kCmdStrictGroupToPaths},
           std::pair{"Edit|Layer Booleans|Scratch Holes To Polygons", kCmdScratchHolesToPolygons},

@@ -1,5 +1,7 @@
 #include "../board/command_board.hpp"
+#include "board/routing/routing_leads.hpp"
 #include "board/routing/routing_path.hpp"
+#include "rout/commands/path_commands.hpp"
 #include "rout/frame/path_command.hpp"
 #include "routing_path_maker.hpp"
 
@@ -144,6 +146,56 @@ TEST_F(PathCommandTest, VisitSeesOnlySelectedPathsAndChangesNothing) {
     }));
     EXPECT_EQ(layers, (std::vector<int>{1, 3}));
     EXPECT_FALSE(HasUndo());
+}
+
+// Three selected closed paths: one with a lead, two without, precedences 0,
+// 5 and 0.
+TEST_F(PathCommandTest, RemoveLeadInAndResetPrecedencesCountWhatTheyChange) {
+    struct Case {
+        const char* name;
+        int (*command)();
+        int result;
+        const char* status;
+        int leads;
+        int precedences;
+    };
+    const Case cases[] = {
+        {"remove lead-in", RemoveLeadIns, 1, "One path changed", 0, 1},
+        {"reset precedences", ResetPrecedences, 3, "3 paths changed", 1, 0},
+    };
+    for (const Case& c : cases) {
+        ClearAllBanks();
+        ClearUndo();
+        SetLayerFlags(1, kLayerVisible, 0);
+        REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 1);
+        std::vector<ROUTING_PATH*> paths;
+        for (const std::int32_t x : {0, 20000, 40000}) {
+            ROUTING_PATH_RECORD* record =
+                NewPathRecord({{x, 0}, {x + 10000, 0}, {x + 10000, 10000}, {x, 10000}}, 1, false);
+            AddRecordToRegion(region, record);
+            paths.push_back(&record->path);
+        }
+        ASSERT_TRUE(SetLead(*paths[0], {5000, 0}, {5000, -2000}, kStraightLead, 0));
+        paths[1]->precedence = 5;
+        ComputeActiveLayerRange();
+        const std::vector<std::string> before = Paths();
+        EXPECT_EQ(c.command(), c.result) << c.name;
+        EXPECT_EQ(platform.StatusText(), c.status) << c.name;
+        int leads = 0;
+        int precedences = 0;
+        SET_OF_SMALL_INTS all([](int) { return true; }, 0);
+        VisitAllRecordsWhile(all, [&] {
+            const ROUTING_PATH& path =
+                static_cast<ROUTING_PATH_RECORD*>(Board().currentDbp.element)->path;
+            leads += path.lead.kind != kNoLead ? 1 : 0;
+            precedences += path.precedence != 0 ? 1 : 0;
+            return true;
+        });
+        EXPECT_EQ(leads, c.leads) << c.name;
+        EXPECT_EQ(precedences, c.precedences) << c.name;
+        EXPECT_TRUE(UndoLastStep()) << c.name;
+        EXPECT_EQ(Paths(), before) << c.name;
+    }
 }
 
 } // namespace

@@ -93,6 +93,31 @@ TEST_F(RoutingMenuTest, GroupToPathsFromTheMenuMakesOneClosedPath) {
     EXPECT_EQ(DumpBoard(), before);
 }
 
+// Reset Precedences waits for an NC tool as well as a selection; chosen, it
+// counts the selected path.
+TEST_F(RoutingMenuTest, ResetPrecedencesNeedsAToolAndCountsThePath) {
+    const auto enabled = [this](int id) {
+        Frame().Commands().UpdateEnablers();
+        return Frame().Commands().Find(id)->isEnabled();
+    };
+    EXPECT_FALSE(enabled(kCmdResetPrecedences));
+    EXPECT_FALSE(enabled(kCmdRemoveLeadIn));
+    REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 5);
+    ROUTING_PATH_RECORD* record = NewPathRecord({{0, 0}, {10000, 0}}, 5);
+    record->path.precedence = 5;
+    AddRecordToRegion(region, record);
+    EXPECT_FALSE(enabled(kCmdResetPrecedences));
+    EXPECT_TRUE(enabled(kCmdRemoveLeadIn));
+    BoardTools().type[5] = kToolRout;
+    EXPECT_TRUE(enabled(kCmdResetPrecedences));
+    UserSteps steps;
+    AddMenuChoiceSteps(
+        steps, *Frame().menuBar(),
+        MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdResetPrecedences)));
+    EXPECT_EQ(steps.Run(), "");
+    EXPECT_EQ(Pane(1), "One path changed");
+}
+
 } // namespace
 
 } // namespace kv

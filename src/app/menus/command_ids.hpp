@@ -330,6 +330,8 @@ enum CommandId : int {
     kCmdFocusFloatingWindow = 1726,
     kCmdShowRoutingDirections = 33565,
     kCmdShowPrecedence = 33776,
+    kCmdResetPrecedences = 34079,
+    kCmdRemoveLeadIn = 33484,
     kCmdGroupToPaths = 33373,
     kCmdStrictGroupToPaths = 33864,
     kCmdIntoLayers = 33657,

@@ -3,6 +3,7 @@
 #include "board/edit/edit_command_scope.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_storage.hpp"
 #include "board/walks/selected_region_visits.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -20,6 +21,10 @@ KIND_ACTION_TABLE PathsOnly(const ElementAction& action) {
 }
 
 } // namespace
+
+ROUTING_PATH& CurrentRoutingPath() {
+    return static_cast<ROUTING_PATH_RECORD*>(Board().currentDbp.element)->path;
+}
 
 int RunPathCommand(const ElementAction& action, const char* verb) {
     if (!CheckSelectionStepRepeat()) {

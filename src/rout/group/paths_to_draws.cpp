@@ -14,14 +14,6 @@
 
 namespace kv {
 
-namespace {
-
-ROUTING_PATH& CurrentPath() {
-    return static_cast<ROUTING_PATH_RECORD*>(Board().currentDbp.element)->path;
-}
-
-} // namespace
-
 int RoutingPathToDraws(const ROUTING_PATH& path, std::uint32_t dcode, bool compensated,
                        const POSITION& position) {
     const lPOLY& polygon = compensated ? GetCompensatedPath(path) : path.path;
@@ -45,7 +37,7 @@ int RoutingPathToDraws(const ROUTING_PATH& path, std::uint32_t dcode, bool compe
 PATHS_TO_TRACES UngroupSelectedPaths(bool displaced) {
     PATHS_TO_TRACES result;
     const bool walked = VisitSelectedPaths([&] {
-        const ROUTING_PATH& path = CurrentPath();
+        const ROUTING_PATH& path = CurrentRoutingPath();
         if (FindOrAddMatchingDCode(GetNCTool(BoardTools(), path.tool)) == nullptr) {
             ThrowError("No D code for tool T%d", static_cast<int>(path.tool));
         }
@@ -67,7 +59,7 @@ PATHS_TO_TRACES UngroupSelectedPaths(bool displaced) {
 bool AnySelectedPathCompensated() {
     bool any = false;
     VisitSelectedPaths([&any] {
-        any = any || GetCompensation(CurrentPath()) != 0;
+        any = any || GetCompensation(CurrentRoutingPath()) != 0;
         return ACT_KEEP;
     });
     return any;

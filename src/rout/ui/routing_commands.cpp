@@ -4,13 +4,19 @@
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
+#include "rout/commands/path_commands.hpp"
 #include "rout/group/group_to_paths.hpp"
 #include "rout/group/paths_to_draws.hpp"
 
 namespace kv {
 
 void AddRoutingCommands(CommandTable& commands, QWidget* /*parent*/) {
+    commands.SetHooks(
+        kCmdResetPrecedences,
+        {[] { ResetPrecedences(); }, [] { return SelectionShown() && AnyNcToolDefined(); }, {}});
+    commands.SetHooks(kCmdRemoveLeadIn, {[] { RemoveLeadIns(); }, SelectionShown, {}});
     commands.SetHooks(kCmdGroupToPaths, {[] { GroupToPathsCommand(false); }, SelectionShown, {}});
     commands.SetHooks(kCmdStrictGroupToPaths,
                       {[] { GroupToPathsCommand(true); }, SelectionShown, {}});

@@ -6,8 +6,9 @@ namespace kv {
 
 class CommandTable;
 
-// Tools ▸ Routing: Group To Paths (33373) and Strict Group To Paths (33864),
-// enabled while the selection is shown.
+// Tools ▸ Routing: Reset Precedences (34079, while the selection is shown and
+// an NC tool is defined), Remove Lead-In (33484), Group To Paths (33373) and
+// Strict Group To Paths (33864), these three while the selection is shown.
 void AddRoutingCommands(CommandTable& commands, QWidget* parent);
 // Adds them to the main frame's commands when it is made, and installs the
 // routing engines that the shell's own commands call through its seams
