@@ -98,6 +98,7 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
           std::pair{"Tools|Routing|Reset Precedences", kCmdResetPrecedences},
           std::pair{"Tools|Routing|Remove Lead-In", kCmdRemoveLeadIn},
           std::pair{"Tools|Routing|Group To Paths", kCmdGroupToPaths},
+          std::pair{"Tools|Routing|Chords To Arcs", kCmdRoutingChordsToArcs},
           std::pair{"Tools|Routing|Strict Group To Paths", kCmdStrictGroupToPaths},
           std::pair{"Edit|Layer Booleans|Scratch Holes To Polygons", kCmdScratchHolesToPolygons},
           std::pair{"File|Print To \".svg\" File|Combined On Black", kCmdSvgCombinedOnBlack},

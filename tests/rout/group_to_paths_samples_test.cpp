@@ -5,6 +5,7 @@
 #include "board/walks/traversal.hpp"
 #include "geometry/arcs/poly_edge.hpp"
 #include "rout/group/group_to_paths.hpp"
+#include "routing_path_maker.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 
@@ -33,15 +34,9 @@ protected:
 
     static std::vector<double> PathLengths() {
         std::vector<double> lengths;
-        SET_OF_SMALL_INTS all([](int) { return true; }, 0);
-        VisitAllRecordsWhile(all, [&] {
-            const DBP& dbp = Board().currentDbp;
-            if (dbp.region->kind == kRoutingPath) {
-                lengths.push_back(GetRoutingPathLength(
-                    static_cast<const ROUTING_PATH_RECORD*>(dbp.element)->path));
-            }
-            return true;
-        });
+        for (const STORED_PATH& stored : StoredPaths()) {
+            lengths.push_back(GetRoutingPathLength(*stored.path));
+        }
         return lengths;
     }
 };

@@ -38,16 +38,11 @@ protected:
 
     static std::vector<MADE_PATH> Paths() {
         std::vector<MADE_PATH> paths;
-        SET_OF_SMALL_INTS all([](int) { return true; }, 0);
-        VisitAllRecordsWhile(all, [&] {
-            const DBP& dbp = Board().currentDbp;
-            if (dbp.region->kind == kRoutingPath) {
-                const ROUTING_PATH& path = static_cast<ROUTING_PATH_RECORD*>(dbp.element)->path;
-                paths.push_back({PathPoints(path), path.tool, std::string(OrientationName(path)),
-                                 GetRoutingPathLength(path)});
-            }
-            return true;
-        });
+        for (const STORED_PATH& stored : StoredPaths()) {
+            const ROUTING_PATH& path = *stored.path;
+            paths.push_back({PathPoints(path), path.tool, std::string(OrientationName(path)),
+                             GetRoutingPathLength(path)});
+        }
         return paths;
     }
 

@@ -36,16 +36,10 @@ protected:
     // Each path as "layer:y:precedence", sorted.
     static std::vector<std::string> Paths() {
         std::vector<std::string> lines;
-        SET_OF_SMALL_INTS all([](int) { return true; }, 0);
-        VisitAllRecordsWhile(all, [&] {
-            const DBP& dbp = Board().currentDbp;
-            if (dbp.region->kind == kRoutingPath) {
-                const ROUTING_PATH& path = static_cast<ROUTING_PATH_RECORD*>(dbp.element)->path;
-                lines.push_back(FormatString("%d:%d:%d", GetRegionPosition(dbp.region).layer,
-                                             PathPoints(path).front().y, path.precedence));
-            }
-            return true;
-        });
+        for (const auto& [path, layer] : StoredPaths()) {
+            lines.push_back(
+                FormatString("%d:%d:%d", layer, PathPoints(*path).front().y, path->precedence));
+        }
         std::sort(lines.begin(), lines.end());
         return lines;
     }
@@ -183,19 +177,35 @@ TEST_F(PathCommandTest, RemoveLeadInAndResetPrecedencesCountWhatTheyChange) {
         EXPECT_EQ(platform.StatusText(), c.status) << c.name;
         int leads = 0;
         int precedences = 0;
-        SET_OF_SMALL_INTS all([](int) { return true; }, 0);
-        VisitAllRecordsWhile(all, [&] {
-            const ROUTING_PATH& path =
-                static_cast<ROUTING_PATH_RECORD*>(Board().currentDbp.element)->path;
-            leads += path.lead.kind != kNoLead ? 1 : 0;
-            precedences += path.precedence != 0 ? 1 : 0;
-            return true;
-        });
+        for (const STORED_PATH& stored : StoredPaths()) {
+            leads += stored.path->lead.kind != kNoLead ? 1 : 0;
+            precedences += stored.path->precedence != 0 ? 1 : 0;
+        }
         EXPECT_EQ(leads, c.leads) << c.name;
         EXPECT_EQ(precedences, c.precedences) << c.name;
         EXPECT_TRUE(UndoLastStep()) << c.name;
         EXPECT_EQ(Paths(), before) << c.name;
     }
+}
+
+TEST_F(PathCommandTest, ChordsToArcsReportsTheVerticesRemoved) {
+    SetLayerFlags(1, kLayerVisible, 0);
+    REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 1);
+    // A vertex in the middle of a straight run goes; the corner stays.
+    AddRecordToRegion(region, NewPathRecord({{0, 0}, {5000, 0}, {10000, 0}, {10000, 5000}}, 1));
+    AddRecordToRegion(region, NewPathRecord({{0, 9000}, {10000, 9000}}, 1));
+    ComputeActiveLayerRange();
+    const std::vector<std::string> before = Paths();
+    EXPECT_EQ(RoutingChordsToArcs(10), 1);
+    EXPECT_EQ(platform.StatusText(), "1 vertices removed");
+    std::vector<std::size_t> counts;
+    for (const STORED_PATH& stored : StoredPaths()) {
+        counts.push_back(PathPoints(*stored.path).size());
+    }
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<std::size_t>{2, 3}));
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Paths(), before);
 }
 
 } // namespace

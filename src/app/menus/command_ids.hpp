@@ -334,6 +334,7 @@ enum CommandId : int {
     kCmdRemoveLeadIn = 33484,
     kCmdGroupToPaths = 33373,
     kCmdStrictGroupToPaths = 33864,
+    kCmdRoutingChordsToArcs = 33468,
     kCmdIntoLayers = 33657,
     // The Layers bar's buttons.
     kCmdToggleAllLayers = 1260,

@@ -721,7 +721,8 @@ MenuModel RoutingResource() {
                    {"Reset Precedences", kCmdResetPrecedences},
                    {"&Remove Lead-In", kCmdRemoveLeadIn},
                    {"&Group To Paths", kCmdGroupToPaths},
-                   {"Strict Group To Paths", kCmdStrictGroupToPaths}});
+                   {"Strict Group To Paths", kCmdStrictGroupToPaths},
+                   {"&Chords To Arcs...", kCmdRoutingChordsToArcs}});
 }
 
 MenuModel SpecialModulesResource() {

@@ -186,6 +186,7 @@ enum MacroStatementCode : int {
     kMacroInsertAsPaint = 218,
     kMacroBuildCustomFromFrame = 220,
     kMacroAlignToEndpointsOnly = 221,
+    kMacroRoutingChordsToArcs = 222,
     kMacroSaveCompareLayersErrors = 224,
     kMacroPolaritySeparateLayer = 225,
     kMacroPolarityCombineAtLayer = 226,

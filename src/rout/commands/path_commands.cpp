@@ -2,9 +2,16 @@
 
 #include "board/edit/undo.hpp"
 #include "board/routing/routing_leads.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/text/format.hpp"
 #include "rout/frame/path_command.hpp"
+
+#include <utility>
 
 namespace kv {
 
@@ -33,6 +40,30 @@ int RemoveLeadIns() {
 
 int ResetPrecedences() {
     return RunPathCommand(ResetPrecedence, "changed");
+}
+
+int RoutingChordsToArcs(std::int32_t tolerance) {
+    FileService().RecordMacroStatementCode(kMacroRoutingChordsToArcs, {tolerance});
+    std::uint32_t removed = 0;
+    const int result = RunPathCommand(
+        [&] {
+            ROUTING_PATH& path = CurrentRoutingPath();
+            ROUTING_PATH copy = path;
+            const std::uint32_t n =
+                SimplifyRoutingPath(copy, static_cast<std::uint32_t>(tolerance));
+            if (n == 0) {
+                return ACT_KEEP;
+            }
+            removed += n;
+            RecordUndoCurrentElement(1);
+            path = std::move(copy);
+            return ACT_CHANGED;
+        },
+        nullptr);
+    if (result >= 0) {
+        SetStatusText(FormatString("%u vertices removed", removed));
+    }
+    return result;
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kv {
 
 // Routing ▸ Remove Lead-In: the lead of every selected path that has one
@@ -10,5 +12,10 @@ int RemoveLeadIns();
 // Routing ▸ Reset Precedences: precedence 0 for every selected path, each
 // counted as changed. The result of RunPathCommand.
 int ResetPrecedences();
+
+// Routing ▸ Chords To Arcs: every selected path simplified within the
+// tolerance (database units), its statement recorded first; "<n> vertices
+// removed" unless the command failed. The result of RunPathCommand.
+int RoutingChordsToArcs(std::int32_t tolerance);
 
 } // namespace kv

@@ -4,8 +4,11 @@
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/commands/module_dispatch_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "rout/commands/path_commands.hpp"
 #include "rout/group/group_to_paths.hpp"
 #include "rout/group/paths_to_draws.hpp"
@@ -17,6 +20,14 @@ void AddRoutingCommands(CommandTable& commands, QWidget* /*parent*/) {
         kCmdResetPrecedences,
         {[] { ResetPrecedences(); }, [] { return SelectionShown() && AnyNcToolDefined(); }, {}});
     commands.SetHooks(kCmdRemoveLeadIn, {[] { RemoveLeadIns(); }, SelectionShown, {}});
+    commands.SetHooks(kCmdRoutingChordsToArcs, {[] {
+                                                    if (AskArcTolerance()) {
+                                                        RoutingChordsToArcs(CamSettings().Get(
+                                                            settings::kChordsToArcsTolerance));
+                                                    }
+                                                },
+                                                SelectionShown,
+                                                {}});
     commands.SetHooks(kCmdGroupToPaths, {[] { GroupToPathsCommand(false); }, SelectionShown, {}});
     commands.SetHooks(kCmdStrictGroupToPaths,
                       {[] { GroupToPathsCommand(true); }, SelectionShown, {}});
