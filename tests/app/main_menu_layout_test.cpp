@@ -95,6 +95,7 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
           std::pair{"Tools|Drill|Show Path", kCmdShowDrillPath},
           std::pair{"Tools|Drill|Proximity Sort UL", kCmdProximitySortUpperLeft},
           std::pair{"Tools|Drill|Serpentine Sort Y", kCmdSerpentineSortY},
+          std::pair{"Tools|Routing|Selection Measurements", kCmdRoutingMeasurements},
           std::pair{"Tools|Routing|Reset Precedences", kCmdResetPrecedences},
           std::pair{"Tools|Routing|Remove Lead-In", kCmdRemoveLeadIn},
           std::pair{"Tools|Routing|Group To Paths", kCmdGroupToPaths},

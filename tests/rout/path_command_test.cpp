@@ -2,8 +2,10 @@
 #include "board/routing/routing_leads.hpp"
 #include "board/routing/routing_path.hpp"
 #include "rout/commands/path_commands.hpp"
+#include "rout/commands/path_measurements.hpp"
 #include "rout/frame/path_command.hpp"
 #include "routing_path_maker.hpp"
+#include "units_fixture.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -206,6 +208,31 @@ TEST_F(PathCommandTest, ChordsToArcsReportsTheVerticesRemoved) {
     EXPECT_EQ(counts, (std::vector<std::size_t>{2, 3}));
     EXPECT_TRUE(UndoLastStep());
     EXPECT_EQ(Paths(), before);
+}
+
+TEST_F(PathCommandTest, SelectionMeasurementsSumTheSelectedPaths) {
+    const DisplayUnitsScope units(kUnitsMm, 1);
+    tools().diameter[1] = 500;
+    SetLayerFlags(1, kLayerVisible, 0);
+    Pad({kSelectedBank, 1, 1}, {0, 0}, d10);
+    ComputeActiveLayerRange();
+    ShowSelectionMeasurements();
+    EXPECT_EQ(platform.BoxTexts().back(), "There are no routing paths in selection");
+    REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 1);
+    AddRecordToRegion(region, NewPathRecord({{0, 0}, {20000, 0}, {20000, 10000}}, 1));
+    AddRecordToRegion(region,
+                      NewPathRecord({{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}}, 1, false));
+    AddRecordToRegion(OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 1),
+                      NewPathRecord({{0, 0}, {1000, 0}}, 1));
+    const PATH_MEASUREMENTS measured = MeasureSelectedPaths();
+    EXPECT_EQ(measured.count, 2);
+    EXPECT_DOUBLE_EQ(measured.length, 70000);
+    EXPECT_EQ(measured.shortestEdge, 10000U);
+    ShowSelectionMeasurements();
+    EXPECT_EQ(platform.BoxTexts().back(), PathMeasurementsText(measured));
+    // Inside the cut of the square; the open path encloses nothing.
+    EXPECT_EQ(PathMeasurementsText(measured),
+              "2 paths\nLength: 70 mm\nShortest Edge: 10 mm\nEnclosed Area: 90.25 mm\u00b2");
 }
 
 } // namespace

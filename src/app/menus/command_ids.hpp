@@ -330,6 +330,7 @@ enum CommandId : int {
     kCmdFocusFloatingWindow = 1726,
     kCmdShowRoutingDirections = 33565,
     kCmdShowPrecedence = 33776,
+    kCmdRoutingMeasurements = 33742,
     kCmdResetPrecedences = 34079,
     kCmdRemoveLeadIn = 33484,
     kCmdGroupToPaths = 33373,

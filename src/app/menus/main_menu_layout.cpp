@@ -716,7 +716,8 @@ MenuModel DrillResource() {
 }
 
 MenuModel RoutingResource() {
-    return MenuOf({{"Show &Direction and Plunge", 33565},
+    return MenuOf({{"Selection &Measurements", kCmdRoutingMeasurements},
+                   {"Show &Direction and Plunge", 33565},
                    {"Show &Precedence", 33776},
                    {"Reset Precedences", kCmdResetPrecedences},
                    {"&Remove Lead-In", kCmdRemoveLeadIn},

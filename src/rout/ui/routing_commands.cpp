@@ -10,12 +10,14 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "rout/commands/path_commands.hpp"
+#include "rout/commands/path_measurements.hpp"
 #include "rout/group/group_to_paths.hpp"
 #include "rout/group/paths_to_draws.hpp"
 
 namespace kv {
 
 void AddRoutingCommands(CommandTable& commands, QWidget* /*parent*/) {
+    commands.SetHooks(kCmdRoutingMeasurements, {ShowSelectionMeasurements, SelectionShown, {}});
     commands.SetHooks(
         kCmdResetPrecedences,
         {[] { ResetPrecedences(); }, [] { return SelectionShown() && AnyNcToolDefined(); }, {}});

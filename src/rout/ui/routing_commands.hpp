@@ -6,7 +6,8 @@ namespace kv {
 
 class CommandTable;
 
-// Tools ▸ Routing: Reset Precedences (34079, while the selection is shown and
+// Tools ▸ Routing: Selection Measurements (33742, while the selection is
+// shown), Reset Precedences (34079, while the selection is shown and
 // an NC tool is defined), Remove Lead-In (33484), Group To Paths (33373),
 // Strict Group To Paths (33864) and Chords To Arcs (33468, after the
 // "Tolerance" dialog), these four while the selection is shown.
