@@ -3,7 +3,10 @@
 #include "board/routing/routing_path.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/traversal.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/numbers/units.hpp"
+#include "recorded_statements.hpp"
 #include "rout/group/group_to_paths.hpp"
 #include "rout/group/paths_to_draws.hpp"
 #include "routing_path_maker.hpp"
@@ -214,6 +217,18 @@ TEST_F(GroupToPathsTest, UngroupGivesTheDrawsBackOnTheProgrammedOrTheToolCentreP
     }
     EXPECT_EQ(drawn, centre);
     EXPECT_NE(centre.minx, 0);
+}
+
+TEST_F(GroupToPathsTest, OnlyTheLooseGroupingRecordsItsStatement) {
+    RecordedMacroStatements macros;
+    SetFileServices(&macros);
+    for (const bool strict : {true, false}) {
+        Draws({{{0, 0}, {5000, 0}}}, d10);
+        EXPECT_EQ(GroupToPathsCommand(strict), 1) << strict;
+    }
+    SetFileServices(nullptr);
+    EXPECT_EQ(macros.statements,
+              (std::vector<RecordedMacroStatements::Statement>{{kMacroRoutingGroupToPaths, {}}}));
 }
 
 } // namespace
