@@ -5,12 +5,17 @@
 #include "../board/board_dump.hpp"
 #include "app/menus/command_ids.hpp"
 #include "board/dcodes/aperture_shape.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "rout/ui/routing_commands.hpp"
 #include "routing_path_maker.hpp"
+#include "sample_folder.hpp"
+#include "sample_skip.hpp"
 
+#include <QDir>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 #include <string>
@@ -116,6 +121,31 @@ TEST_F(RoutingMenuTest, ResetPrecedencesNeedsAToolAndCountsThePath) {
         MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdResetPrecedences)));
     EXPECT_EQ(steps.Run(), "");
     EXPECT_EQ(Pane(1), "One path changed");
+}
+
+// The board outline of a real job, opened by File ▸ Open and selected, is
+// one closed path after Group To Paths.
+TEST_F(RoutingMenuTest, TheEdgeCutsOfASampleBoardGroupIntoOnePath) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const QString current = QDir::currentPath();
+    UserSteps open;
+    AddFileOpenSteps(open, FileMenu(),
+                     QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
+                     R"("chibi_2024-Edge.Cuts.gbr")");
+    open.Then("the outline read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; },
+              {});
+    ASSERT_EQ(open.Run(), "");
+    QDir::setCurrent(current);
+    SelectLayerElements(1, 1);
+    UserSteps group;
+    AddMenuChoiceSteps(group, *Frame().menuBar(),
+                       MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdGroupToPaths)));
+    ASSERT_EQ(group.Run(), "");
+    EXPECT_EQ(Pane(1), "4 elements converted to one path");
+    const std::vector<STORED_PATH> paths = StoredPaths();
+    ASSERT_EQ(paths.size(), 1U);
+    EXPECT_NE(OrientationName(*paths[0].path), "Open");
+    EXPECT_EQ(CompensationName(*paths[0].path), "None");
 }
 
 } // namespace
