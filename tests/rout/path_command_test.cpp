@@ -1,6 +1,11 @@
 #include "../board/command_board.hpp"
 #include "board/routing/routing_leads.hpp"
 #include "board/routing/routing_path.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "geometry/polygon/arc_chords.hpp"
+#include "geometry/polygon/edge_list.hpp"
+#include "recorded_statements.hpp"
 #include "rout/commands/path_commands.hpp"
 #include "rout/commands/path_measurements.hpp"
 #include "rout/frame/path_command.hpp"
@@ -233,6 +238,35 @@ TEST_F(PathCommandTest, SelectionMeasurementsSumTheSelectedPaths) {
     // Inside the cut of the square; the open path encloses nothing.
     EXPECT_EQ(PathMeasurementsText(measured),
               "2 paths\nLength: 70 mm\nShortest Edge: 10 mm\nEnclosed Area: 90.25 mm\u00b2");
+}
+
+// A circle and a straight path selected: only the circle converts, and the
+// statement carries the method's name and angle (Angle has no length).
+TEST_F(PathCommandTest, ArcsToChordsConvertsOnlyPathsWithArcs) {
+    RecordedMacroStatements macros;
+    SetFileServices(&macros);
+    SetLayerFlags(1, kLayerVisible, 0);
+    REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 1);
+    auto* circle = new ROUTING_PATH_RECORD;
+    MakeRoutingPath(circle->path, CirclePolygon({0, 0}, 10000), 1, 0, 0);
+    AddRecordToRegion(region, circle);
+    AddRecordToRegion(region, NewPathRecord({{0, 20000}, {10000, 20000}}, 1));
+    ComputeActiveLayerRange();
+    const std::vector<std::string> before = Paths();
+    ARC_CHORD_PARAMS params;
+    params.method = kChordByAngle;
+    params.chordAngle = 30;
+    EXPECT_EQ(RoutingArcsToChords(params), 1);
+    SetFileServices(nullptr);
+    EXPECT_EQ(platform.StatusText(), "One path converted");
+    for (const STORED_PATH& stored : StoredPaths()) {
+        EXPECT_FALSE(stored.path->path.HasArcEntry());
+    }
+    EXPECT_EQ(macros.statements,
+              (std::vector<RecordedMacroStatements::Statement>{
+                  {kMacroRoutingArcsToChords, {std::string("Angle"), std::int32_t{0}, 30.0}}}));
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Paths(), before);
 }
 
 } // namespace

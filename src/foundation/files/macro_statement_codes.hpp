@@ -187,6 +187,7 @@ enum MacroStatementCode : int {
     kMacroBuildCustomFromFrame = 220,
     kMacroAlignToEndpointsOnly = 221,
     kMacroRoutingChordsToArcs = 222,
+    kMacroRoutingArcsToChords = 223,
     kMacroSaveCompareLayersErrors = 224,
     kMacroPolaritySeparateLayer = 225,
     kMacroPolarityCombineAtLayer = 226,

@@ -9,8 +9,10 @@
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
+#include "geometry/polygon/arc_chords.hpp"
 #include "rout/frame/path_command.hpp"
 
+#include <string>
 #include <utility>
 
 namespace kv {
@@ -30,6 +32,22 @@ ACT_V ResetPrecedence() {
     RecordUndoCurrentElement(1);
     CurrentRoutingPath().precedence = 0;
     return ACT_CHANGED;
+}
+
+// The statement's name, length and angle of the method; the Angle method
+// has no length and records 0.
+MacroArguments ArcsToChordsArguments(const ARC_CHORD_PARAMS& params) {
+    switch (params.method) {
+    case kChordByLength:
+        return {std::string("Length"), params.chordLength.ToDatabase(), 0.0};
+    case kChordByAngle:
+        return {std::string("Angle"), std::int32_t{0}, params.chordAngle};
+    case kChordByBoundedAngle:
+        return {std::string("Bounded angle"), params.minChordLength.ToDatabase(),
+                params.desiredAngle};
+    default:
+        return {std::string("Sagitta"), params.sagitta.ToDatabase(), 0.0};
+    }
 }
 
 } // namespace
@@ -64,6 +82,23 @@ int RoutingChordsToArcs(std::int32_t tolerance) {
         SetStatusText(FormatString("%u vertices removed", removed));
     }
     return result;
+}
+
+int RoutingArcsToChords(const ARC_CHORD_PARAMS& params) {
+    FileService().RecordMacroStatementCode(kMacroRoutingArcsToChords,
+                                           ArcsToChordsArguments(params));
+    return RunPathCommand(
+        [&params] {
+            ROUTING_PATH& path = CurrentRoutingPath();
+            ROUTING_PATH copy = path;
+            if (!RoutingPathArcsToChords(copy, params)) {
+                return ACT_KEEP;
+            }
+            RecordUndoCurrentElement(1);
+            path = std::move(copy);
+            return ACT_CHANGED;
+        },
+        "converted");
 }
 
 } // namespace kv
