@@ -26,6 +26,7 @@
 #include "rout/ui/element_order_commands.hpp"
 #include "rout/ui/geometry_file_engines.hpp"
 #include "rout/ui/pad_hole_commands.hpp"
+#include "rout/ui/routing_commands.hpp"
 
 int main(int argc, char** argv) {
     kv::InstallComponentEngines();
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     kv::InstallFillCommands();
     kv::InstallVentCommands();
     kv::InstallElementOrderCommands();
+    kv::InstallRoutingCommands();
     kv::InstallExportCommands();
     kv::InstallAoiCommands();
     kv::InstallImportOptionCommands();

@@ -170,6 +170,8 @@ int DeleteDraws(const std::vector<DBP>& draws) {
     return deleted;
 }
 
+} // namespace
+
 // The selected draws of every shown layer broken where they cross, so that
 // a walk can turn there: the pieces are committed with undo before the
 // crossed draws are deleted, so that a failure later in the step takes both
@@ -202,6 +204,8 @@ void SplitSelectedDrawsAtOverlaps() {
     CommitWorkBanks(kUnselectedBank, kSelectedBank, true, false);
     DeleteDraws(crossed);
 }
+
+namespace {
 
 // The closed contours of the listed draws (see TraceContoursInLayer).
 std::vector<TRACED_CONTOUR> TraceContoursOfDraws(F_TO_POLYGONS& options, SUBLAYER& sublayer,

@@ -20,6 +20,11 @@ using TracedRegionTest = std::function<bool(const REGION&)>;
 // The selected draws whose D-code is an F aperture.
 std::int32_t CountSelectedFTraces();
 
+// The selected draws of every shown layer broken where they cross one
+// another, the pieces committed into the selection with undo and the crossed
+// draws deleted, so that chains can turn at the crossings.
+void SplitSelectedDrawsAtOverlaps();
+
 // The selected F traces of every shown layer traced into polygons, filed
 // selected into work bank 3 and their draws deleted; the number of draws
 // deleted. An open chain leaves its draws and the run's smallest gap and

@@ -133,7 +133,7 @@ std::function<void(QDialog&)> AnswerDialog(std::string title, std::string typed 
 
 TEST_F(ModuleDispatchTest, EachCommandCallsItsEngineWithItsOperationThenRedrawsWhereItShould) {
     SelectOnePad();
-    const std::int32_t arcTolerance = CamSettings().Get(kChordsToArcsTolerance);
+    const std::int32_t arcTolerance = CamSettings().Get(settings::kChordsToArcsTolerance);
     struct Row {
         int id;
         std::function<void(QDialog&)> answer;

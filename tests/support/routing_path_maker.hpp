@@ -1,7 +1,9 @@
 #pragma once
 
 #include "board/routing/routing_path.hpp"
+#include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/walks/traversal.hpp"
 #include "geometry/records/poly_record.hpp"
 
 #include <cstdint>
@@ -44,6 +46,25 @@ inline std::vector<lPOINT> PathPoints(const ROUTING_PATH& path) {
     std::vector<lPOINT> points;
     path.path.ForEachVertex([&points](lPOINT p) { points.push_back(p); });
     return points;
+}
+
+// Every routing path of banks 0 and 1 with the layer it lies on.
+struct STORED_PATH {
+    const ROUTING_PATH* path;
+    std::int32_t layer;
+};
+inline std::vector<STORED_PATH> StoredPaths() {
+    std::vector<STORED_PATH> paths;
+    SET_OF_SMALL_INTS all([](int) { return true; }, 0);
+    VisitAllRecordsWhile(all, [&paths] {
+        const DBP& dbp = Board().currentDbp;
+        if (dbp.region->kind == kRoutingPath) {
+            paths.push_back({&static_cast<const ROUTING_PATH_RECORD*>(dbp.element)->path,
+                             GetRegionPosition(dbp.region).layer});
+        }
+        return true;
+    });
+    return paths;
 }
 
 } // namespace kv

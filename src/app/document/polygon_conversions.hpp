@@ -16,7 +16,6 @@ class DCODE_TABLE;
 int PolygonOperationOf(int id);
 
 // The settings the conversions' dialogs edit.
-inline constexpr SETTINGS_FIELD<std::int32_t> kChordsToArcsTolerance{0x224};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kCombineStraightsTolerance{0x910};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kRoundChamferRadius{0x88C};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kRoundChamferOffset{0x89C};

@@ -336,6 +336,12 @@ enum CommandId : int {
     kCmdFocusFloatingWindow = 1726,
     kCmdShowRoutingDirections = 33565,
     kCmdShowPrecedence = 33776,
+    kCmdRoutingMeasurements = 33742,
+    kCmdResetPrecedences = 34079,
+    kCmdRemoveLeadIn = 33484,
+    kCmdGroupToPaths = 33373,
+    kCmdStrictGroupToPaths = 33864,
+    kCmdRoutingChordsToArcs = 33468,
     kCmdIntoLayers = 33657,
     // The Layers bar's buttons.
     kCmdToggleAllLayers = 1260,

@@ -723,7 +723,14 @@ MenuModel DrillResource() {
 }
 
 MenuModel RoutingResource() {
-    return MenuOf({{"Show &Direction and Plunge", 33565}, {"Show &Precedence", 33776}});
+    return MenuOf({{"Selection &Measurements", kCmdRoutingMeasurements},
+                   {"Show &Direction and Plunge", 33565},
+                   {"Show &Precedence", 33776},
+                   {"Reset Precedences", kCmdResetPrecedences},
+                   {"&Remove Lead-In", kCmdRemoveLeadIn},
+                   {"&Group To Paths", kCmdGroupToPaths},
+                   {"Strict Group To Paths", kCmdStrictGroupToPaths},
+                   {"&Chords To Arcs...", kCmdRoutingChordsToArcs}});
 }
 
 MenuModel SpecialModulesResource() {

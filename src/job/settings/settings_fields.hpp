@@ -237,6 +237,8 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kDpfOptions{0x22A};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kSwellOptions{0x22B};
 inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaskToMask{0x24C};
 inline constexpr SETTINGS_FIELD<std::int32_t> kRoutingChamferRadius{0x304};
+// Chords To Arcs of polygons and of routing paths.
+inline constexpr SETTINGS_FIELD<std::int32_t> kChordsToArcsTolerance{0x224};
 // Generate Polygon Outlines: its option bits, the smallest aperture size it
 // outlines and the two margins, each kept as twice the growth on one side
 // (database units; the lengths take the free words after the byte).

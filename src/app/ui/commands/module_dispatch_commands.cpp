@@ -81,7 +81,7 @@ void AddPolygonCommands(CommandTable& commands, QWidget* parent) {
              if (!AskArcTolerance()) {
                  return false;
              }
-             argument = CamSettings().Get(kChordsToArcsTolerance);
+             argument = CamSettings().Get(settings::kChordsToArcsTolerance);
              return true;
          },
          {}},
@@ -183,11 +183,11 @@ void AddSingleModuleCommands(CommandTable& commands) {
 } // namespace
 
 bool AskArcTolerance() {
-    std::int32_t tolerance = CamSettings().Get(kChordsToArcsTolerance);
+    std::int32_t tolerance = CamSettings().Get(settings::kChordsToArcsTolerance);
     if (!AskDimensionValue("Tolerance", &tolerance)) {
         return false;
     }
-    CamSettings().Set(kChordsToArcsTolerance, tolerance);
+    CamSettings().Set(settings::kChordsToArcsTolerance, tolerance);
     return true;
 }
 

@@ -98,12 +98,6 @@ constexpr std::array<std::uint32_t, 31> kDataTools{
 // The routing tools, which work on the job's NC tools.
 constexpr std::array<std::uint32_t, 5> kRoutingTools{33379, 33385, 33388, 33659, 34082};
 
-bool AnyNcToolDefined() {
-    const NC_TOOL_TABLE& tools = BoardTools();
-    return std::any_of(tools.type.begin() + 1, tools.type.end(),
-                       [](std::uint8_t type) { return type != kToolUndefined; });
-}
-
 bool Contains(const auto& ids, std::uint32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -123,6 +117,12 @@ std::function<bool()> ToolEnabler(std::uint32_t id) {
 }
 
 } // namespace
+
+bool AnyNcToolDefined() {
+    const NC_TOOL_TABLE& tools = BoardTools();
+    return std::any_of(tools.type.begin() + 1, tools.type.end(),
+                       [](std::uint8_t type) { return type != kToolUndefined; });
+}
 
 void AddToolCommands(CommandTable& commands, QWidget& view) {
     // Esc: while a macro runs it only asks the macro to stop, unless the

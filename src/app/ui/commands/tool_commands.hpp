@@ -17,6 +17,10 @@ class CZorb7View;
 // gives the view the focus.
 void AddToolCommands(CommandTable& commands, QWidget& view);
 
+// Whether the job's NC tool table defines any tool: what the routing tools
+// and commands need.
+bool AnyNcToolDefined();
+
 // What starting and ending tools asks of the main window: the view, the
 // tool's cursor over it and its prompt (an empty prompt brings the idle text
 // back), the rubber frame. RemoveToolControlHooks empties them again.

@@ -1,0 +1,48 @@
+#include "rout/ui/routing_commands.hpp"
+
+#include "app/document/selection_edit_commands.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/ui/commands/command_extensions.hpp"
+#include "app/ui/commands/command_table.hpp"
+#include "app/ui/commands/module_dispatch_commands.hpp"
+#include "app/ui/commands/tool_commands.hpp"
+#include "app/ui/commands/view_commands.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+#include "rout/commands/path_commands.hpp"
+#include "rout/commands/path_measurements.hpp"
+#include "rout/group/group_to_paths.hpp"
+#include "rout/group/paths_to_draws.hpp"
+
+namespace kv {
+
+void AddRoutingCommands(CommandTable& commands, QWidget* /*parent*/) {
+    commands.SetHooks(kCmdRoutingMeasurements, {ShowSelectionMeasurements, SelectionShown, {}});
+    commands.SetHooks(
+        kCmdResetPrecedences,
+        {[] { ResetPrecedences(); }, [] { return SelectionShown() && AnyNcToolDefined(); }, {}});
+    commands.SetHooks(kCmdRemoveLeadIn, {[] { RemoveLeadIns(); }, SelectionShown, {}});
+    commands.SetHooks(kCmdRoutingChordsToArcs, {[] {
+                                                    if (AskArcTolerance()) {
+                                                        RoutingChordsToArcs(CamSettings().Get(
+                                                            settings::kChordsToArcsTolerance));
+                                                    }
+                                                },
+                                                SelectionShown,
+                                                {}});
+    commands.SetHooks(kCmdGroupToPaths, {[] { GroupToPathsCommand(false); }, SelectionShown, {}});
+    commands.SetHooks(kCmdStrictGroupToPaths,
+                      {[] { GroupToPathsCommand(true); }, SelectionShown, {}});
+}
+
+void InstallRoutingCommands() {
+    SELECTION_EDIT_ENGINES& engines = SelectionEditEngines();
+    engines.ungroupPathsToTraces = [](bool displaced) {
+        const PATHS_TO_TRACES result = UngroupSelectedPaths(displaced);
+        return SELECTION_EDIT_ENGINES::PATHS_UNGROUPED{result.paths, result.traces};
+    };
+    engines.anySelectedPathCompensated = AnySelectedPathCompensated;
+    AddCommandExtension(AddRoutingCommands);
+}
+
+} // namespace kv
