@@ -8,6 +8,7 @@
 #include "app/ui/frame/main_frame.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/settings_file.hpp"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -102,6 +104,20 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // The files opened through File ▸ Open until the layers up to `layers`
+    // hold data, the current folder kept; "" when every step ran, else the
+    // step still waiting.
+    std::string OpenFromMenu(const QString& folder, const QString& files, int layers) {
+        const QString current = QDir::currentPath();
+        UserSteps open;
+        AddFileOpenSteps(open, FileMenu(), folder, files);
+        open.Then("the files read",
+                  [layers] { return TopWindow() == nullptr && HighestUsedLayer() == layers; }, {});
+        const std::string failed = open.Run();
+        QDir::setCurrent(current);
+        return failed;
     }
 
     // The steps that choose the command's item from the menu bar with the

@@ -72,13 +72,7 @@ protected:
 
     // File Open of the file into layer 1.
     void Open(const std::string& folder, const char* name) {
-        const QString current = QDir::currentPath();
-        UserSteps open;
-        AddFileOpenSteps(open, FileMenu(), QDir::cleanPath(QString::fromStdString(folder)), name);
-        open.Then("the layer read",
-                  [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; }, {});
-        ASSERT_EQ(open.Run(), "");
-        QDir::setCurrent(current);
+        ASSERT_EQ(OpenFromMenu(QDir::cleanPath(QString::fromStdString(folder)), name, 1), "");
     }
     void OpenChibi() { Open(SampleBoardPath("kicad-older"), R"("chibi_2024-F.Cu.gbr")"); }
 

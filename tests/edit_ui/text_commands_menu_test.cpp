@@ -332,15 +332,9 @@ TEST_F(TextCommandsMenuTest, TheEdgeToEdgeToolsMeasureAndDimensionTheGapBetweenT
 TEST_F(TextCommandsMenuTest, EdgeToEdgeDimensionsTwoPadsOfARealBoard) {
     KV_SKIP_WITHOUT_SAMPLES();
     fonts.Write("hroman", StandardFont(EveryCharacterGlyphs()));
-    const QString current = QDir::currentPath();
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(),
-                     QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
-                     R"("chibi_2024-F.Cu.gbr")");
-    open.Then("the layer read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; },
-              {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_EQ(OpenFromMenu(QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
+                           R"("chibi_2024-F.Cu.gbr")", 1),
+              "");
 
     std::int32_t diameter = 0;
     std::vector<lPOINT> pads;

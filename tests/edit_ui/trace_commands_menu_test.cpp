@@ -197,15 +197,9 @@ TEST_F(TraceCommandsMenuTest, BreakAndTheTwoTraceSearchesRunFromTheirMenuPlaces)
 // selected; one undo gives the layer back.
 TEST_F(TraceCommandsMenuTest, CtrlBAndADraggedFrameClipARealLayer) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const QString current = QDir::currentPath();
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(),
-                     QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
-                     R"("chibi_2024-F.Cu.gbr")");
-    open.Then("the layer read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; },
-              {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_EQ(OpenFromMenu(QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
+                           R"("chibi_2024-F.Cu.gbr")", 1),
+              "");
     const std::vector<std::string> loaded = DumpBoard();
 
     Frame().activateWindow();

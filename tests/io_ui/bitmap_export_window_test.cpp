@@ -54,16 +54,11 @@ private:
 // given through "&File", then OK writes one file per board layer.
 TEST_F(BitmapExportWindowTest, FramePerBoardLayerFromTheViewMenuWritesTwoFiles) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const QString current = QDir::currentPath();
     const QString boardFolder =
         QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(), boardFolder,
-                     QStringLiteral("\"chibi_2024-F.Cu.gbr\" \"chibi_2024-B.Cu.gbr\""));
-    open.Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 2; },
-              {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_EQ(OpenFromMenu(boardFolder,
+                           QStringLiteral("\"chibi_2024-F.Cu.gbr\" \"chibi_2024-B.Cu.gbr\""), 2),
+              "");
     view::TheFrame().rect =
         GetLayerSetExtent(SET_OF_SMALL_INTS({[](int l) { return l <= 2; }}), true, true);
 

@@ -198,13 +198,8 @@ TEST_F(ExportMenuTest, TheX2BoardExportedLayerByLayerFromTheMenuReadsBackTheSame
         names.push_back(QLatin1Char('"') + name + QLatin1Char('"'));
     }
     ASSERT_EQ(names.size(), 9);
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(), boardFolder, names.join(QLatin1Char(' ')));
     // One of the nine, the bottom silkscreen, draws nothing.
-    open.Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 8; },
-              {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_EQ(OpenFromMenu(boardFolder, names.join(QLatin1Char(' ')), 8), "");
     const std::map<int, APERTURE_USES> before = ParseJobDump(DumpJob(CurrentJob())).Uses();
 
     CamSettings().Set(settings::kGerberX2Choice, std::uint8_t{1});
@@ -279,14 +274,11 @@ TEST_F(ExportMenuTest, AScriptsImportXAndExportMatchFileOpenAndExport) {
     KV_SKIP_WITHOUT_SAMPLES();
     const std::string folder = SampleBoardPath("kicad-older");
     const QString current = QDir::currentPath();
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(), QDir::cleanPath(QString::fromStdString(folder)),
-                     QStringLiteral("\"chibi_2024-Edge.Cuts.gbr\" \"chibi_2024-B.Paste.gbr\" "
-                                    "\"chibi_2024.drl\""));
-    open.Then("the files read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 3; },
-              {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_EQ(OpenFromMenu(QDir::cleanPath(QString::fromStdString(folder)),
+                           QStringLiteral("\"chibi_2024-Edge.Cuts.gbr\" \"chibi_2024-B.Paste.gbr\" "
+                                          "\"chibi_2024.drl\""),
+                           3),
+              "");
     const std::string opened = DumpJob(CurrentJob());
 
     CamSettings().Set(settings::kGerberX2Choice, std::uint8_t{1});
@@ -397,12 +389,7 @@ TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsDxfFromTheMenuReadsBackAsTheS
     for (const std::string& name : names) {
         quoted.push_back(QLatin1Char('"') + QString::fromStdString(name) + QLatin1Char('"'));
     }
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(), boardFolder, quoted.join(QLatin1Char(' ')));
-    open.Then("the board read",
-              [count] { return TopWindow() == nullptr && HighestUsedLayer() == count; }, {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_EQ(OpenFromMenu(boardFolder, quoted.join(QLatin1Char(' ')), count), "");
     // By the layer's file name.
     std::map<std::string, std::pair<ClipperLib::Paths, lRECT>> before;
     for (int layer = 1; layer <= count; ++layer) {

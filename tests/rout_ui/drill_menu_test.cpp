@@ -132,13 +132,7 @@ TEST_F(DrillMenuTest, TheDrillItemsCarryTheirTextsAndPromptsAndWaitForElements) 
 
 TEST_F(DrillMenuTest, ProximitySortLowerLeftShortensThePathAndShowPathShowsItsLength) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const QString current = QDir::currentPath();
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(), kBoardFolder, R"("chibi_2024.drl")");
-    open.Then("the drill file read",
-              [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; }, {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_EQ(OpenFromMenu(kBoardFolder, R"("chibi_2024.drl")", 1), "");
 
     const std::vector<std::vector<lPOINT>> before = DrillGroups();
     ASSERT_GE(before.size(), 2U);
@@ -193,14 +187,8 @@ TEST_F(DrillMenuTest, ProximitySortLowerLeftShortensThePathAndShowPathShowsItsLe
 // A script replays the command as the user ended it, so the statement is
 // recorded with the empty layer set even when the chooser is cancelled.
 TEST_F(DrillMenuTest, CancellingTheChooserStillRecordsTheSortAndSortsNothing) {
-    const QString current = QDir::currentPath();
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(), QStringLiteral(KV_TEST_DATA_DIR "/nc"),
-                     R"("two_rout_tools.rou")");
-    open.Then("the rout file read",
-              [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; }, {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_EQ(OpenFromMenu(QStringLiteral(KV_TEST_DATA_DIR "/nc"), R"("two_rout_tools.rou")", 1),
+              "");
     const std::vector<std::vector<lPOINT>> before = DrillGroups();
 
     TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);

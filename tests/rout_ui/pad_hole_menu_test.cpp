@@ -58,15 +58,9 @@ protected:
 
 TEST_F(PadHoleMenuTest, PadsToHolesRunsFromTheMenuAndUndoesWithCtrlZ) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const QString current = QDir::currentPath();
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(),
-                     QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
-                     R"("chibi_2024-F.Cu.gbr")");
-    open.Then("the copper read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; },
-              {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_EQ(OpenFromMenu(QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
+                           R"("chibi_2024-F.Cu.gbr")", 1),
+              "");
     const QImage before = ViewImage();
 
     QAction* item = Frame().Commands().Find(kCmdPadsToHoles);

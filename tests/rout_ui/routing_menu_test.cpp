@@ -127,15 +127,9 @@ TEST_F(RoutingMenuTest, ResetPrecedencesNeedsAToolAndCountsThePath) {
 // one closed path after Group To Paths.
 TEST_F(RoutingMenuTest, TheEdgeCutsOfASampleBoardGroupIntoOnePath) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const QString current = QDir::currentPath();
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(),
-                     QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
-                     R"("chibi_2024-Edge.Cuts.gbr")");
-    open.Then("the outline read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; },
-              {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_EQ(OpenFromMenu(QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
+                           R"("chibi_2024-Edge.Cuts.gbr")", 1),
+              "");
     SelectLayerElements(1, 1);
     UserSteps group;
     AddMenuChoiceSteps(group, *Frame().menuBar(),
