@@ -1,12 +1,8 @@
 #include "edit/traces/chamfer_commands.hpp"
 
-#include "board/edit/edit_command_scope.hpp"
-#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_storage.hpp"
-#include "board/store/document_services.hpp"
 #include "edit/traces/trace_replacement.hpp"
-#include "foundation/reporting/messages.hpp"
 
 namespace kv {
 
@@ -16,11 +12,7 @@ void AddLeg(const ELEMENT_REC& like, const END_PTS& segment) {
     if (segment.start == segment.end) {
         return;
     }
-    ELEMENT_REC leg;
-    leg.kind = kStraight;
-    leg.dcode = like.dcode;
-    leg.layer = like.layer;
-    leg.sublayer = like.sublayer;
+    ELEMENT_REC leg = ElementLike(like, kStraight);
     leg.segment = segment;
     AddElementFromRecord(leg, true);
 }
@@ -58,33 +50,23 @@ std::vector<END_PTS> TraceEnds(const std::vector<ELEMENT_REC>& traces) {
 }
 
 bool CommitChamfer(const CHAMFER_RECORDS& records, const CHAMFER_POINTS& points) {
-    EditCommandScope command;
-    return command.Run([&] {
-        for (const ELEMENT_REC* rec : {records.railA, records.railB, records.chamfer}) {
-            if (rec != nullptr && !DeleteStoredElement(*rec)) {
-                BeepWarning();
-                return false;
-            }
+    std::vector<const ELEMENT_REC*> old;
+    for (const ELEMENT_REC* rec : {records.railA, records.railB, records.chamfer}) {
+        if (rec != nullptr) {
+            old.push_back(rec);
         }
-        const BankBytesScope banks;
-        Board().insertBank = kNewSelectedBank;
+    }
+    return ReplaceStoredElements(old, [&] {
         AddLeg(*records.railA, {points.farA, points.p1});
         AddLeg(*records.railB, {points.p2, points.farB});
         const ELEMENT_REC& like = records.chamfer != nullptr ? *records.chamfer : *records.railA;
         if (points.arc) {
-            ELEMENT_REC arc;
-            arc.kind = kArc;
-            arc.dcode = like.dcode;
-            arc.layer = like.layer;
-            arc.sublayer = like.sublayer;
+            ELEMENT_REC arc = ElementLike(like, kArc);
             arc.arc = *points.arc;
             AddElementFromRecord(arc, true);
         } else {
             AddLeg(like, {points.p1, points.p2});
         }
-        CommitNewElementsRedraw(true, true, true);
-        DocumentService().NotifyJobChanged(true, false);
-        return true;
     });
 }
 

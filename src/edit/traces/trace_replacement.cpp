@@ -53,12 +53,8 @@ bool ReplaceTraceWithPath(const ELEMENT_REC& picked, std::span<const lPOINT> pat
     });
 }
 
-namespace {
-
-// In one edit step: the old elements taken out with undo records, then add()
-// puts the new ones into the pending selected bank, committed selected.
-template <typename ADD>
-bool ReplaceStoredElements(std::span<const ELEMENT_REC* const> old, ADD add) {
+bool ReplaceStoredElements(std::span<const ELEMENT_REC* const> old,
+                           const std::function<void()>& add) {
     EditCommandScope command;
     return command.Run([&] {
         for (const ELEMENT_REC* rec : old) {
@@ -76,8 +72,7 @@ bool ReplaceStoredElements(std::span<const ELEMENT_REC* const> old, ADD add) {
     });
 }
 
-// An element of the kind with the old one's D-code, layer and sublayer.
-ELEMENT_REC Like(const ELEMENT_REC& old, std::uint8_t kind) {
+ELEMENT_REC ElementLike(const ELEMENT_REC& old, std::uint8_t kind) {
     ELEMENT_REC rec;
     rec.kind = kind;
     rec.dcode = old.dcode;
@@ -86,15 +81,13 @@ ELEMENT_REC Like(const ELEMENT_REC& old, std::uint8_t kind) {
     return rec;
 }
 
-} // namespace
-
 bool ReplaceTraces(std::span<const ELEMENT_REC* const> old, std::span<const END_PTS> now) {
     return ReplaceStoredElements(old, [&] {
         for (std::size_t i = 0; i < old.size() && i < now.size(); ++i) {
             if (now[i].start == now[i].end) {
                 continue;
             }
-            ELEMENT_REC trace = Like(*old[i], kStraight);
+            ELEMENT_REC trace = ElementLike(*old[i], kStraight);
             trace.segment = now[i];
             AddElementFromRecord(trace, true);
         }
@@ -104,7 +97,7 @@ bool ReplaceTraces(std::span<const ELEMENT_REC* const> old, std::span<const END_
 bool ReplaceArc(const ELEMENT_REC& old, const lARC& now) {
     const ELEMENT_REC* const olds[] = {&old};
     return ReplaceStoredElements(olds, [&] {
-        ELEMENT_REC arc = Like(old, kArc);
+        ELEMENT_REC arc = ElementLike(old, kArc);
         arc.arc = now;
         AddElementFromRecord(arc, true);
     });

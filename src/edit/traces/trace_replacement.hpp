@@ -3,6 +3,8 @@
 #include "board/store/board_database.hpp"
 #include "geometry/primitives/point.hpp"
 
+#include <cstdint>
+#include <functional>
 #include <span>
 
 namespace kv {
@@ -10,6 +12,15 @@ namespace kv {
 // Takes the stored element equal to the record out of the board (unselected
 // or selected) with an undo record. False when it is not there.
 bool DeleteStoredElement(const ELEMENT_REC& rec);
+
+// In one edit step: the old elements taken out with undo records, then add()
+// puts the new ones into the pending selected bank, committed selected.
+// False (a beep, the board as it was) when an old element is no longer in
+// the board.
+bool ReplaceStoredElements(std::span<const ELEMENT_REC* const> old,
+                           const std::function<void()>& add);
+// An element of the kind with the old one's D-code, layer and sublayer.
+ELEMENT_REC ElementLike(const ELEMENT_REC& old, std::uint8_t kind);
 
 // Replaces the picked trace by traces along the path, each with its D-code
 // on its layer, in one edit step; legs of no length give nothing. With
