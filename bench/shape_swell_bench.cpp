@@ -3,10 +3,10 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/shape_primitives.hpp"
+#include "board/dcodes/shape_swell.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "geometry/records/poly_group.hpp"
-#include "layers/dcodes/shape_swell.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_poly_cache.hpp"
+#include "board/dcodes/shape_swell.hpp"
 #include "board/edit/edit_command_scope.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
@@ -30,7 +31,6 @@
 #include "geometry/polygon/offset.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "job/settings/cam_settings.hpp"
-#include "layers/dcodes/shape_swell.hpp"
 
 #include <algorithm>
 #include <array>

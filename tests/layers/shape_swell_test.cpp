@@ -4,6 +4,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_polygons.hpp"
 #include "board/dcodes/shape_primitives.hpp"
+#include "board/dcodes/shape_swell.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "dcode_ops_fixture.hpp"
@@ -13,7 +14,6 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
-#include "layers/dcodes/shape_swell.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 

@@ -3,6 +3,7 @@
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/shape_swell.hpp"
 #include "board/dcodes/shape_transforms.hpp"
 #include "board/edit/undo.hpp"
 #include "board/store/document_services.hpp"
@@ -20,7 +21,6 @@
 #include "layers/dcodes/dcode_editor_services.hpp"
 #include "layers/dcodes/dcode_transcoding.hpp"
 #include "layers/dcodes/shape_hole_removal.hpp"
-#include "layers/dcodes/shape_swell.hpp"
 #include "layers/table/layer_table_services.hpp"
 #include "platform/wait_cursor.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/shape_swell.hpp"
 #include "board/dcodes/transcoding.hpp"
 #include "board/edit/region_copies.hpp"
 #include "board/edit/undo.hpp"
@@ -26,7 +27,6 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "foundation/text/format.hpp"
-#include "layers/dcodes/shape_swell.hpp"
 #include "platform/wait_cursor.hpp"
 
 #include <set>

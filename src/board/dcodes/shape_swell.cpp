@@ -1,4 +1,4 @@
-#include "layers/dcodes/shape_swell.hpp"
+#include "board/dcodes/shape_swell.hpp"
 
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/aperture_shapes.hpp"
