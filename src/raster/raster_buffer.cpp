@@ -28,6 +28,26 @@ constexpr std::uint8_t UpToBitMask(std::uint32_t x) {
     return static_cast<std::uint8_t>(0xFFU << (7 - x % 8));
 }
 
+// Byte loops over plain pointers: through the vector's own members every
+// byte store could alias them, which keeps the compiler from vectorising.
+void OrBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        to[i] |= from[i];
+    }
+}
+
+void XorBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        to[i] ^= from[i];
+    }
+}
+
+void ClearBytesOf(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        to[i] &= static_cast<std::uint8_t>(~from[i]);
+    }
+}
+
 constexpr std::uint8_t ReverseBits(std::uint8_t b) {
     unsigned r = 0;
     for (unsigned i = 0; i < 8; ++i) {
@@ -45,6 +65,7 @@ void RASTER_BUFFER::SetSize(std::uint32_t width, std::uint32_t height) {
     if (size > std::numeric_limits<std::uint32_t>::max()) {
         ThrowError("Cannot allocate more that 4G bytes");
     }
+    const bool sameBytes = stride == stride_ && size == size_;
     width_ = width;
     height_ = height;
     paddedWidth_ = static_cast<std::uint32_t>(padded);
@@ -52,6 +73,10 @@ void RASTER_BUFFER::SetSize(std::uint32_t width, std::uint32_t height) {
     stride_ = static_cast<std::uint32_t>(stride);
     size_ = static_cast<std::uint32_t>(size);
     usedRows_ = -1;
+    // The kept bits are read in the new rows until the next clear.
+    if (!sameBytes) {
+        MarkAllRows();
+    }
 }
 
 void RASTER_BUFFER::SetSizeCapped(std::uint32_t width, std::uint32_t height,
@@ -68,6 +93,7 @@ void RASTER_BUFFER::End() {
     std::vector<std::uint8_t>().swap(bits_);
     size_ = 0;
     usedRows_ = -1;
+    UnmarkRows();
     hasData = false;
     scratch = false;
 }
@@ -77,11 +103,13 @@ void RASTER_BUFFER::Reallocate() {
     std::vector<std::uint8_t>().swap(bits_);
     bits_.resize(BlockBytes(size_));
     usedRows_ = -1;
+    UnmarkRows();
 }
 
 void RASTER_BUFFER::Clear() {
     if (bits_.size() != BlockBytes(size_)) {
         bits_.assign(BlockBytes(size_), 0);
+        UnmarkRows();
     } else {
         ClearBytes();
     }
@@ -89,8 +117,34 @@ void RASTER_BUFFER::Clear() {
 }
 
 void RASTER_BUFFER::ClearBytes() {
-    std::fill(bits_.begin(), bits_.end(), std::uint8_t{0});
+    if (setTop_ <= 0 && setEnd_ >= rows_) {
+        std::fill(bits_.begin(), bits_.end(), std::uint8_t{0});
+    } else {
+        std::fill(bits_.begin() + static_cast<std::ptrdiff_t>(MarkedBegin()),
+                  bits_.begin() + static_cast<std::ptrdiff_t>(MarkedEnd()), std::uint8_t{0});
+    }
+    UnmarkRows();
     usedRows_ = -1;
+}
+
+void RASTER_BUFFER::MarkRows(std::int32_t top, std::int32_t end) {
+    top = std::max(top, 0);
+    end = std::min(end, rows_);
+    if (bits_.empty() || top >= end) {
+        return;
+    }
+    if (setTop_ >= setEnd_) {
+        setTop_ = top;
+        setEnd_ = end;
+        return;
+    }
+    setTop_ = std::min(setTop_, top);
+    setEnd_ = std::max(setEnd_, end);
+}
+
+std::size_t RASTER_BUFFER::MarkedEnd() const {
+    const std::size_t end = static_cast<std::size_t>(std::max(setEnd_, 0)) * stride_;
+    return std::max(MarkedBegin(), std::min({end, std::size_t{size_}, bits_.size()}));
 }
 
 std::int32_t RASTER_BUFFER::UsedRows() {
@@ -101,8 +155,9 @@ std::int32_t RASTER_BUFFER::UsedRows() {
     if (bits_.empty() || stride_ == 0) {
         return usedRows_;
     }
-    std::size_t end = size_;
-    while (end >= 4) {
+    const std::size_t begin = MarkedBegin();
+    std::size_t end = MarkedEnd();
+    while (end >= begin + 4) {
         std::uint32_t word = 0;
         std::memcpy(&word, bits_.data() + end - 4, 4);
         if (word != 0) {
@@ -110,10 +165,10 @@ std::int32_t RASTER_BUFFER::UsedRows() {
         }
         end -= 4;
     }
-    while (end > 0 && bits_[end - 1] == 0) {
+    while (end > begin && bits_[end - 1] == 0) {
         --end;
     }
-    usedRows_ = end == 0 ? 0 : static_cast<std::int32_t>((end - 1) / stride_ + 1);
+    usedRows_ = end == begin ? 0 : static_cast<std::int32_t>((end - 1) / stride_ + 1);
     return usedRows_;
 }
 
@@ -191,8 +246,11 @@ bool RASTER_BUFFER::MoveInto(RASTER_BUFFER& destination) {
     const bool same = destination.HasBits() && destination.SameGeometry(*this);
     destination.TakeGeometry(*this);
     bits_.swap(destination.bits_);
+    std::swap(setTop_, destination.setTop_);
+    std::swap(setEnd_, destination.setEnd_);
     if (!same) {
         bits_.assign(BlockBytes(size_), 0);
+        UnmarkRows();
     }
     ClearBytes();
     destination.usedRows_ = -1;
@@ -205,9 +263,9 @@ bool RASTER_BUFFER::XorFrom(const RASTER_BUFFER& other) {
     if (!SameGeometry(other)) {
         return false;
     }
-    for (std::uint32_t i = 0; i < size_; ++i) {
-        bits_[i] ^= other.bits_[i];
-    }
+    const std::size_t begin = other.MarkedBegin();
+    XorBytes(bits_.data() + begin, other.bits_.data() + begin, other.MarkedEnd() - begin);
+    MarkRows(other.setTop_, other.setEnd_);
     usedRows_ = -1;
     return true;
 }
@@ -216,9 +274,9 @@ bool RASTER_BUFFER::OrInto(RASTER_BUFFER& destination) const {
     if (!SameGeometry(destination)) {
         return false;
     }
-    for (std::uint32_t i = 0; i < size_; ++i) {
-        destination.bits_[i] |= bits_[i];
-    }
+    const std::size_t begin = MarkedBegin();
+    OrBytes(destination.bits_.data() + begin, bits_.data() + begin, MarkedEnd() - begin);
+    destination.MarkRows(setTop_, setEnd_);
     destination.usedRows_ = -1;
     return true;
 }
@@ -227,8 +285,10 @@ bool RASTER_BUFFER::ClearFrom(RASTER_BUFFER& destination) const {
     if (!SameGeometry(destination)) {
         return false;
     }
-    for (std::uint32_t i = 0; i < size_; ++i) {
-        destination.bits_[i] &= static_cast<std::uint8_t>(~bits_[i]);
+    const std::size_t begin = std::max(MarkedBegin(), destination.MarkedBegin());
+    const std::size_t end = std::min(MarkedEnd(), destination.MarkedEnd());
+    if (begin < end) {
+        ClearBytesOf(destination.bits_.data() + begin, bits_.data() + begin, end - begin);
     }
     destination.usedRows_ = -1;
     return true;
@@ -243,6 +303,8 @@ bool RASTER_BUFFER::SwapBits(RASTER_BUFFER& other) {
         return false;
     }
     bits_.swap(other.bits_);
+    std::swap(setTop_, other.setTop_);
+    std::swap(setEnd_, other.setEnd_);
     usedRows_ = -1;
     other.usedRows_ = -1;
     return true;
@@ -274,6 +336,7 @@ void RASTER_BUFFER::InvertWithinWidth() {
     if (bits_.empty()) {
         return;
     }
+    MarkAllRows();
     const std::uint32_t wholeBytes = width_ / 8;
     const std::uint32_t restBits = width_ % 8;
     for (std::int32_t r = 0; r < rows_; ++r) {
@@ -289,6 +352,7 @@ void RASTER_BUFFER::InvertWithinWidth() {
 }
 
 void RASTER_BUFFER::InvertAll() {
+    MarkAllRows();
     for (std::uint32_t i = 0; i < size_ && i < bits_.size(); ++i) {
         bits_[i] = static_cast<std::uint8_t>(~bits_[i]);
     }
@@ -296,7 +360,8 @@ void RASTER_BUFFER::InvertAll() {
 }
 
 bool RASTER_BUFFER::HasAnySet() const {
-    return !bits_.empty() && FindNonZeroByte(bits_.data(), size_) != nullptr;
+    const std::size_t begin = MarkedBegin();
+    return !bits_.empty() && FindNonZeroByte(bits_.data() + begin, MarkedEnd() - begin) != nullptr;
 }
 
 void RASTER_BUFFER::SetPixel(std::uint32_t x, std::uint32_t y, bool on) {
@@ -306,6 +371,9 @@ void RASTER_BUFFER::SetPixel(std::uint32_t x, std::uint32_t y, bool on) {
     std::uint8_t& byte = bits_[static_cast<std::size_t>(y) * stride_ + x / 8];
     const auto bit = static_cast<std::uint8_t>(0x80U >> (x % 8));
     byte = on ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
+    if (on) {
+        MarkRows(static_cast<std::int32_t>(y), static_cast<std::int32_t>(y) + 1);
+    }
     usedRows_ = -1;
 }
 
@@ -396,6 +464,7 @@ void RASTER_BUFFER::FromBits(const std::uint8_t* bits, std::uint32_t width, std:
         std::memcpy(bits_.data() + static_cast<std::size_t>(r) * stride_,
                     bits + static_cast<std::size_t>(r) * rowBytes, keep);
     }
+    MarkAllRows();
     usedRows_ = -1;
 }
 
@@ -404,10 +473,12 @@ std::uint32_t RASTER_BUFFER::ColumnOfByte(std::size_t offset) const {
 }
 
 std::size_t RASTER_BUFFER::NextNonZeroByte(std::size_t offset) const {
-    if (bits_.empty() || offset >= size_) {
+    const std::size_t end = MarkedEnd();
+    if (bits_.empty() || offset >= end) {
         return npos;
     }
-    const std::uint8_t* found = FindNonZeroByte(bits_.data() + offset, size_ - offset);
+    offset = std::max(offset, MarkedBegin());
+    const std::uint8_t* found = FindNonZeroByte(bits_.data() + offset, end - offset);
     return found == nullptr ? npos : static_cast<std::size_t>(found - bits_.data());
 }
 
@@ -435,6 +506,9 @@ void RASTER_BUFFER::WriteSpan(std::int32_t row, std::int32_t x1, std::int32_t x2
         std::memset(line + first + 1, set ? 0xFF : 0, last - first - 1);
         apply(line[last], UpToBitMask(to));
     }
+    if (set) {
+        MarkRows(row, row + 1);
+    }
     usedRows_ = -1;
 }
 
@@ -458,6 +532,7 @@ void RASTER_BUFFER::OrBlockBits(std::int32_t column, std::int32_t row, const std
         return;
     }
     usedRows_ = -1;
+    MarkRows(static_cast<std::int32_t>(row + from), static_cast<std::int32_t>(row + to));
     bits += static_cast<std::size_t>(from) * rowBytes;
     if (column < 0 || std::int64_t{column} + width > width_) {
         // Clipped: the set runs as spans.

@@ -118,7 +118,12 @@ public:
     bool SameGeometry(const RASTER_BUFFER& other) const;
     bool HasBits() const { return !bits_.empty(); }
     const std::uint8_t* Bits() const { return bits_.data(); }
-    std::uint8_t* Bits() { return bits_.data(); }
+    // Writes through this pointer may land anywhere, so every row counts as
+    // written until the next clear.
+    std::uint8_t* Bits() {
+        MarkAllRows();
+        return bits_.data();
+    }
     std::uint32_t Size() const { return size_; }
     std::uint32_t Width() const { return width_; }
     std::uint32_t Height() const { return height_; }
@@ -134,6 +139,12 @@ public:
 private:
     void TakeGeometry(const RASTER_BUFFER& other);
     void ClearBytes();
+    void MarkRows(std::int32_t top, std::int32_t end);
+    void MarkAllRows() { MarkRows(0, rows_); }
+    void UnmarkRows() { setTop_ = setEnd_ = 0; }
+    // The byte range of the marked rows.
+    std::size_t MarkedBegin() const { return static_cast<std::size_t>(setTop_) * stride_; }
+    std::size_t MarkedEnd() const;
     // Sets or clears the span's bits, clipped to the row.
     void WriteSpan(std::int32_t row, std::int32_t x1, std::int32_t x2, bool set);
 
@@ -145,6 +156,11 @@ private:
     std::int32_t rows_ = 0;
     std::uint32_t stride_ = 0;
     std::int32_t usedRows_ = -1;
+    // Rows [setTop_, setEnd_) hold every set bit: writes widen the range and
+    // clears empty it, so merging, clearing and searching touch only rows
+    // that were drawn since the last clear.
+    std::int32_t setTop_ = 0;
+    std::int32_t setEnd_ = 0;
 };
 
 // value rounded up to a multiple of step, a power of two.

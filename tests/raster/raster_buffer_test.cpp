@@ -3,6 +3,7 @@
 #include "raster/raster_buffer.hpp"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,172 @@ TEST(RasterBufferTest, FromBitsReadsRowsOfAnyLength) {
     EXPECT_EQ(RowText(raster, 0), "####....");
     EXPECT_EQ(RowText(raster, 2), "#......#");
     EXPECT_EQ(raster.CountSetPixels(), 10u);
+}
+
+// Two rasters driven by random operations against a plain model of their
+// pixels: the rasters skip rows nothing was drawn in, the model never does,
+// so any row an operation forgets to account for shows as a difference.
+TEST(RasterBufferTest, RandomOperationsAgreeWithAPlainModel) {
+    using Pixels = std::vector<std::vector<bool>>;
+    struct Side {
+        RASTER_BUFFER raster;
+        Pixels model;
+    };
+    std::mt19937 random(20261218);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto sized = [](Side& side, std::uint32_t width, std::uint32_t rows) {
+        side.raster.SetSize(width, rows);
+        side.raster.Clear();
+        side.model.assign(rows, std::vector<bool>(side.raster.PaddedWidth(), false));
+    };
+    const auto pixelsOf = [](const RASTER_BUFFER& raster) {
+        Pixels pixels(static_cast<std::size_t>(raster.Rows()),
+                      std::vector<bool>(raster.PaddedWidth(), false));
+        for (std::size_t y = 0; y < pixels.size(); ++y) {
+            for (std::uint32_t x = 0; x < raster.PaddedWidth(); ++x) {
+                pixels[y][x] = raster.GetPixel(x, static_cast<std::uint32_t>(y));
+            }
+        }
+        return pixels;
+    };
+    const auto combine = [](Pixels& to, const Pixels& from, auto op) {
+        for (std::size_t y = 0; y < to.size(); ++y) {
+            for (std::size_t x = 0; x < to[y].size(); ++x) {
+                to[y][x] = op(to[y][x], from[y][x]);
+            }
+        }
+    };
+    Side a;
+    Side b;
+    sized(a, 45, 12);
+    sized(b, 45, 12);
+    for (int step = 0; step < 4000; ++step) {
+        Side& one = pick(0, 1) == 0 ? a : b;
+        Side& other = &one == &a ? b : a;
+        const int rows = one.raster.Rows();
+        const int width = static_cast<int>(one.raster.Width());
+        const int row = pick(-1, rows);
+        const int x1 = pick(-3, width + 2);
+        const int x2 = pick(x1 - 2, width + 4);
+        const auto spanInModel = [&](bool set) {
+            if (row < 0 || row >= rows || x2 < 0 || x1 > x2) {
+                return;
+            }
+            for (int x = std::max(x1, 0); x <= std::min(x2, width - 1); ++x) {
+                one.model[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)] = set;
+            }
+        };
+        const bool sameGeometry = one.raster.SameGeometry(other.raster);
+        switch (pick(0, 11)) {
+        case 0:
+        case 1:
+            one.raster.SetSpan(row, x1, x2);
+            spanInModel(true);
+            break;
+        case 2:
+            one.raster.ClearSpan(row, x1, x2);
+            spanInModel(false);
+            break;
+        case 3:
+            if (sameGeometry) {
+                one.raster.OrInto(other.raster);
+                combine(other.model, one.model, [](bool t, bool f) { return t || f; });
+            }
+            break;
+        case 4:
+            if (sameGeometry) {
+                one.raster.ClearFrom(other.raster);
+                combine(other.model, one.model, [](bool t, bool f) { return t && !f; });
+            }
+            break;
+        case 5:
+            if (sameGeometry) {
+                one.raster.XorFrom(other.raster);
+                combine(one.model, other.model, [](bool t, bool f) { return t != f; });
+            }
+            break;
+        case 6:
+            // The destination takes the bits whatever it held.
+            one.raster.hasData = true;
+            one.raster.MoveInto(other.raster);
+            other.model = one.model;
+            for (auto& line : one.model) {
+                line.assign(line.size(), false);
+            }
+            break;
+        case 7:
+            if (sameGeometry) {
+                one.raster.SwapBits(other.raster);
+                std::swap(one.model, other.model);
+            }
+            break;
+        case 8:
+            one.raster.Clear();
+            for (auto& line : one.model) {
+                line.assign(line.size(), false);
+            }
+            break;
+        case 9:
+            if (pick(0, 20) == 0) {
+                one.raster.InvertAll();
+                for (auto& line : one.model) {
+                    line.flip();
+                }
+            } else if (row >= 0 && row < rows && x1 >= 0) {
+                const bool on = pick(0, 1) == 1;
+                one.raster.SetPixel(static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(row),
+                                    on);
+                if (static_cast<std::uint32_t>(x1) < one.raster.PaddedWidth()) {
+                    one.model[static_cast<std::size_t>(row)][static_cast<std::size_t>(x1)] = on;
+                }
+            }
+            break;
+        case 10: {
+            // A 9 x 3 block of alternating bits ORed in at the pick.
+            const std::uint8_t block[] = {0xAA, 0x80, 0x55, 0x00, 0xFF, 0x80};
+            one.raster.OrBlockBits(x1, row, block, 9, 2, 3);
+            for (int r = 0; r < 3; ++r) {
+                for (int x = 0; x < 9; ++x) {
+                    const int at = x1 + x;
+                    const int y = row + r;
+                    const bool bit = (block[r * 2 + x / 8] & (0x80 >> (x % 8))) != 0;
+                    if (bit && y >= 0 && y < rows && at >= 0 && at < width) {
+                        one.model[static_cast<std::size_t>(y)][static_cast<std::size_t>(at)] = true;
+                    }
+                }
+            }
+            break;
+        }
+        case 11:
+            // Another size; the kept bytes mean nothing until the clear.
+            if (pick(0, 3) == 0) {
+                one.raster.SetSize(static_cast<std::uint32_t>(pick(1, 70)),
+                                   static_cast<std::uint32_t>(pick(1, 14)));
+                one.raster.Clear();
+                one.model.assign(static_cast<std::size_t>(one.raster.Rows()),
+                                 std::vector<bool>(one.raster.PaddedWidth(), false));
+            }
+            break;
+        }
+        for (Side* side : {&a, &b}) {
+            ASSERT_EQ(pixelsOf(side->raster), side->model) << "after step " << step;
+            std::int32_t lastUsed = 0;
+            std::uint64_t count = 0;
+            for (std::size_t y = 0; y < side->model.size(); ++y) {
+                for (std::size_t x = 0; x < side->model[y].size(); ++x) {
+                    if (side->model[y][x]) {
+                        lastUsed = static_cast<std::int32_t>(y) + 1;
+                        count += x < side->raster.Width() ? 1U : 0U;
+                    }
+                }
+            }
+            ASSERT_EQ(side->raster.UsedRows(), lastUsed) << "after step " << step;
+            ASSERT_EQ(side->raster.HasAnySet(), lastUsed != 0) << "after step " << step;
+            ASSERT_EQ(side->raster.CountSetPixels(), count) << "after step " << step;
+        }
+    }
 }
 
 } // namespace
