@@ -18,17 +18,17 @@ namespace kv {
 
 namespace {
 
-// The layer drawn over the window into the raster; a layer without data
-// leaves it blank.
-void RenderLayer(view::RASTER_CONTEXT& context, int layer, const lRECT& window,
-                 COMPARE_RASTER& out) {
+// The layer drawn over the window and merged into the raster, a blank one
+// on the first layer: copied in, or with exclusive or. A layer without data
+// draws nothing.
+void RenderLayerInto(view::RASTER_CONTEXT& context, int layer, const lRECT& window,
+                     COMPARE_RASTER& out, bool exclusiveOr) {
     SET_OF_SMALL_INTS layers;
     layers.Set(layer, true);
     const int rendered = context.RenderLayersOver(layers, window);
     if (rendered == 0) {
         ThrowError("Layer %d could not be drawn", layer);
     }
-    std::fill(out.bytes.begin(), out.bytes.end(), std::uint8_t{0});
     if (rendered < 0) {
         return;
     }
@@ -36,8 +36,15 @@ void RenderLayer(view::RASTER_CONTEXT& context, int layer, const lRECT& window,
     const std::size_t bytes = std::min<std::size_t>(shared.Stride(), out.Stride());
     const int rows = std::min(shared.Rows(), out.rows);
     for (int y = 0; y < rows; ++y) {
-        std::memcpy(out.bytes.data() + static_cast<std::size_t>(y) * out.Stride(),
-                    shared.Bits() + static_cast<std::size_t>(y) * shared.Stride(), bytes);
+        std::uint8_t* to = out.bytes.data() + static_cast<std::size_t>(y) * out.Stride();
+        const std::uint8_t* from = shared.Bits() + static_cast<std::size_t>(y) * shared.Stride();
+        if (!exclusiveOr) {
+            std::memcpy(to, from, bytes);
+            continue;
+        }
+        for (std::size_t i = 0; i < bytes; ++i) {
+            to[i] ^= from[i];
+        }
     }
 }
 
@@ -79,13 +86,10 @@ std::optional<lPOINT> RasterCompareLayers(int a, int b, std::int32_t tolerance,
     if (!context.Valid()) {
         ThrowError("Insufficient memory for given tolerance: %s", FormatLengthDouble(tolerance));
     }
-    COMPARE_RASTER first(width, rows);
-    RenderLayer(context, a, window, first);
-    COMPARE_RASTER second(width, rows);
-    RenderLayer(context, b, window, second);
-    first.Combine(second);
-    second = {};
-    const std::optional<RASTER_PIXEL> pixel = FindFirstDifference(first, r);
+    COMPARE_RASTER difference(width, rows);
+    RenderLayerInto(context, a, window, difference, false);
+    RenderLayerInto(context, b, window, difference, true);
+    const std::optional<RASTER_PIXEL> pixel = FindFirstDifference(difference, r);
     if (!pixel) {
         return std::nullopt;
     }

@@ -43,11 +43,6 @@ void COMPARE_RASTER::Set(int x, int y) {
         static_cast<std::uint8_t>(0x80u >> (x % 8));
 }
 
-void COMPARE_RASTER::Combine(const COMPARE_RASTER& other) {
-    std::transform(bytes.begin(), bytes.end(), other.bytes.begin(), bytes.begin(),
-                   [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(a ^ b); });
-}
-
 int DifferenceSquareRadius(double tolerancePixels) {
     const int r = RoundToInt(tolerancePixels * kSquareFactor * 0.5);
     return r < 2 ? 1 : r;

@@ -22,8 +22,6 @@ struct COMPARE_RASTER {
     std::size_t Stride() const { return RowBytes(width); }
     bool Get(int x, int y) const;
     void Set(int x, int y);
-    // Exclusive or with a raster of the same size.
-    void Combine(const COMPARE_RASTER& other);
 
     static std::size_t RowBytes(int width);
 };
