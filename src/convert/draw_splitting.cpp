@@ -5,6 +5,7 @@
 #include "convert/store_order.hpp"
 #include "geometry/measures/intersections.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -181,19 +182,45 @@ std::vector<DBP> SplitAtIntersections(EdgeList& result, std::span<const EDGE> ed
     for (const DBP& element : crossed) {
         crossedRecords.insert(element.element);
     }
+    // A pass leaves a record whole when nothing the tree holds within its box
+    // changed since the pass before left it whole: its search would visit
+    // the same records again. Pieces stay within their record's box but for
+    // the rounding of their new ends, hence the margin; with many changes
+    // every record is searched.
+    constexpr std::int32_t kPieceMargin = 8;
+    constexpr std::size_t kMostChangesTracked = 64;
+    std::vector<bool> fresh(work.edges.size(), true);
+    std::vector<lRECT> changedBoxes;
+    bool allChanged = true;
     for (bool changed = true; changed;) {
         changed = false;
         QT1P<EDGE> tree;
         FromEdgeList(tree, work);
         EdgeList next;
+        std::vector<bool> nextFresh;
+        std::vector<lRECT> split;
+        const auto unchangedAround = [&](const lRECT& box) {
+            return std::ranges::all_of(changedBoxes, [&](const lRECT& changedBox) {
+                return box.IsDisjointMargin(changedBox, kPieceMargin);
+            });
+        };
+        auto isFresh = fresh.cbegin();
         for (const EDGE& record : work.edges) {
-            if (crossedRecords.contains(record.element.element) &&
-                SplitAtFirstCrossing(tree, record, next)) {
+            const bool wasFresh = *isFresh++;
+            const bool searched = crossedRecords.contains(record.element.element) &&
+                                  (allChanged || wasFresh || !unchangedAround(record.edge.BBox()));
+            if (searched && SplitAtFirstCrossing(tree, record, next)) {
                 changed = true;
+                split.push_back(record.edge.BBox());
+                nextFresh.resize(next.edges.size(), true);
             } else {
                 next.AddTail(record);
+                nextFresh.resize(next.edges.size(), false);
             }
         }
+        allChanged = split.size() > kMostChangesTracked;
+        changedBoxes = std::move(split);
+        fresh = std::move(nextFresh);
         work = std::move(next);
     }
     for (const EDGE& record : work.edges) {
