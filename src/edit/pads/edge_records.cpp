@@ -79,6 +79,11 @@ const DC_SHAPE& ShapeOfDCode(std::uint32_t index) {
 }
 
 std::vector<REGION*> FlashDCodesOfLayer(std::uint32_t banks, std::uint32_t only) {
+    return DCodeRegionsOfLayer(banks, only, kFlash);
+}
+
+std::vector<REGION*> DCodeRegionsOfLayer(std::uint32_t banks, std::uint32_t only,
+                                         std::uint8_t kind) {
     std::map<std::int32_t, REGION*> found;
     const auto layer = static_cast<std::size_t>(Board().action.firstActiveLayer);
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
@@ -88,7 +93,7 @@ std::vector<REGION*> FlashDCodesOfLayer(std::uint32_t banks, std::uint32_t only)
         for (const SUBLAYER* s = Board().banks[bank].entries[layer].first; s != nullptr;
              s = s->next) {
             for (REGION* region = s->chain; region != nullptr; region = region->next) {
-                if (region->kind == kFlash && region->dcode < kMaxDCodes &&
+                if (region->kind == kind && region->dcode < kMaxDCodes &&
                     region->records != nullptr && (only == kNoDCode || region->dcode == only)) {
                     found.emplace(BoardDCodes().Record(region->dcode).number, region);
                 }

@@ -75,5 +75,8 @@ const DC_SHAPE& ShapeOfDCode(std::uint32_t index);
 // kNoDCode. A D-code whose shape is undefined ends the operation at the error
 // guard with error 50.
 std::vector<REGION*> FlashDCodesOfLayer(std::uint32_t banks, std::uint32_t only);
+// The same for the REGIONs of any element kind.
+std::vector<REGION*> DCodeRegionsOfLayer(std::uint32_t banks, std::uint32_t only,
+                                         std::uint8_t kind);
 
 } // namespace kv

@@ -144,6 +144,8 @@ enum MacroStatementCode : int {
     kMacroPlotterResolution = 151,
     kMacroReplaceSelectionWithOutlines = 158,
     kMacroRevertToSaved = 159,
+    // The clear and frame options, the operation's index and the margin.
+    kMacroTracePadOverlap = 160,
     kMacroSwellSelected = 161,
     // True for the next board layer, false for the previous one.
     kMacroShowBoardLayer = 162,

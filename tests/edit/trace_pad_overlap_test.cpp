@@ -1,0 +1,159 @@
+#include "../board/command_board.hpp"
+#include "edit/overlap/trace_pad_overlap.hpp"
+#include "recorded_statements.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class TracePadOverlapTest : public CommandBoardTest {
+protected:
+    TracePadOverlapTest() { d11 = RoundDCode(11, 20); }
+
+    static void Trace(int layer, END_PTS segment, std::uint32_t dcode) {
+        OpenRegion({kUnselectedBank, layer, 1}, kStraight, dcode);
+        AddStraightElement(segment);
+    }
+
+    // The straight draws of a layer in both board banks as "D<n> x,y-x,y",
+    // sorted.
+    static std::vector<std::string> TracesOf(int layer) {
+        std::vector<std::string> texts;
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            AddTracesOf(Board().banks[bank].entries[static_cast<std::size_t>(layer)], texts);
+        }
+        std::ranges::sort(texts);
+        return texts;
+    }
+
+    static void AddTracesOf(const LAYER_ENTRY& entry, std::vector<std::string>& texts) {
+        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+            for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+                for (const ELEMENT_RECORD* r = region->kind == kStraight ? region->records
+                                                                         : nullptr;
+                     r != nullptr; r = r->next) {
+                    const END_PTS& e = static_cast<const STRAIGHT_RECORD*>(r)->segment;
+                    texts.push_back(FormatString("D%d %d,%d-%d,%d",
+                                                 BoardDCodes().Record(region->dcode).number,
+                                                 e.start.x, e.start.y, e.end.x, e.end.y));
+                }
+            }
+        }
+    }
+
+    static int Run(int index, int destination = 0, std::uint8_t flags = 0) {
+        OVERLAP_SETTINGS settings;
+        settings.flags = flags;
+        OVERLAP_TARGET target;
+        target.layers.Set(1, true);
+        target.destination = destination;
+        return RunTracePadOverlap(index, settings, target);
+    }
+
+    std::uint32_t d11 = 0;
+};
+
+constexpr int kDuplicates = 0;
+constexpr int kDangling = 1;
+constexpr int kLinearChains = 10;
+
+TEST_F(TracePadOverlapTest, ChoicesMapToOperationsAndBack) {
+    for (int index = 0; index < kOverlapChoiceCount; ++index) {
+        OVERLAP_SETTINGS settings;
+        settings.flags = kOverlapClearDestination | kOverlapInsideFrame;
+        ApplyOverlapChoice(index, settings);
+        EXPECT_EQ(OverlapChoiceOf(settings), index);
+        EXPECT_EQ(settings.flags & 0x03, 0x03) << "the layer options stay";
+    }
+    OVERLAP_SETTINGS settings;
+    ApplyOverlapChoice(3, settings);
+    EXPECT_EQ(settings.operation, OverlapOperation::kTransferCoveredTraces);
+    EXPECT_EQ(settings.flags, kOverlapOutsideVariant);
+    ApplyOverlapChoice(2, settings);
+    EXPECT_EQ(settings.flags, 0) << "only the variant bit tells 2 from 3";
+    ApplyOverlapChoice(42, settings);
+    EXPECT_EQ(settings.operation, OverlapOperation::kReplaceLinearChains);
+}
+
+// A chain of two traces has one free end on each; a lone trace has two and
+// a closed triangle none; only the chain moves.
+TEST_F(TracePadOverlapTest, TracesWithOneFreeEndAreTheDanglingOnes) {
+    const auto place = [this] {
+        Trace(1, {{0, 0}, {100, 0}}, d11);
+        Trace(1, {{100, 0}, {200, 0}}, d11);
+        Trace(1, {{500, 0}, {600, 0}}, d11);
+        Trace(1, {{1000, 0}, {1100, 0}}, d11);
+        Trace(1, {{1100, 0}, {1100, 100}}, d11);
+        Trace(1, {{1100, 100}, {1000, 0}}, d11);
+        ComputeActiveLayerRange();
+    };
+    place();
+    const std::vector<std::string> before = TracesOf(1);
+    EXPECT_EQ(Run(kDangling), 2);
+    EXPECT_EQ(TracesOf(1), before) << "without a destination they are only counted";
+    EXPECT_EQ(platform.BoxTexts().back(), "2 found");
+
+    ClearAllBanks();
+    ClearUndo();
+    place();
+    const std::vector<std::string> snapshot = Snapshot();
+    EXPECT_EQ(Run(kDangling, 3), 2);
+    EXPECT_EQ(TracesOf(3), (std::vector<std::string>{"D11 0,0-100,0", "D11 100,0-200,0"}));
+    EXPECT_EQ(TracesOf(1).size(), 4U);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Snapshot(), snapshot);
+}
+
+TEST_F(TracePadOverlapTest, CollinearTracesMeetingEndToEndBecomeOne) {
+    const std::uint32_t d12 = RoundDCode(12, 30);
+    // Three in a row join; a fourth continuing them with another D-code, a
+    // fifth turning away and a reversed pair stay apart.
+    Trace(1, {{0, 0}, {100, 100}}, d11);
+    Trace(1, {{100, 100}, {200, 200}}, d11);
+    Trace(1, {{200, 200}, {300, 300}}, d11);
+    Trace(1, {{300, 300}, {400, 400}}, d12);
+    Trace(1, {{300, 300}, {400, 300}}, d11);
+    Trace(1, {{1000, 0}, {1100, 0}}, d11);
+    Trace(1, {{1200, 0}, {1100, 0}}, d11);
+    ComputeActiveLayerRange();
+    const std::vector<std::string> snapshot = Snapshot();
+    EXPECT_EQ(Run(kLinearChains), 2);
+    EXPECT_EQ(TracesOf(1),
+              (std::vector<std::string>{"D11 0,0-300,300", "D11 1000,0-1100,0", "D11 1200,0-1100,0",
+                                        "D11 300,300-400,300", "D12 300,300-400,400"}));
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Snapshot(), snapshot);
+}
+
+TEST_F(TracePadOverlapTest, ALengthenedTraceGoesToTheChosenDestination) {
+    Trace(1, {{0, 0}, {100, 0}}, d11);
+    Trace(1, {{100, 0}, {250, 0}}, d11);
+    ComputeActiveLayerRange();
+    EXPECT_EQ(Run(kLinearChains, 4), 1);
+    EXPECT_TRUE(TracesOf(1).empty());
+    EXPECT_EQ(TracesOf(4), (std::vector<std::string>{"D11 0,0-250,0"}));
+}
+
+TEST_F(TracePadOverlapTest, DuplicatesMoveAndTheRunIsRecorded) {
+    RecordedMacroStatements recorded;
+    SetFileServices(&recorded);
+    Trace(1, {{0, 0}, {100, 0}}, d11);
+    Trace(1, {{100, 0}, {0, 0}}, d11);
+    Trace(1, {{0, 50}, {100, 50}}, d11);
+    ComputeActiveLayerRange();
+    EXPECT_EQ(Run(kDuplicates, 2, kOverlapClearDestination), 1);
+    SetFileServices(nullptr);
+    EXPECT_EQ(TracesOf(2).size(), 1U);
+    EXPECT_EQ(TracesOf(1).size(), 2U);
+    ASSERT_EQ(recorded.statements.size(), 1U);
+    EXPECT_EQ(recorded.statements[0].code, kMacroTracePadOverlap);
+    EXPECT_EQ(recorded.statements[0].arguments, (MacroArguments{true, false, 0, 0}));
+}
+
+} // namespace
+
+} // namespace kv
