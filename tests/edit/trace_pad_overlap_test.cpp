@@ -138,6 +138,54 @@ TEST_F(TracePadOverlapTest, ALengthenedTraceGoesToTheChosenDestination) {
     EXPECT_EQ(TracesOf(4), (std::vector<std::string>{"D11 0,0-250,0"}));
 }
 
+// A round pad of 100 at the origin and one 20-wide trace: the end cap lies
+// within the pad while the centre line ends within 40, and touches it
+// within 60.
+TEST_F(TracePadOverlapTest, TracesAgainstAPad) {
+    struct Case {
+        const char* name;
+        int index;
+        END_PTS trace;
+        int found;
+        const char* after; // the trace on layer 1, or "" when it moved to 3
+    };
+    const Case cases[] = {
+        {"covered", 2, {{-20, 0}, {20, 0}}, 1, ""},
+        {"half covered", 2, {{-20, 0}, {200, 0}}, 0, "D11 -20,0-200,0"},
+        {"obstructed", 3, {{-300, 0}, {300, 0}}, 1, ""},
+        {"ending in the pad is no obstruction", 3, {{0, 0}, {300, 0}}, 0, "D11 0,0-300,0"},
+        {"off a hole", 4, {{30, 0}, {300, 0}}, 1, "D11 60,0-300,0"},
+        {"to inside the border", 5, {{30, 0}, {300, 0}}, 1, "D11 40,0-300,0"},
+        {"already inside the border", 5, {{45, 0}, {300, 0}}, 0, "D11 45,0-300,0"},
+        {"to outside the border", 6, {{30, 0}, {300, 0}}, 1, "D11 60,0-300,0"},
+        {"whole trace inside stays", 6, {{-20, 0}, {20, 0}}, 0, "D11 -20,0-20,0"},
+        {"from the border to the centre", 7, {{55, 20}, {200, 100}}, 1, "D11 0,0-200,100"},
+        {"the centre on the line", 7, {{55, 0}, {200, 0}}, 0, "D11 55,0-200,0"},
+        {"deep inside is no border", 7, {{20, -10}, {200, 100}}, 0, "D11 20,-10-200,100"},
+        {"from inside the pad", 8, {{20, -10}, {200, 100}}, 1, "D11 0,0-200,100"},
+    };
+    for (const Case& c : cases) {
+        ClearAllBanks();
+        ClearUndo();
+        Pad({kUnselectedBank, 1, 1}, {0, 0}, d10);
+        Trace(1, c.trace, d11);
+        ComputeActiveLayerRange();
+        const std::vector<std::string> snapshot = Snapshot();
+        EXPECT_EQ(Run(c.index, 3), c.found) << c.name;
+        const std::vector<std::string> onLayer = TracesOf(1);
+        if (*c.after == '\0') {
+            EXPECT_TRUE(onLayer.empty()) << c.name;
+            EXPECT_EQ(TracesOf(3).size(), 1U) << c.name;
+        } else {
+            EXPECT_EQ(onLayer, std::vector<std::string>{c.after}) << c.name;
+        }
+        if (c.found > 0) {
+            EXPECT_TRUE(UndoLastStep()) << c.name;
+            EXPECT_EQ(Snapshot(), snapshot) << c.name;
+        }
+    }
+}
+
 TEST_F(TracePadOverlapTest, DuplicatesMoveAndTheRunIsRecorded) {
     RecordedMacroStatements recorded;
     SetFileServices(&recorded);

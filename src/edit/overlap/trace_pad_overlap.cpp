@@ -12,6 +12,7 @@
 #include "board/walks/action_loop.hpp"
 #include "edit/pads/edge_records.hpp"
 #include "edit/pads/pad_reach.hpp"
+#include "edit/pads/trace_crossings.hpp"
 #include "edit/pads/working_status.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/files/file_services.hpp"
@@ -22,7 +23,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -253,12 +256,12 @@ int JoinLinearChains(std::vector<TRACE_ENDS>& traces,
     return joined;
 }
 
-// The current straight trace made again with its new end, on the
-// destination layer when one is chosen, unselected as it was found.
-ACT_V RefileLengthened(const OVERLAP_RUN& run, lPOINT end) {
+// The current straight trace made again with new ends, on the destination
+// layer when one is chosen.
+ACT_V RefileChanged(const OVERLAP_RUN& run, const TRACE_ENDS& ends) {
     RecordUndoCurrentElement(1);
     ELEMENT_REC trace = CopyOfElementRecord(Board().currentElement);
-    trace.segment.end = end;
+    trace.segment = {ends.start, ends.end};
     if (run.destination != 0) {
         trace.layer = run.destination;
     }
@@ -290,10 +293,191 @@ void ReplaceLinearChains(OVERLAP_RUN& run) {
                 if (longer == lengthened.end()) {
                     return ACT_KEEP;
                 }
-                return RefileLengthened(run, longer->second);
+                return RefileChanged(run, {element, EndsOfCurrent().start, longer->second});
             });
         }
     }
+}
+
+// A straight trace of the layer as the pad passes change it.
+struct PAD_PASS_TRACE {
+    TRACE_ENDS ends;
+    std::int32_t halfWidth = 0;
+    bool changed = false;
+};
+
+// Where the line from `from` through `to` enters the reach, as a point of
+// the segment; none when `from` lies within it already or the line misses.
+std::optional<lPOINT> EntryPoint(const PAD_REACH& reach, lPOINT centre, lPOINT from, lPOINT to) {
+    double t0 = 0.0;
+    double t1 = 0.0;
+    if (from == to || !LineReachInterval(reach, centre, from, to, t0, t1) || t0 <= 0.0 ||
+        t0 >= 1.0) {
+        return std::nullopt;
+    }
+    return lPOINT{static_cast<std::int32_t>(std::lround(from.x + t0 * (to.x - from.x))),
+                  static_cast<std::int32_t>(std::lround(from.y + t0 * (to.y - from.y)))};
+}
+
+// The test regions of one pad for one trace: the pad less the trace's half
+// width plus the margin (the trace's end cap lies within the pad border),
+// and the pad grown by the half width and the margin (the cap touches it).
+struct PAD_TEST {
+    std::optional<PAD_REACH> inner;
+    std::optional<PAD_REACH> outer;
+
+    PAD_TEST(const CROSSING_PAD& pad, std::int32_t halfWidth, std::int32_t margin) {
+        PAD_REACH reach;
+        if (MakePadReach(pad, margin - halfWidth, reach)) {
+            inner = reach;
+        }
+        if (MakePadReach(pad, halfWidth + margin, reach)) {
+            outer = reach;
+        }
+    }
+    bool Inside(lPOINT centre, lPOINT p) const {
+        return inner && PointInPadReach(*inner, centre, p);
+    }
+    bool Touches(lPOINT centre, lPOINT p) const {
+        return outer && PointInPadReach(*outer, centre, p);
+    }
+};
+
+// One pad against one trace by the run's operation; true when the trace
+// was found (moved or changed).
+bool TestTraceAgainstPad(const OVERLAP_RUN& run, const CROSSING_PAD& pad, lPOINT centre,
+                         PAD_PASS_TRACE& trace) {
+    const std::int32_t margin = run.settings.margin;
+    const bool variant = (run.settings.flags & kOverlapOutsideVariant) != 0;
+    lPOINT& start = trace.ends.start;
+    lPOINT& end = trace.ends.end;
+    const PAD_TEST test(pad, trace.halfWidth, margin);
+    switch (run.settings.operation) {
+    case OverlapOperation::kTransferCoveredTraces: {
+        if (test.Inside(centre, start) && test.Inside(centre, end)) {
+            return !variant;
+        }
+        double t0 = 0.0;
+        double t1 = 0.0;
+        return variant && test.inner && start != end && !test.Touches(centre, start) &&
+               !test.Touches(centre, end) &&
+               LineReachInterval(*test.inner, centre, start, end, t0, t1) && t1 > 0.0 && t0 < 1.0;
+    }
+    case OverlapOperation::kRetractFromHoles:
+    case OverlapOperation::kRetractToPadBorders: {
+        std::optional<PAD_REACH> region = test.inner;
+        if (run.settings.operation == OverlapOperation::kRetractFromHoles) {
+            // The trace's cap is to clear the hole, whose radius is the
+            // pad's half size rounded up.
+            const std::int32_t radius = std::min(pad.halfWidth, pad.halfHeight);
+            PAD_REACH reach;
+            region = MakePadReach({kReachRound, radius, radius}, trace.halfWidth + margin, reach)
+                         ? std::optional(reach)
+                         : std::nullopt;
+        } else if (variant) {
+            region = test.outer;
+        }
+        if (!region) {
+            return false;
+        }
+        bool moved = false;
+        for (lPOINT* at : {&start, &end}) {
+            const lPOINT other = at == &start ? end : start;
+            if (!PointInPadReach(*region, centre, *at)) {
+                continue;
+            }
+            if (const std::optional<lPOINT> entry = EntryPoint(*region, centre, other, *at)) {
+                *at = *entry;
+                moved = true;
+            }
+        }
+        return moved;
+    }
+    case OverlapOperation::kExtendToPadCentres: {
+        const bool fromInside = (run.settings.flags & kOverlapFromInsidePads) != 0;
+        const auto examined = [&](lPOINT p) {
+            return test.Touches(centre, p) && (fromInside || !test.Inside(centre, p));
+        };
+        bool moved = false;
+        for (lPOINT* at : {&start, &end}) {
+            const lPOINT other = at == &start ? end : start;
+            const std::int64_t cross =
+                (std::int64_t{at->x} - other.x) * (std::int64_t{centre.y} - other.y) -
+                (std::int64_t{at->y} - other.y) * (std::int64_t{centre.x} - other.x);
+            if (*at != centre && examined(*at) && !test.Touches(centre, other) && cross != 0) {
+                *at = centre;
+                moved = true;
+            }
+        }
+        return moved;
+    }
+    default:
+        return false;
+    }
+}
+
+// Operations 1 to 4: the layer's straight traces against the pads of each
+// pad D-code in turn; the traces found are then moved or made again.
+void TestTracesAgainstPads(OVERLAP_RUN& run) {
+    std::vector<PAD_PASS_TRACE> traces;
+    WalkTraces(
+        run, [](REGION* region) { return region->kind == kStraight; },
+        [&traces] {
+            traces.push_back({EndsOfCurrent(), HalfWidthOfDCode(Board().currentDbp.region->dcode)});
+            return ACT_KEEP;
+        });
+    if (traces.empty()) {
+        return;
+    }
+    std::int64_t widest = 0;
+    for (const PAD_PASS_TRACE& trace : traces) {
+        widest = std::max<std::int64_t>(widest, trace.halfWidth);
+    }
+    EDGE_RECORD_ARRAY pads;
+    for (const REGION* region : FlashDCodesOfLayer(kBoardBanks, kNoDCode)) {
+        CROSSING_PAD pad;
+        if (!ClassifyPadKindForCrossing(ShapeOfDCode(region->dcode), true, pad)) {
+            continue;
+        }
+        ShowDCodeStatus(region->dcode);
+        if (!CollectFlashesOfSearchDCode(pads, region->dcode, kBoardBanks, run.areaFilter)) {
+            continue;
+        }
+        const std::int64_t reach = std::int64_t{std::max(pad.halfWidth, pad.halfHeight)} + widest +
+                                   std::abs(std::int64_t{run.settings.margin});
+        for (PAD_PASS_TRACE& trace : traces) {
+            const std::int64_t low = std::min(trace.ends.start.x, trace.ends.end.x) - reach;
+            const std::int64_t high = std::max(trace.ends.start.x, trace.ends.end.x) + reach;
+            for (const EDGE_RECORD& flash : pads.InXRange(low, high)) {
+                if (TestTraceAgainstPad(run, pad, flash.start, trace)) {
+                    trace.changed = true;
+                }
+            }
+        }
+    }
+    std::unordered_map<const ELEMENT_RECORD*, const TRACE_ENDS*> found;
+    for (const PAD_PASS_TRACE& trace : traces) {
+        if (trace.changed) {
+            found.emplace(trace.ends.element, &trace.ends);
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
+    const bool moves = run.settings.operation == OverlapOperation::kTransferCoveredTraces;
+    WalkTraces(
+        run, [](REGION* region) { return region->kind == kStraight; },
+        [&run, &found, moves] {
+            const auto it = found.find(Board().currentDbp.element);
+            if (it == found.end()) {
+                return ACT_KEEP;
+            }
+            if (moves) {
+                return TransferVerdict(run);
+            }
+            ++run.found;
+            return RefileChanged(run, *it->second);
+        });
 }
 
 bool TreatLayer(OVERLAP_RUN& run) {
@@ -304,6 +488,12 @@ bool TreatLayer(OVERLAP_RUN& run) {
         break;
     case OverlapOperation::kTransferDangling:
         TransferDangling(run);
+        break;
+    case OverlapOperation::kRetractFromHoles:
+    case OverlapOperation::kRetractToPadBorders:
+    case OverlapOperation::kTransferCoveredTraces:
+    case OverlapOperation::kExtendToPadCentres:
+        TestTracesAgainstPads(run);
         break;
     default:
         ReplaceLinearChains(run);
