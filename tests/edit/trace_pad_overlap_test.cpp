@@ -45,9 +45,11 @@ protected:
         }
     }
 
-    static int Run(int index, int destination = 0, std::uint8_t flags = 0) {
+    static int Run(int index, int destination = 0, std::uint8_t flags = 0,
+                   std::int32_t margin = 0) {
         OVERLAP_SETTINGS settings;
         settings.flags = flags;
+        settings.margin = margin;
         OVERLAP_TARGET target;
         target.layers.Set(1, true);
         target.destination = destination;
@@ -183,6 +185,41 @@ TEST_F(TracePadOverlapTest, TracesAgainstAPad) {
             EXPECT_TRUE(UndoLastStep()) << c.name;
             EXPECT_EQ(Snapshot(), snapshot) << c.name;
         }
+    }
+}
+
+// 20-wide traces, a margin of 30: ends reach 50 units.
+TEST_F(TracePadOverlapTest, EndsStoppingShortAreJoined) {
+    struct Case {
+        const char* name;
+        std::vector<END_PTS> traces;
+        int found;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"a corner",
+         {{{0, 0}, {100, 0}}, {{130, 30}, {130, 200}}},
+         2,
+         {"D11 0,0-130,0", "D11 130,0-130,200"}},
+        {"a gap in a line",
+         {{{0, 0}, {100, 0}}, {{130, 1}, {300, 1}}},
+         1,
+         {"D11 0,0-130,1", "D11 130,1-300,1"}},
+        {"beyond the reach", {{{0, 0}, {100, 0}}, {{160, 0}, {300, 0}}}, 0, {}},
+        {"the crossing behind an end", {{{0, 0}, {100, 0}}, {{90, 30}, {90, 200}}}, 0, {}},
+        {"one chain already", {{{0, 0}, {100, 0}}, {{100, 0}, {100, 40}}}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        ClearAllBanks();
+        ClearUndo();
+        std::vector<std::string> before;
+        for (const END_PTS& trace : c.traces) {
+            Trace(1, trace, d11);
+        }
+        ComputeActiveLayerRange();
+        before = TracesOf(1);
+        EXPECT_EQ(Run(9, 0, 0, 30), c.found) << c.name;
+        EXPECT_EQ(TracesOf(1), c.found == 0 ? before : c.after) << c.name;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "board/store/board_database.hpp"
 #include "board/store/document_services.hpp"
 #include "board/walks/action_loop.hpp"
+#include "edit/overlap/endpoint_extension.hpp"
 #include "edit/pads/edge_records.hpp"
 #include "edit/pads/pad_reach.hpp"
 #include "edit/pads/trace_crossings.hpp"
@@ -72,13 +73,6 @@ struct OVERLAP_RUN {
     int destination = 0;
     bool areaFilter = false;
     int found = 0;
-};
-
-// A trace's ends as its record holds them.
-struct TRACE_ENDS {
-    const ELEMENT_RECORD* element = nullptr;
-    lPOINT start{0, 0};
-    lPOINT end{0, 0};
 };
 
 TRACE_ENDS EndsOfCurrent() {
@@ -268,6 +262,22 @@ ACT_V RefileChanged(const OVERLAP_RUN& run, const TRACE_ENDS& ends) {
     Board().insertBank = static_cast<std::uint8_t>(WorkBankOf(trace.bank));
     AddElementFromRecord(trace, true);
     return ACT_DELETE;
+}
+
+// The traces found made again with their new ends, each counted.
+void RefileFound(OVERLAP_RUN& run, ActionRegionFilter filter,
+                 const std::unordered_map<const ELEMENT_RECORD*, const TRACE_ENDS*>& found) {
+    if (found.empty()) {
+        return;
+    }
+    WalkTraces(run, std::move(filter), [&run, &found] {
+        const auto it = found.find(Board().currentDbp.element);
+        if (it == found.end()) {
+            return ACT_KEEP;
+        }
+        ++run.found;
+        return RefileChanged(run, *it->second);
+    });
 }
 
 void ReplaceLinearChains(OVERLAP_RUN& run) {
@@ -464,20 +474,36 @@ void TestTracesAgainstPads(OVERLAP_RUN& run) {
     if (found.empty()) {
         return;
     }
-    const bool moves = run.settings.operation == OverlapOperation::kTransferCoveredTraces;
-    WalkTraces(
-        run, [](REGION* region) { return region->kind == kStraight; },
-        [&run, &found, moves] {
-            const auto it = found.find(Board().currentDbp.element);
-            if (it == found.end()) {
-                return ACT_KEEP;
+    if (run.settings.operation == OverlapOperation::kTransferCoveredTraces) {
+        WalkTraces(
+            run, [](REGION* region) { return region->kind == kStraight; },
+            [&run, &found] {
+                return found.contains(Board().currentDbp.element) ? TransferVerdict(run) : ACT_KEEP;
+            });
+        return;
+    }
+    RefileFound(
+        run, [](REGION* region) { return region->kind == kStraight; }, found);
+}
+
+// Operation 5, one trace D-code at a time: the traces' ends joined within
+// the reach, the aperture's size and the margin.
+void ExtendAtEndpoints(OVERLAP_RUN& run) {
+    for (const std::uint32_t dcode : TraceDCodesOfLayer(true)) {
+        ShowDCodeStatus(dcode);
+        std::vector<TRACE_ENDS> traces = CollectTraces(run, dcode, true);
+        StatusMessage("Processing traces (%d)", static_cast<int>(traces.size()));
+        const std::int64_t reach =
+            2 * std::int64_t{HalfWidthOfDCode(dcode)} + std::int64_t{run.settings.margin};
+        const std::vector<bool> changed = ExtendTracesAtEndpoints(traces, reach);
+        std::unordered_map<const ELEMENT_RECORD*, const TRACE_ENDS*> found;
+        for (std::size_t i = 0; i < traces.size(); ++i) {
+            if (changed[i]) {
+                found.emplace(traces[i].element, &traces[i]);
             }
-            if (moves) {
-                return TransferVerdict(run);
-            }
-            ++run.found;
-            return RefileChanged(run, *it->second);
-        });
+        }
+        RefileFound(run, TracesOfDCode(dcode, true), found);
+    }
 }
 
 bool TreatLayer(OVERLAP_RUN& run) {
@@ -494,6 +520,9 @@ bool TreatLayer(OVERLAP_RUN& run) {
     case OverlapOperation::kTransferCoveredTraces:
     case OverlapOperation::kExtendToPadCentres:
         TestTracesAgainstPads(run);
+        break;
+    case OverlapOperation::kExtendAtEndpoints:
+        ExtendAtEndpoints(run);
         break;
     default:
         ReplaceLinearChains(run);
