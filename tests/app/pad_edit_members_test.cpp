@@ -1,4 +1,5 @@
 #include "app/document/fillet_settings_record.hpp"
+#include "app/document/overlap_settings_record.hpp"
 #include "app/document/pad_edit_members.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
@@ -67,6 +68,8 @@ protected:
         return count;
     }
 
+    const CAM_SETTINGS& saved() const { return saved_; }
+
 private:
     CAM_SETTINGS saved_ = CamSettings();
 };
@@ -95,6 +98,22 @@ TEST_F(PadEditMembersTest, RemovePadsBySelectingLeavesThemSelected) {
     EXPECT_EQ(PadRemovalSettings().flags, kPadRemovalUnused | kPadRemovalTransfer);
     EXPECT_EQ(FlashCount(kUnselectedBank), 1);
     EXPECT_EQ(FlashCount(kSelectedBank), 2);
+}
+
+// The trace's end 40 from the pad's centre is drawn back to 60, where its cap
+// clears the pad; a margin that is no length changes nothing.
+TEST_F(PadEditMembersTest, TracePadOverlapRunsTheChosenOperation) {
+    EXPECT_EQ(Run("CAM.LastErrorNumber = 0\nCAM.TracePadOverlap 1, 1, 6, -1\n"
+                  "Debug.Print CAM.LastErrorNumber\n"),
+              "136\n");
+    EXPECT_EQ(OverlapSettingsOf(CamSettings()).operation, OverlapSettingsOf(saved()).operation);
+    EXPECT_EQ(Run("Debug.Print CAM.TracePadOverlap(0, 0, 6, 0)\n"), "1\n");
+    const OVERLAP_SETTINGS settings = OverlapSettingsOf(CamSettings());
+    EXPECT_EQ(settings.operation, OverlapOperation::kRetractToPadBorders);
+    EXPECT_EQ(settings.flags, kOverlapOutsideVariant);
+    ASSERT_EQ(DrawCount(), 1);
+    const REGION* region = Board().banks[kSelectedBank].entries[1].first->chain;
+    EXPECT_EQ(static_cast<const STRAIGHT_RECORD*>(region->records)->segment.end, (lPOINT{-60, 0}));
 }
 
 // A refused call answers -1 with error 136 and leaves the settings record

@@ -3,6 +3,7 @@
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "app/document/fillet_settings_record.hpp"
+#include "app/document/overlap_settings_record.hpp"
 #include "app/menus/command_ids.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
@@ -27,6 +28,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -238,6 +241,57 @@ TEST_F(PadEditMenuTest, OutlinesOfTwoLayersGoToTheDestinationAndTheLayerAfter) {
     EXPECT_EQ(FlashCount(2), 1);
     EXPECT_EQ(FlashCount(5), 1);
     EXPECT_TRUE(RunEventsUntil([&] { return Pane(1) == "2 polygons generated"; })) << Pane(1);
+}
+
+// A chain of two traces, one free end each, and a lone trace with two: the
+// dangling transfer chosen on the sheet's last page moves the chain to the
+// destination layer in one undo step.
+TEST_F(PadEditMenuTest, DanglingTracesFromTheOverlapSheetMoveToTheDestination) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        std::ofstream file(folder.filePath(QStringLiteral("traces.gbr")).toStdString());
+        file << "%FSLAX24Y24*%\n%MOIN*%\n%ADD11C,0.0100*%\nD11*\nX0Y0D02*\nX1000Y0D01*\n"
+               "X2000Y0D01*\nX5000Y0D02*\nX6000Y0D01*\nM02*\n";
+    }
+    Open(folder.path().toStdString(), R"("traces.gbr")");
+    ASSERT_EQ(ElementCount(1, kStraight), 3);
+    ToolsDestinationLayer() = 3;
+    boxes.clear();
+    UserSteps run;
+    AddMenuChoiceSteps(run, *Frame().menuBar(), MenuPath(kCmdTracePadOverlap, "Tools"));
+    run.Then(
+           "the sheet",
+           [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Overlap"; },
+           [] {
+               auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
+               ASSERT_NE(sources, nullptr);
+               Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
+               QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
+               Click(tabs, tabs.tabRect(2).center());
+           })
+        .Then(
+            "the operation page",
+            [] {
+                auto* dangling = TopWindow() == nullptr
+                                     ? nullptr
+                                     : TopWindow()->findChild<QRadioButton*>("choice1");
+                return dangling != nullptr && dangling->isVisible();
+            },
+            [] {
+                ClickOn(*TopWindow()->findChild<QRadioButton*>("choice1"));
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the result box", [this] { return !boxes.empty() && TopWindow() == nullptr; }, {});
+    ASSERT_EQ(run.Run(), "");
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0], "2 found");
+    EXPECT_EQ(ElementCount(1, kStraight), 1);
+    EXPECT_EQ(ElementCount(3, kStraight), 2);
+    EXPECT_EQ(OverlapSettingsOf(CamSettings()).operation, OverlapOperation::kTransferDangling);
+    ASSERT_EQ(ChooseCommand(kCmdUndo), "");
+    EXPECT_EQ(ElementCount(1, kStraight), 3);
+    EXPECT_EQ(ElementCount(3, kStraight), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/document/pad_edit_members.hpp"
 
 #include "app/document/fillet_settings_record.hpp"
+#include "app/document/overlap_settings_record.hpp"
 #include "automation/script_arguments.hpp"
 #include "board/job.hpp"
 #include "board/store/board_services.hpp"
@@ -137,9 +138,33 @@ ScriptVariant AddSnowmanMember(std::span<const ScriptVariant> arguments) {
     return RunFilleting(settings);
 }
 
+// TracePadOverlap(ClearDestLayer, InFrameOnly, Operation, ElementMargin): a
+// margin that is no valid length does nothing.
+ScriptVariant TracePadOverlapMember(std::span<const ScriptVariant> arguments) {
+    const std::optional<std::int32_t> margin = ConvertScriptLength(arguments[3].ToDouble());
+    if (!margin) {
+        return {};
+    }
+    OVERLAP_SETTINGS settings = OverlapSettingsOf(CamSettings());
+    const int index = arguments[2].ToLong();
+    ApplyOverlapChoice(index, settings);
+    SetFlags(settings.flags, {{kOverlapClearDestination, arguments[0].ToLong() != 0},
+                              {kOverlapInsideFrame, arguments[1].ToLong() != 0}});
+    settings.margin = *margin;
+    StoreOverlapSettings(CamSettings(), settings);
+    OVERLAP_TARGET target;
+    target.layers = SET_OF_SMALL_INTS([](int layer) { return IsLayerPicked(layer); }, 0);
+    target.destination = BoardSettingsService().SpecialModulesFirstLayer();
+    return std::int32_t{RunTracePadOverlap(index, settings, target)};
+}
+
 } // namespace
 
 void BindPadEditMembers(DispatchTable& table) {
+    table.BindMember("TracePadOverlap",
+                     [](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
+                         return TracePadOverlapMember(arguments);
+                     });
     table.BindMember("AddTeardropFilleting",
                      [](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
                          return AddTeardropMember(arguments);

@@ -6,11 +6,12 @@
 #include "edit/pads/pad_patterns.hpp"
 #include "edit/pads/pad_spacing.hpp"
 #include "edit/ui/filleting_sheet.hpp"
-#include "foundation/ui/named_widget.hpp"
 #include "edit/ui/outlines_sheet.hpp"
+#include "edit/ui/overlap_sheet.hpp"
 #include "foundation/numbers/flags.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/ui/button_exchange.hpp"
+#include "foundation/ui/named_widget.hpp"
 #include "generate/tool_layers.hpp"
 #include "generate/ui/tool_pages.hpp"
 #include "view/selection/current_state.hpp"
@@ -122,6 +123,7 @@ void RunDeletePadsSheet(Job& job) {
 void InstallPadEditCommands() {
     ModuleEngines().deletePadsVector = [] { RunDeletePadsSheet(CurrentJob()); };
     ModuleEngines().runFilleting = [] { RunFilletingSheet(CurrentJob()); };
+    ModuleEngines().runTracePadOverlap = [] { RunOverlapSheet(CurrentJob()); };
     ModuleEngines().generatePolygonOutlines = [] { RunOutlinesSheet(CurrentJob()); };
     ModuleEngines().enforcePadSpacing = [](std::int32_t spacing) { EnforceMinPadSpacing(spacing); };
     ComponentEngines().selectSimilarFootprints = [] { return SelectSimilarFootprints(); };

@@ -49,7 +49,7 @@ private:
 void RunDeletePadsSheet(Job& job);
 
 // Installs the special modules' sheets of this library (Delete Pads,
-// Filleting, Generate Polygon Outlines) into the shell's seams.
+// Filleting, Trace/Pad Overlap, Generate Polygon Outlines) into the shell's seams.
 void InstallPadEditCommands();
 
 } // namespace kv
