@@ -135,9 +135,12 @@ TEST_F(TracePadOverlapTest, ALengthenedTraceGoesToTheChosenDestination) {
     Trace(1, {{0, 0}, {100, 0}}, d11);
     Trace(1, {{100, 0}, {250, 0}}, d11);
     ComputeActiveLayerRange();
+    const std::vector<std::string> snapshot = Snapshot();
     EXPECT_EQ(Run(kLinearChains, 4), 1);
     EXPECT_TRUE(TracesOf(1).empty());
     EXPECT_EQ(TracesOf(4), (std::vector<std::string>{"D11 0,0-250,0"}));
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Snapshot(), snapshot);
 }
 
 // A round pad of 100 at the origin and one 20-wide trace: the end cap lies
@@ -220,6 +223,19 @@ TEST_F(TracePadOverlapTest, EndsStoppingShortAreJoined) {
         before = TracesOf(1);
         EXPECT_EQ(Run(9, 0, 0, 30), c.found) << c.name;
         EXPECT_EQ(TracesOf(1), c.found == 0 ? before : c.after) << c.name;
+    }
+}
+
+TEST_F(TracePadOverlapTest, FailuresAndCancelsTakeTheRunBack) {
+    for (const int index : {kDangling, 5, kLinearChains}) {
+        ExpectFailuresLeaveBoard(
+            [this] {
+                Pad({kUnselectedBank, 1, 1}, {0, 0}, d10);
+                Trace(1, {{30, 0}, {100, 0}}, d11);
+                Trace(1, {{100, 0}, {200, 0}}, d11);
+                ComputeActiveLayerRange();
+            },
+            [index] { Run(index, 3); });
     }
 }
 

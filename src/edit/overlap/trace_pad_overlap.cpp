@@ -4,8 +4,6 @@
 #include "board/edit/edit_command_scope.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
-#include "board/elements/element_adding.hpp"
-#include "board/elements/element_descriptor.hpp"
 #include "board/elements/element_lists.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/document_services.hpp"
@@ -15,7 +13,6 @@
 #include "edit/pads/pad_reach.hpp"
 #include "edit/pads/trace_crossings.hpp"
 #include "edit/pads/working_status.hpp"
-#include "foundation/element_banks.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/busy_scope.hpp"
@@ -250,18 +247,18 @@ int JoinLinearChains(std::vector<TRACE_ENDS>& traces,
     return joined;
 }
 
-// The current straight trace made again with new ends, on the destination
-// layer when one is chosen.
+// The current straight trace given its new ends, its old form kept for undo,
+// and filed again: on the destination layer when one is chosen. The record
+// itself changes, so a walk that fails puts it back as it puts back a move.
 ACT_V RefileChanged(const OVERLAP_RUN& run, const TRACE_ENDS& ends) {
     RecordUndoCurrentElement(1);
-    ELEMENT_REC trace = CopyOfElementRecord(Board().currentElement);
-    trace.segment = {ends.start, ends.end};
+    auto* record = static_cast<STRAIGHT_RECORD*>(Board().currentDbp.element);
+    record->segment = {ends.start, ends.end};
+    Board().currentElement.segment = record->segment;
     if (run.destination != 0) {
-        trace.layer = run.destination;
+        Board().currentElement.layer = run.destination;
     }
-    Board().insertBank = static_cast<std::uint8_t>(WorkBankOf(trace.bank));
-    AddElementFromRecord(trace, true);
-    return ACT_DELETE;
+    return ACT_CHANGED;
 }
 
 // The traces found made again with their new ends, each counted.
@@ -280,32 +277,30 @@ void RefileFound(OVERLAP_RUN& run, ActionRegionFilter filter,
     });
 }
 
+// One pass of each D-code reaches what repeated passes would: a trace takes
+// the end of its whole chain before the next trace is looked at.
 void ReplaceLinearChains(OVERLAP_RUN& run) {
-    for (bool again = true; again;) {
-        again = false;
-        StatusMessage("Finding chains (%d)", run.found);
-        for (const std::uint32_t dcode : TraceDCodesOfLayer(true)) {
-            AbortIfCancelled();
-            std::vector<TRACE_ENDS> traces = CollectTraces(run, dcode, true);
-            std::unordered_map<const ELEMENT_RECORD*, lPOINT> lengthened;
-            std::unordered_set<const ELEMENT_RECORD*> deleted;
-            if (JoinLinearChains(traces, lengthened, deleted) == 0) {
-                continue;
-            }
-            again = true;
-            WalkTraces(run, TracesOfDCode(dcode, true), [&] {
-                const ELEMENT_RECORD* element = Board().currentDbp.element;
-                if (deleted.contains(element)) {
-                    ++run.found;
-                    return ACT_UNDO_DELETE;
-                }
-                const auto longer = lengthened.find(element);
-                if (longer == lengthened.end()) {
-                    return ACT_KEEP;
-                }
-                return RefileChanged(run, {element, EndsOfCurrent().start, longer->second});
-            });
+    StatusMessage("Finding chains (%d)", run.found);
+    for (const std::uint32_t dcode : TraceDCodesOfLayer(true)) {
+        AbortIfCancelled();
+        std::vector<TRACE_ENDS> traces = CollectTraces(run, dcode, true);
+        std::unordered_map<const ELEMENT_RECORD*, lPOINT> lengthened;
+        std::unordered_set<const ELEMENT_RECORD*> deleted;
+        if (JoinLinearChains(traces, lengthened, deleted) == 0) {
+            continue;
         }
+        WalkTraces(run, TracesOfDCode(dcode, true), [&] {
+            const ELEMENT_RECORD* element = Board().currentDbp.element;
+            if (deleted.contains(element)) {
+                ++run.found;
+                return ACT_UNDO_DELETE;
+            }
+            const auto longer = lengthened.find(element);
+            return longer == lengthened.end()
+                       ? ACT_KEEP
+                       : RefileChanged(run, {element, EndsOfCurrent().start, longer->second});
+        });
+        StatusMessage("Finding chains (%d)", run.found);
     }
 }
 
@@ -578,7 +573,7 @@ int RunTracePadOverlap(int index, OVERLAP_SETTINGS settings, const OVERLAP_TARGE
     run.areaFilter = LayerLoopOption();
     bool completed = false;
     EditCommandScope command;
-    // A stop keeps what was done so far inside the step.
+    // A stop takes the whole run back, as the other pad modules do.
     command.Run([&] {
         if (run.destination == 0 && clear) {
             SetAllSelected(false);
@@ -600,13 +595,13 @@ int RunTracePadOverlap(int index, OVERLAP_SETTINGS settings, const OVERLAP_TARGE
                 completed = true;
             },
             false, run.destination);
-        return true;
+        return completed;
     });
-    if (run.found > 0) {
-        DocumentService().NotifyJobChanged(true, false);
-    }
     if (!completed) {
         return -1;
+    }
+    if (run.found > 0) {
+        DocumentService().NotifyJobChanged(true, false);
     }
     InfoBox("%d found", run.found);
     return run.found;

@@ -53,8 +53,7 @@ struct OVERLAP_TARGET {
 // Runs the choice over each source layer in one undo step and shows
 // "%d found". Transfers move what they find to the destination, or only count
 // it without one; repairs change the traces where they are. A stop (Escape,
-// error 50) keeps what was done inside the step. The number found, or -1
-// when stopped.
+// error 50) takes the run back. The number found, or -1 when stopped.
 int RunTracePadOverlap(int index, OVERLAP_SETTINGS settings, const OVERLAP_TARGET& target);
 
 } // namespace kv
