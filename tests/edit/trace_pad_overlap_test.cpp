@@ -1,6 +1,8 @@
 #include "../board/command_board.hpp"
 #include "edit/overlap/trace_pad_overlap.hpp"
 #include "recorded_statements.hpp"
+#include "sample_boards.hpp"
+#include "sample_skip.hpp"
 
 #include <algorithm>
 #include <string>
@@ -253,6 +255,46 @@ TEST_F(TracePadOverlapTest, DuplicatesMoveAndTheRunIsRecorded) {
     ASSERT_EQ(recorded.statements.size(), 1U);
     EXPECT_EQ(recorded.statements[0].code, kMacroTracePadOverlap);
     EXPECT_EQ(recorded.statements[0].arguments, (MacroArguments{true, false, 0, 0}));
+}
+
+// Ten of the board's traces drawn a second time: the duplicates moved are
+// those ten besides whatever the artwork itself repeats.
+TEST_F(TracePadOverlapTest, TenDuplicatedTracesOfARealLayerAreMoved) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const int layer = ImportSampleGerber("allegro/l1_primary.art");
+    ASSERT_EQ(layer, 1);
+    const int repeated = Run(kDuplicates);
+    ASSERT_GE(repeated, 0);
+    std::vector<std::pair<END_PTS, std::uint32_t>> copies;
+    for (const SUBLAYER* s = Board().banks[kUnselectedBank].entries[1].first;
+         s != nullptr && copies.size() < 10; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr && copies.size() < 10;
+             region = region->next) {
+            for (const ELEMENT_RECORD* r = region->kind == kStraight ? region->records : nullptr;
+                 r != nullptr && copies.size() < 10; r = r->next) {
+                copies.emplace_back(static_cast<const STRAIGHT_RECORD*>(r)->segment, region->dcode);
+            }
+        }
+    }
+    ASSERT_EQ(copies.size(), 10U);
+    for (const auto& [segment, dcode] : copies) {
+        Trace(1, segment, dcode);
+    }
+    ComputeActiveLayerRange();
+    const std::size_t traces = TracesOf(1).size();
+    EXPECT_EQ(Run(kDuplicates, 5), repeated + 10);
+    EXPECT_EQ(TracesOf(5).size() + TracesOf(1).size(), traces);
+    std::vector<std::string> moved = TracesOf(5);
+    for (const auto& [segment, dcode] : copies) {
+        const std::string text =
+            FormatString("D%d %d,%d-%d,%d", BoardDCodes().Record(dcode).number, segment.start.x,
+                         segment.start.y, segment.end.x, segment.end.y);
+        const auto at = std::ranges::find(moved, text);
+        EXPECT_NE(at, moved.end()) << text;
+        if (at != moved.end()) {
+            moved.erase(at);
+        }
+    }
 }
 
 } // namespace
