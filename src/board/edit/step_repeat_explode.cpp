@@ -1,5 +1,6 @@
 #include "board/edit/element_moves.hpp"
 #include "board/edit/region_copies.hpp"
+#include "board/edit/step_repeat_blocks.hpp"
 #include "board/edit/undo.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -8,12 +9,11 @@
 #include "board/walks/traversal.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/busy_scope.hpp"
-#include "view/render/step_repeat_blocks.hpp"
 
 #include <new>
 #include <vector>
 
-namespace kv::view {
+namespace kv {
 
 namespace {
 
@@ -52,28 +52,24 @@ REGION* CopiesOfBlock(const SR_NODE& grid, bool keepFirstOnly) {
     return chain;
 }
 
-// Puts the chain where the block was and frees the block.
-void ReplaceBlock(SUBLAYER& sublayer, REGION** link, REGION* chain, bool noUndo) {
-    REGION* block = *link;
-    REGION* const after = block->next;
-    REGION** tail = &chain;
-    for (REGION* region = chain; region != nullptr; region = region->next) {
+// Files the copies in the sub-layer, each joining a group of its kind and
+// D-code there: the undo step then finds the copies it records as added
+// where it looks for them.
+void FileCopies(SUBLAYER& sublayer, REGION* chain, bool noUndo) {
+    while (REGION* region = chain) {
+        chain = region->next;
+        region->next = nullptr;
         region->owner = &sublayer;
-        tail = &region->next;
-    }
-    *tail = after;
-    *link = chain;
-    for (REGION* region = chain; region != after; region = region->next) {
         CountRegion(region, false);
         if (!noUndo) {
             RecordUndoRegion(region, kUndoAdded);
         }
+        RelinkRegionInto(sublayer, region);
     }
-    FreeRegionContents(*block);
-    delete block;
 }
 
-// The blocks of that id directly in the sub-layer's chain.
+// The blocks of that id directly in the sub-layer's chain. Copies of nested
+// blocks join the chain ahead of where the walk is and are not visited again.
 bool ExplodeInSublayer(SUBLAYER& sublayer, std::int32_t id, bool keepFirstOnly, bool noUndo) {
     bool expanded = false;
     for (REGION** link = &sublayer.chain; *link != nullptr;) {
@@ -88,8 +84,12 @@ bool ExplodeInSublayer(SUBLAYER& sublayer, std::int32_t id, bool keepFirstOnly, 
         REGION* chain = CopiesOfBlock(static_cast<const SR_NODE&>(*block->contents), keepFirstOnly);
         CountRegion(block, true);
         REGION* const after = block->next;
-        ReplaceBlock(sublayer, link, chain, noUndo);
-        while (*link != after) {
+        *link = after;
+        FreeRegionContents(*block);
+        delete block;
+        FileCopies(sublayer, chain, noUndo);
+        // Copies linked at the head may stand before the link's place.
+        for (link = &sublayer.chain; *link != after;) {
             link = &(*link)->next;
         }
         expanded = true;
@@ -122,4 +122,4 @@ bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo) {
     return expanded;
 }
 
-} // namespace kv::view
+} // namespace kv

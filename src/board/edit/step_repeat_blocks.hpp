@@ -12,7 +12,7 @@ struct REGION;
 struct SR_NODE;
 } // namespace kv
 
-namespace kv::view {
+namespace kv {
 
 // A step-and-repeat block's descriptor: nx by ny copies (each at least 1),
 // stepX and stepY apart (either may be negative), and the block's group id.
@@ -52,4 +52,4 @@ SR_PARAMS ParseSRParams(std::string_view text);
 std::string DescribeSteps(const SR_PARAMS& params);
 std::string DescribeStepAndRepeat(const SR_PARAMS& params);
 
-} // namespace kv::view
+} // namespace kv
