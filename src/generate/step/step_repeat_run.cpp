@@ -1,11 +1,15 @@
 #include "generate/step/step_repeat_run.hpp"
 
 #include "board/edit/edit_command_scope.hpp"
+#include "board/edit/region_copies.hpp"
+#include "board/edit/region_deletes.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
+#include "board/store/chain_links.hpp"
 #include "board/store/group_ids.hpp"
 #include "board/walks/board_extents.hpp"
 #include "board/walks/board_walks.hpp"
@@ -310,6 +314,63 @@ void RemoveStepAndRepeat(std::int32_t id) {
         BoardViewService().JobDataChanged();
         return true;
     });
+}
+
+SET_OF_INTS StepRepeatIdsOnLayer(int layer) {
+    SET_OF_INTS ids;
+    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        for (SUBLAYER* s = BankLayerEntry(bank, layer).first; s != nullptr; s = s->next) {
+            for (REGION* r = s->chain; r != nullptr; r = r->next) {
+                if (r->kind == kStepRepeat && r->contents) {
+                    IntSetAdd(ids, GridOf(r).blockId);
+                }
+            }
+        }
+    }
+    return ids;
+}
+
+std::optional<SELECTED_STEP_REPEAT> SelectStepAndRepeatBlocks(std::int32_t id) {
+    std::optional<SELECTED_STEP_REPEAT> found;
+    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        ForEachBlock(bank, true, [&](REGION* block) {
+            const SR_NODE& grid = GridOf(block);
+            if (id < 0 && !found) {
+                id = grid.blockId;
+            }
+            if (grid.blockId == id) {
+                if (!found) {
+                    found = SELECTED_STEP_REPEAT{ParamsOf(grid), {}, kEmptyRect};
+                }
+                found->layers.Set(GetRegionLayerNumber(block), true);
+                found->box.Include(GetRegionExtent(block, true, false));
+            }
+            return true;
+        });
+    }
+    if (!found) {
+        return found;
+    }
+    std::vector<REGION*> unselected;
+    ForEachBlock(kUnselectedBank, true, [&](REGION* block) {
+        if (GridOf(block).blockId == id) {
+            unselected.push_back(block);
+        }
+        return true;
+    });
+    // Into the pending selection at the same sub-layer; the commit selects them.
+    for (REGION* block : unselected) {
+        const POSITION at = GetRegionPosition(block);
+        NODE* owner = block->owner;
+        *LinkTo(owner->chain, block) = block->next;
+        block->next = nullptr;
+        RelinkRegionInto(*GetTargetSublayer(kNewSelectedBank, at.layer, at.sublayer), block);
+        FreeSublayerIfEmpty(owner);
+    }
+    RecountBankTopLayers(BankBit(kUnselectedBank) | BankBit(kNewSelectedBank));
+    CommitWorkBanksNoUndo();
+    BoardViewService().JobDataChanged();
+    return found;
 }
 
 void InstallStepRepeatUndo() {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "board/edit/step_repeat_blocks.hpp"
+#include "foundation/containers/small_int_set.hpp"
+#include "foundation/numbers/int_ranges.hpp"
 #include "geometry/primitives/rect.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace kv {
 
@@ -47,6 +50,21 @@ bool UngroupStepAndRepeat(std::int32_t id);
 // Blocks into their first image alone; the same ids as ungrouping. A selected
 // block's parameters go to the head of the recent list.
 void RemoveStepAndRepeat(std::int32_t id);
+
+// The ids of the top-level blocks of the layer, selected or not, ascending,
+// each once.
+SET_OF_INTS StepRepeatIdsOnLayer(int layer);
+
+// What SelectStepAndRepeatBlocks selected: the first block's parameters, the
+// layers that hold blocks of its id, and the union of their extents.
+struct SELECTED_STEP_REPEAT {
+    SR_PARAMS params;
+    SET_OF_SMALL_INTS layers;
+    lRECT box = kEmptyRect;
+};
+// Selects the blocks of the id on the switched-on layers (id < 0: the id of
+// the first block found there); nothing when there is none.
+std::optional<SELECTED_STEP_REPEAT> SelectStepAndRepeatBlocks(std::int32_t id);
 
 // The undo of a creation (kind 2) and of a change (kind 3).
 void InstallStepRepeatUndo();
