@@ -109,6 +109,15 @@ TEST_F(StepRepeatTest, BlocksAreMadeAndUndoRemovesTheRepetition) {
     EXPECT_EQ(platform.StatusText(), "Step-and-repeat undone");
 }
 
+// The creation is taken back even on a layer switched off since.
+TEST_F(StepRepeatTest, UndoReachesALayerSwitchedOff) {
+    ASSERT_GT(CreateStepAndRepeat({3, 2, 2000, 2000, 0}, StepMode::Edges, false), 0);
+    SetLayerFlagBits(1, false, kLayerVisible);
+    ASSERT_TRUE(UndoLastStep());
+    EXPECT_TRUE(Blocks(kUnselectedBank, 1).empty());
+    EXPECT_EQ(LayerPolygonCount(1), 1u);
+}
+
 TEST_F(StepRepeatTest, CopiesAreMadeAndUndoBringsTheSelectionBack) {
     const std::int32_t id =
         CreateStepAndRepeat({2, 2, 20000, 10000, 0}, StepMode::Corresponding, true);

@@ -99,7 +99,7 @@ bool ExplodeInSublayer(SUBLAYER& sublayer, std::int32_t id, bool keepFirstOnly, 
 
 } // namespace
 
-bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo) {
+bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo, ExplodeReach reach) {
     const CBusyScope busy(1);
     BOARD_DATABASE& board = Board();
     const int top = HighestUsedLayer();
@@ -108,7 +108,8 @@ bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo) {
         for (int layer = top; layer >= 1; --layer) {
             for (ELEMENT_BANK& bank : board.banks) {
                 LAYER_ENTRY& entry = bank.entries[static_cast<std::size_t>(layer)];
-                if (!IsLayerEntryShown(entry)) {
+                if (entry.count == 0 ||
+                    (reach == ExplodeReach::ShownLayers && !IsLayerEntryShown(entry))) {
                     continue;
                 }
                 for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {

@@ -121,16 +121,17 @@ std::uint32_t StepLayer(int layer, const SR_PARAMS& params, bool recordRemoved) 
 
 // Expands the blocks of the id until none is left; false when a pass failed
 // before any was expanded.
-bool ExpandAll(std::int32_t id, bool keepFirstOnly, bool noUndo) {
+bool ExpandAll(std::int32_t id, bool keepFirstOnly, bool noUndo,
+               ExplodeReach reach = ExplodeReach::ShownLayers) {
     bool any = false;
-    while (ExplodeStepAndRepeat(id, keepFirstOnly, noUndo)) {
+    while (ExplodeStepAndRepeat(id, keepFirstOnly, noUndo, reach)) {
         any = true;
     }
     return any;
 }
 
 UndoActionResult UndoCreation(const UNDO_PAYLOAD& payload) {
-    ExpandAll(std::get<UndoStepRepeatNumber>(payload).number, true, true);
+    ExpandAll(std::get<UndoStepRepeatNumber>(payload).number, true, true, ExplodeReach::AllLayers);
     BoardViewService().JobDataChanged();
     return {};
 }
