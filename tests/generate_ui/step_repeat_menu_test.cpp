@@ -9,12 +9,14 @@
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "generate/step/step_repeat_memory.hpp"
+#include "generate/step/step_repeat_run.hpp"
 #include "generate/ui/step_repeat_commands.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "step_repeat_fixture.hpp"
 #include "view/ui/view_window.hpp"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -56,13 +58,18 @@ protected:
         EXPECT_TRUE(Start());
         SetMessageLevel(1);
         EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
+        saved_ = CamSettings();
+        // The units the texts are written in and the word that names them.
+        CamSettings().Set(settings::kDisplayUnits, std::int8_t{kUnitsMm});
         SetDisplayUnits(kUnitsMm);
         SetLayerFlagBits(1, true, kLayerVisible);
         AddSelectedTenByFive();
-        saved_ = CamSettings();
         CamSettings().Set(settings::kStepRepeatOptions, settings::kStepKeepBlocksBit);
     }
-    ~StepRepeatMenuTest() override { CamSettings() = saved_; }
+    ~StepRepeatMenuTest() override {
+        CamSettings() = saved_;
+        SetDisplayUnits(CamSettings().Get(settings::kDisplayUnits));
+    }
 
     CAM_SETTINGS saved_;
 };
@@ -149,6 +156,34 @@ TEST_F(StepRepeatMenuTest, ChangeShowsTheGapsAndEscapeChangesNothing) {
     });
     ASSERT_EQ(changed, "");
     EXPECT_EQ(LayerOneBlocks(kSelectedBank), std::vector<SR_PARAMS>{before});
+}
+
+// Made one-up from the menu, a selected block's parameters head the recent
+// entries; choosing the entry steps the selection by them again.
+TEST_F(StepRepeatMenuTest, ARecentEntryStepsTheSelectionAgain) {
+    StepRepeatMemory().recent.clear();
+    ASSERT_GT(
+        CreateStepAndRepeat({3, 2, StepMm(20), StepMm(10), 0}, StepMode::Corresponding, false), 0);
+    Choose(kCmdSelectAll);
+    Choose(kCmdRemoveSelectedStepAndRepeat);
+    ASSERT_TRUE(LayerOneBlocks(kSelectedBank).empty());
+    EXPECT_EQ(PlainPolygons(), 1u);
+
+    Frame().Commands().UpdateEnablers();
+    const QAction* first = Frame().Commands().Find(kCmdRecentStepAndRepeatFirst);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->text().startsWith(QStringLiteral("&1 3 X 2, 20 10")))
+        << first->text().toStdString();
+    EXPECT_FALSE(Frame().Commands().Find(kCmdRecentStepAndRepeatFirst + 1)->isVisible());
+
+    Choose(kCmdRecentStepAndRepeatFirst);
+    const std::vector<SR_PARAMS> blocks = LayerOneBlocks(kUnselectedBank);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].nx, 3);
+    EXPECT_EQ(blocks[0].stepX, StepMm(20));
+    EXPECT_EQ(blocks[0].stepY, StepMm(10));
+    EXPECT_EQ(StepRepeatMemory().recent.size(), 1u);
 }
 
 } // namespace kv
