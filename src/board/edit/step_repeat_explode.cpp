@@ -20,9 +20,40 @@ namespace {
 constexpr int kUndoAdded = 0;
 constexpr int kUndoRemoved = 1;
 
+REGION* CopiesOfBlock(const SR_NODE& grid, bool keepFirstOnly, std::int32_t id);
+
+// Blocks of the id among the copies expanded in the chain as well, so that
+// one undo step records the blocks it took and the elements it left, never a
+// block it made and took again.
+void ExpandNestedBlocks(REGION*& chain, bool keepFirstOnly, std::int32_t id) {
+    for (REGION** link = &chain; *link != nullptr;) {
+        REGION* nested = *link;
+        if (!IsStepRepeatBlock(nested, id)) {
+            link = &nested->next;
+            continue;
+        }
+        REGION* inner =
+            CopiesOfBlock(static_cast<const SR_NODE&>(*nested->contents), keepFirstOnly, id);
+        *link = nested->next;
+        FreeRegionContents(*nested);
+        delete nested;
+        if (inner == nullptr) {
+            continue;
+        }
+        REGION* tail = inner;
+        while (tail->next != nullptr) {
+            tail = tail->next;
+        }
+        tail->next = *link;
+        *link = inner;
+        link = &tail->next;
+    }
+}
+
 // The block's contents copied once per copy, moved by the copy's offset, as
-// one chain.
-REGION* CopiesOfBlock(const SR_NODE& grid, bool keepFirstOnly) {
+// one chain; copied nested blocks get fresh ids unless keepFirstOnly, and
+// those of the id are expanded too.
+REGION* CopiesOfBlock(const SR_NODE& grid, bool keepFirstOnly, std::int32_t id) {
     NODE copies;
     copies.type = kSublayerNode;
     const std::int32_t nx = keepFirstOnly ? 1 : grid.xCount;
@@ -49,6 +80,7 @@ REGION* CopiesOfBlock(const SR_NODE& grid, bool keepFirstOnly) {
     Board().moveOffset = savedOffset;
     REGION* chain = copies.chain;
     copies.chain = nullptr;
+    ExpandNestedBlocks(chain, keepFirstOnly, id);
     return chain;
 }
 
@@ -81,7 +113,8 @@ bool ExplodeInSublayer(SUBLAYER& sublayer, std::int32_t id, bool keepFirstOnly, 
         if (!noUndo) {
             RecordUndoRegion(block, kUndoRemoved);
         }
-        REGION* chain = CopiesOfBlock(static_cast<const SR_NODE&>(*block->contents), keepFirstOnly);
+        REGION* chain =
+            CopiesOfBlock(static_cast<const SR_NODE&>(*block->contents), keepFirstOnly, id);
         CountRegion(block, true);
         REGION* const after = block->next;
         *link = after;

@@ -101,7 +101,7 @@ std::uint32_t StepLayer(int layer, const SR_PARAMS& params, bool recordRemoved) 
         if (s->chain == nullptr) {
             continue;
         }
-        moved += CountChainRecords(*s);
+        moved += CountElementsInChainUpTo(*s, UINT32_MAX);
         CountNode(*s, true);
         REGION* chain = s->chain;
         s->chain = nullptr;
