@@ -74,6 +74,13 @@ TEST_F(StepRepeatMembersTest, StepsTheSelectionAndRecordsTheStatement) {
                   std::to_string(blocks[0].id) + ")\nDebug.Print CAM.StepAndRepeatUngroup(0)\n"),
               "True\nTrue\n");
     EXPECT_TRUE(LayerOneBlocks(kUnselectedBank).empty());
+    std::vector<MacroStatementCode> codes;
+    for (const RecordedMacroStatements::Statement& statement : statements.statements) {
+        codes.push_back(statement.code);
+    }
+    EXPECT_EQ(codes, (std::vector<MacroStatementCode>{kMacroStepAndRepeatSelected,
+                                                      kMacroStepAndRepeatChange,
+                                                      kMacroStepAndRepeatUngroup}));
 }
 
 // A count below 1 answers -1 quietly; counts and steps whose copies would

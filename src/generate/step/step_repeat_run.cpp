@@ -1,15 +1,12 @@
 #include "generate/step/step_repeat_run.hpp"
 
 #include "board/edit/edit_command_scope.hpp"
-#include "board/edit/region_copies.hpp"
-#include "board/edit/region_deletes.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
-#include "board/store/chain_links.hpp"
 #include "board/store/group_ids.hpp"
 #include "board/walks/board_extents.hpp"
 #include "board/walks/board_walks.hpp"
@@ -359,17 +356,7 @@ std::optional<SELECTED_STEP_REPEAT> SelectStepAndRepeatBlocks(std::int32_t id) {
         }
         return true;
     });
-    // Into the pending selection at the same sub-layer; the commit selects them.
-    for (REGION* block : unselected) {
-        const POSITION at = GetRegionPosition(block);
-        NODE* owner = block->owner;
-        *LinkTo(owner->chain, block) = block->next;
-        block->next = nullptr;
-        RelinkRegionInto(*GetTargetSublayer(kNewSelectedBank, at.layer, at.sublayer), block);
-        FreeSublayerIfEmpty(owner);
-    }
-    RecountBankTopLayers(BankBit(kUnselectedBank) | BankBit(kNewSelectedBank));
-    CommitWorkBanksNoUndo();
+    SelectUnselectedRegions(unselected);
     BoardViewService().JobDataChanged();
     return found;
 }
