@@ -534,6 +534,14 @@ enum CommandId : int {
     kCmdVentingFirst = 33054,
     kCmdVentingLast = 33060,
     kCmdGeneratePolygonOutlines = 33092,
+    // Edit ▸ Step And Repeat.
+    kCmdStepAndRepeat = 32864,
+    kCmdChangeStepAndRepeat = 33170,
+    kCmdUngroupSelectedStepAndRepeat = 33171,
+    kCmdRemoveSelectedStepAndRepeat = 33173,
+    kCmdUngroupAllStepAndRepeat = 33174,
+    kCmdAllStepAndRepeatOneUp = 33175,
+    kCmdRecentStepAndRepeatFirst = 33311,
     // Convert Drawn Pads ▸ Global... and the run with the saved values.
     kCmdConvertDrawnPadsGlobal = 33286,
     kCmdConvertDrawnPadsSaved = 33289,

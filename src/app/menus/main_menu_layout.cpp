@@ -247,6 +247,22 @@ MenuModel EditSelectionMenu() {
     return menu;
 }
 
+// Step and repeat; the recent parameter sets follow, each shown once used.
+MenuModel StepAndRepeatMenu() {
+    return MenuOf({{"Step And &Repeat Selection...\tShift+K", kCmdStepAndRepeat},
+                   {"&Change Parameters...", kCmdChangeStepAndRepeat},
+                   {"&Ungroup Selection", kCmdUngroupSelectedStepAndRepeat},
+                   {"Ungroup &All", kCmdUngroupAllStepAndRepeat},
+                   {"&Remove From Selection", kCmdRemoveSelectedStepAndRepeat},
+                   {"Make All &One-Up", kCmdAllStepAndRepeatOneUp},
+                   {"", 0},
+                   {"Recent step and repeat &1", kCmdRecentStepAndRepeatFirst},
+                   {"Recent step and repeat &2", kCmdRecentStepAndRepeatFirst + 1},
+                   {"Recent step and repeat &3", kCmdRecentStepAndRepeatFirst + 2},
+                   {"Recent step and repeat &4", kCmdRecentStepAndRepeatFirst + 3},
+                   {"Recent step and repeat &5", kCmdRecentStepAndRepeatFirst + 4}});
+}
+
 // The selection's own editing commands; Del, J and Ctrl+J reach them
 // through the view's keys.
 void AddSelectionEditItems(MenuModel& menu) {
@@ -267,6 +283,7 @@ MenuModel EditMenu() {
     menu.items.push_back(PopupItem("La&yer Booleans", LayerBooleansMenu()));
     menu.items.push_back(PopupItem("&Layers", LayerTransferMenu()));
     menu.items.push_back(PopupItem("Edit Selectio&n", EditSelectionMenu()));
+    menu.items.push_back(PopupItem("&Step And Repeat", StepAndRepeatMenu()));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("Ort&hogonal Stretch Only", 33805));
     menu.items.push_back(CommandItem("When inserting, chamfer will be an arc", kCmdChamferAsArc));

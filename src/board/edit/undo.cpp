@@ -447,6 +447,8 @@ std::string DataKindMessage(int kind, const UNDO_PAYLOAD& payload, const UndoAct
     switch (kind) {
     case 0:
         return CountText(result.count, "layer", "moved back", false);
+    case 2:
+        return "Step-and-repeat undone";
     case 3:
         return FormatString("Step-and-repeat restored to %s", result.text);
     case 6:

@@ -1,11 +1,13 @@
 #include "board/edit/work_banks.hpp"
 
 #include "board/edit/region_copies.hpp"
+#include "board/edit/region_deletes.hpp"
 #include "board/edit/undo.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/layers/sublayer_merge.hpp"
 #include "board/store/board_read_scope.hpp"
 #include "board/store/board_services.hpp"
+#include "board/store/chain_links.hpp"
 #include "board/walks/action_loop.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/files/log_file.hpp"
@@ -381,6 +383,21 @@ void SelectLayerElements(int mode, int layer) {
     }
     RecountBankTopLayers(kAllBanks);
     BoardViewService().CommitPendingSelection(mode >= 0);
+}
+
+void SelectUnselectedRegions(const std::vector<REGION*>& regions) {
+    for (REGION* region : regions) {
+        const POSITION at = GetRegionPosition(region);
+        NODE* owner = region->owner;
+        *LinkTo(owner->chain, region) = region->next;
+        region->next = nullptr;
+        RelinkRegionInto(*GetTargetSublayer(kNewSelectedBank, at.layer, at.sublayer), region);
+        FreeSublayerIfEmpty(owner);
+    }
+    if (!regions.empty()) {
+        RecountBankTopLayers(BankBit(kUnselectedBank) | BankBit(kNewSelectedBank));
+        CommitWorkBanksNoUndo();
+    }
 }
 
 int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount) {

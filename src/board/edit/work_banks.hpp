@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -61,6 +62,9 @@ int SetAllSelected(bool select);
 int DeselectAll();
 void SelectLayerElements(int mode, int layer);
 int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount);
+// Unselected REGIONs taken out of their chains into the pending selection at
+// their sub-layers, then committed as selected, without undo.
+void SelectUnselectedRegions(const std::vector<REGION*>& regions);
 int MoveLayerSelection(int layer);
 
 // Clearing.

@@ -1,12 +1,8 @@
 #include "edit/text/text_selection.hpp"
 
-#include "board/edit/region_copies.hpp"
-#include "board/edit/region_deletes.hpp"
 #include "board/edit/work_banks.hpp"
-#include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
-#include "board/store/chain_links.hpp"
 #include "board/walks/board_walks.hpp"
 #include "foundation/reporting/messages.hpp"
 
@@ -58,19 +54,7 @@ int SelectTextByRegex(const std::string& expression) {
         ErrorBoxText(e.what());
         return -1;
     }
-    // Into the pending selection at the same sub-layer; the commit selects them.
-    for (REGION* block : matched) {
-        const POSITION at = GetRegionPosition(block);
-        NODE* owner = block->owner;
-        *LinkTo(owner->chain, block) = block->next;
-        block->next = nullptr;
-        RelinkRegionInto(*GetTargetSublayer(kNewSelectedBank, at.layer, at.sublayer), block);
-        FreeSublayerIfEmpty(owner);
-    }
-    if (!matched.empty()) {
-        RecountBankTopLayers(BankBit(kUnselectedBank) | BankBit(kNewSelectedBank));
-        CommitWorkBanksNoUndo();
-    }
+    SelectUnselectedRegions(matched);
     return static_cast<int>(matched.size());
 }
 

@@ -171,6 +171,7 @@ enum WarningCode : int {
     kWarnOpenPolygonAt = 4,
     kWarnCannotSaveSettings = 5,
     kWarnUnknownFileType = 6,
+    kWarnStepRepeatDisplacementZero = 10,
     // "%ss are not visible and will not be output".
     kWarnKindNotOutput = 11,
     kWarnDCodeChanged = 12,

@@ -139,6 +139,13 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoFeatures{0x080};
 inline constexpr std::uint8_t kAlignAtEndpointsBit = 0x02;
 inline constexpr std::uint8_t kAutoSnapBit = 0x80;
 inline constexpr std::uint8_t kAutotranscodeBit = 0x08;
+// Step and repeat: 0x01 the step is a gap between the images rather than the
+// displacement, 0x02 (with 0x01) the images' boxes hold the element centres
+// only, 0x04 keep step-and-repeat blocks.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kStepRepeatOptions{0x081};
+inline constexpr std::uint8_t kStepGapBit = 0x01;
+inline constexpr std::uint8_t kStepCentresBit = 0x02;
+inline constexpr std::uint8_t kStepKeepBlocksBit = 0x04;
 // The design rule check's fourteen consecutive words: ten clearances, a
 // reserved word, the error limit, the rule bits and the silkscreen clearance
 // (database units).

@@ -1,9 +1,9 @@
 #include "view/input/job_extents.hpp"
 
+#include "board/edit/step_repeat_blocks.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/board_extents.hpp"
 #include "view/navigation/view_state.hpp"
-#include "view/render/step_repeat_blocks.hpp"
 
 #include <algorithm>
 #include <cstdint>

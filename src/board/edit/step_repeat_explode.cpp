@@ -1,5 +1,6 @@
 #include "board/edit/element_moves.hpp"
 #include "board/edit/region_copies.hpp"
+#include "board/edit/step_repeat_blocks.hpp"
 #include "board/edit/undo.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -8,21 +9,51 @@
 #include "board/walks/traversal.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/busy_scope.hpp"
-#include "view/render/step_repeat_blocks.hpp"
 
 #include <new>
 #include <vector>
 
-namespace kv::view {
+namespace kv {
 
 namespace {
 
 constexpr int kUndoAdded = 0;
 constexpr int kUndoRemoved = 1;
 
+REGION* CopiesOfBlock(const SR_NODE& grid, bool keepFirstOnly, std::int32_t id);
+
+// Blocks of the id among the copies expanded in the chain as well, so that
+// one undo step records the blocks it took and the elements it left, never a
+// block it made and took again.
+void ExpandNestedBlocks(REGION*& chain, bool keepFirstOnly, std::int32_t id) {
+    for (REGION** link = &chain; *link != nullptr;) {
+        REGION* nested = *link;
+        if (!IsStepRepeatBlock(nested, id)) {
+            link = &nested->next;
+            continue;
+        }
+        REGION* inner =
+            CopiesOfBlock(static_cast<const SR_NODE&>(*nested->contents), keepFirstOnly, id);
+        *link = nested->next;
+        FreeRegionContents(*nested);
+        delete nested;
+        if (inner == nullptr) {
+            continue;
+        }
+        REGION* tail = inner;
+        while (tail->next != nullptr) {
+            tail = tail->next;
+        }
+        tail->next = *link;
+        *link = inner;
+        link = &tail->next;
+    }
+}
+
 // The block's contents copied once per copy, moved by the copy's offset, as
-// one chain.
-REGION* CopiesOfBlock(const SR_NODE& grid, bool keepFirstOnly) {
+// one chain; copied nested blocks get fresh ids unless keepFirstOnly, and
+// those of the id are expanded too.
+REGION* CopiesOfBlock(const SR_NODE& grid, bool keepFirstOnly, std::int32_t id) {
     NODE copies;
     copies.type = kSublayerNode;
     const std::int32_t nx = keepFirstOnly ? 1 : grid.xCount;
@@ -49,31 +80,28 @@ REGION* CopiesOfBlock(const SR_NODE& grid, bool keepFirstOnly) {
     Board().moveOffset = savedOffset;
     REGION* chain = copies.chain;
     copies.chain = nullptr;
+    ExpandNestedBlocks(chain, keepFirstOnly, id);
     return chain;
 }
 
-// Puts the chain where the block was and frees the block.
-void ReplaceBlock(SUBLAYER& sublayer, REGION** link, REGION* chain, bool noUndo) {
-    REGION* block = *link;
-    REGION* const after = block->next;
-    REGION** tail = &chain;
-    for (REGION* region = chain; region != nullptr; region = region->next) {
+// Files the copies in the sub-layer, each joining a group of its kind and
+// D-code there: the undo step then finds the copies it records as added
+// where it looks for them.
+void FileCopies(SUBLAYER& sublayer, REGION* chain, bool noUndo) {
+    while (REGION* region = chain) {
+        chain = region->next;
+        region->next = nullptr;
         region->owner = &sublayer;
-        tail = &region->next;
-    }
-    *tail = after;
-    *link = chain;
-    for (REGION* region = chain; region != after; region = region->next) {
         CountRegion(region, false);
         if (!noUndo) {
             RecordUndoRegion(region, kUndoAdded);
         }
+        RelinkRegionInto(sublayer, region);
     }
-    FreeRegionContents(*block);
-    delete block;
 }
 
-// The blocks of that id directly in the sub-layer's chain.
+// The blocks of that id directly in the sub-layer's chain. Copies of nested
+// blocks join the chain ahead of where the walk is and are not visited again.
 bool ExplodeInSublayer(SUBLAYER& sublayer, std::int32_t id, bool keepFirstOnly, bool noUndo) {
     bool expanded = false;
     for (REGION** link = &sublayer.chain; *link != nullptr;) {
@@ -85,11 +113,16 @@ bool ExplodeInSublayer(SUBLAYER& sublayer, std::int32_t id, bool keepFirstOnly, 
         if (!noUndo) {
             RecordUndoRegion(block, kUndoRemoved);
         }
-        REGION* chain = CopiesOfBlock(static_cast<const SR_NODE&>(*block->contents), keepFirstOnly);
+        REGION* chain =
+            CopiesOfBlock(static_cast<const SR_NODE&>(*block->contents), keepFirstOnly, id);
         CountRegion(block, true);
         REGION* const after = block->next;
-        ReplaceBlock(sublayer, link, chain, noUndo);
-        while (*link != after) {
+        *link = after;
+        FreeRegionContents(*block);
+        delete block;
+        FileCopies(sublayer, chain, noUndo);
+        // Copies linked at the head may stand before the link's place.
+        for (link = &sublayer.chain; *link != after;) {
             link = &(*link)->next;
         }
         expanded = true;
@@ -99,7 +132,7 @@ bool ExplodeInSublayer(SUBLAYER& sublayer, std::int32_t id, bool keepFirstOnly, 
 
 } // namespace
 
-bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo) {
+bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo, ExplodeReach reach) {
     const CBusyScope busy(1);
     BOARD_DATABASE& board = Board();
     const int top = HighestUsedLayer();
@@ -108,7 +141,8 @@ bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo) {
         for (int layer = top; layer >= 1; --layer) {
             for (ELEMENT_BANK& bank : board.banks) {
                 LAYER_ENTRY& entry = bank.entries[static_cast<std::size_t>(layer)];
-                if (!IsLayerEntryShown(entry)) {
+                if (entry.count == 0 ||
+                    (reach == ExplodeReach::ShownLayers && !IsLayerEntryShown(entry))) {
                     continue;
                 }
                 for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
@@ -122,4 +156,4 @@ bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo) {
     return expanded;
 }
 
-} // namespace kv::view
+} // namespace kv

@@ -1,12 +1,12 @@
+#include "board/edit/step_repeat_blocks.hpp"
 #include "board/store/group_ids.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "units_fixture.hpp"
-#include "view/render/step_repeat_blocks.hpp"
 
 #include <climits>
 #include <gtest/gtest.h>
 
-namespace kv::view {
+namespace kv {
 
 namespace {
 
@@ -67,4 +67,4 @@ TEST_F(StepRepeatTextsTest, TextsOfTheDescriptor) {
 
 } // namespace
 
-} // namespace kv::view
+} // namespace kv

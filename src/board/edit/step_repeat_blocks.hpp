@@ -12,7 +12,7 @@ struct REGION;
 struct SR_NODE;
 } // namespace kv
 
-namespace kv::view {
+namespace kv {
 
 // A step-and-repeat block's descriptor: nx by ny copies (each at least 1),
 // stepX and stepY apart (either may be negative), and the block's group id.
@@ -36,12 +36,18 @@ REGION* MakeStepRepeatRegion(NODE& node, const SR_PARAMS& params);
 // counts and steps come from files.
 void ExtendBoxBySteps(const SR_PARAMS& params, lRECT& box);
 
-// Replaces the step-and-repeat blocks of that id (any id for 0) in the shown
-// layer entries by plain copies of their contents, all nx by ny of them or,
-// with keepFirstOnly, the first alone; copied nested blocks get fresh ids
-// unless keepFirstOnly. Undo records the change unless noUndo. True when a
-// block was expanded; running out of memory ends the expansion there.
-bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo);
+// Which layer entries an expansion reaches: the shown ones, as commands do,
+// or all, as the undo of a creation must whatever the user switched off.
+enum class ExplodeReach { ShownLayers, AllLayers };
+
+// Replaces the step-and-repeat blocks of that id (any id for 0) in the layer
+// entries of the reach by plain copies of their contents, all nx by ny of
+// them or, with keepFirstOnly, the first alone; copied nested blocks get
+// fresh ids unless keepFirstOnly. Undo records the change unless noUndo.
+// True when a block was expanded; running out of memory ends the expansion
+// there.
+bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo,
+                          ExplodeReach reach = ExplodeReach::ShownLayers);
 
 // "nx\tny\tstep" with the step as a point in the display units.
 std::string FormatSRParams(const SR_PARAMS& params);
@@ -52,4 +58,4 @@ SR_PARAMS ParseSRParams(std::string_view text);
 std::string DescribeSteps(const SR_PARAMS& params);
 std::string DescribeStepAndRepeat(const SR_PARAMS& params);
 
-} // namespace kv::view
+} // namespace kv

@@ -1,14 +1,14 @@
-#include "../board/board_fixture.hpp"
+#include "board/edit/step_repeat_blocks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
-#include "view/render/step_repeat_blocks.hpp"
+#include "board_fixture.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
 
-namespace kv::view {
+namespace kv {
 
 namespace {
 
@@ -90,4 +90,4 @@ TEST_F(ExplodeStepRepeatTest, NestedBlocksGetAFreshIdPerCopy) {
 
 } // namespace
 
-} // namespace kv::view
+} // namespace kv

@@ -1,18 +1,17 @@
-#include "view/render/step_repeat_blocks.hpp"
+#include "board/edit/step_repeat_blocks.hpp"
 
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_storage.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/text/format.hpp"
-#include "view/navigation/view_state.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-namespace kv::view {
+namespace kv {
 
 namespace {
 
@@ -20,9 +19,9 @@ namespace {
 void ExtendSide(std::int32_t count, std::int32_t step, std::int32_t& low, std::int32_t& high) {
     const std::int64_t reach = (static_cast<std::int64_t>(count) - 1) * step;
     if (reach >= 0) {
-        high = ClampToViewRange(high + reach);
+        high = ClampToCoordinateRange(high + reach);
     } else {
-        low = ClampToViewRange(low + reach);
+        low = ClampToCoordinateRange(low + reach);
     }
 }
 
@@ -100,4 +99,4 @@ std::string DescribeStepAndRepeat(const SR_PARAMS& params) {
     return FormatString("%s ID=%d", DescribeSteps(params), params.id);
 }
 
-} // namespace kv::view
+} // namespace kv
