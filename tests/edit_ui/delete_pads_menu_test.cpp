@@ -252,11 +252,24 @@ TEST_F(PadEditMenuTest, DanglingTracesFromTheOverlapSheetMoveToTheDestination) {
     {
         std::ofstream file(folder.filePath(QStringLiteral("traces.gbr")).toStdString());
         file << "%FSLAX24Y24*%\n%MOIN*%\n%ADD11C,0.0100*%\nD11*\nX0Y0D02*\nX1000Y0D01*\n"
-               "X2000Y0D01*\nX5000Y0D02*\nX6000Y0D01*\nM02*\n";
+                "X2000Y0D01*\nX5000Y0D02*\nX6000Y0D01*\nM02*\n";
     }
     Open(folder.path().toStdString(), R"("traces.gbr")");
     ASSERT_EQ(ElementCount(1, kStraight), 3);
     ToolsDestinationLayer() = 3;
+    // Opened and closed with Esc first: three pages, nothing run.
+    UserSteps look;
+    AddMenuChoiceSteps(look, *Frame().menuBar(), MenuPath(kCmdTracePadOverlap, "Tools"));
+    look.Then(
+            "the sheet",
+            [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Overlap"; },
+            [] {
+                EXPECT_EQ(TopWindow()->findChild<QTabBar*>()->count(), 3);
+                PressKey(Qt::Key_Escape);
+            })
+        .Then("closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(look.Run(), "");
+    EXPECT_EQ(ElementCount(1, kStraight), 3);
     boxes.clear();
     UserSteps run;
     AddMenuChoiceSteps(run, *Frame().menuBar(), MenuPath(kCmdTracePadOverlap, "Tools"));
