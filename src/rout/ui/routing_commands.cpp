@@ -9,10 +9,13 @@
 #include "app/ui/commands/view_commands.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "rout/check/board_rout_check.hpp"
 #include "rout/commands/path_commands.hpp"
 #include "rout/commands/path_measurements.hpp"
 #include "rout/group/group_to_paths.hpp"
 #include "rout/group/paths_to_draws.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_table.hpp"
 
 namespace kv {
 
@@ -43,6 +46,10 @@ void InstallRoutingCommands() {
     };
     engines.anySelectedPathCompensated = AnySelectedPathCompensated;
     AddCommandExtension(AddRoutingCommands);
+    ScriptServerTable().BindMember(
+        "BoardRoutIsOK", [](ScriptObjectFields&, DispatchArguments arguments) {
+            return ScriptVariant(BoardRoutIsOK(arguments[0].ToLong(), arguments[1].ToDouble()));
+        });
 }
 
 } // namespace kv
