@@ -13,6 +13,7 @@
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
+#include "foundation/text/text_lines.hpp"
 #include "foundation/text/tokens.hpp"
 #include "io/nc/nc_syntax.hpp"
 #include "layers/dcodes/dcode_editor_services.hpp"
@@ -57,20 +58,6 @@ std::uint32_t CurrentTool(const BOARD_DATABASE& board) {
     }
     const DC_SHAPE& shape = board.currentAperture.shape;
     return shape.kind == kShapeTool && shape.y > 0 ? static_cast<std::uint32_t>(shape.y) : 0;
-}
-
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
-    return lines;
 }
 
 std::optional<double> FieldNumber(const std::string& field) {
@@ -173,7 +160,7 @@ std::string GetToolTableText(const NC_TOOL_TABLE& tools, const DCODE_TABLE& dcod
 
 TOOL_TEXT_RESULT SetToolTableFromText(NC_TOOL_TABLE& tools, DCODE_TABLE& dcodes,
                                       std::string_view text) {
-    const std::vector<std::string_view> lines = Lines(text);
+    const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.empty()) {
         return {};
     }
