@@ -178,6 +178,7 @@ enum MacroStatementCode : int {
     kMacroPolarityCombineAll = 198,
     kMacroPolaritySeparateAll = 199,
     kMacroMergeColinearTraces = 200,
+    kMacroSelectedRoutingPaths = 201,
     kMacroRoutingGroupToPaths = 202,
     kMacroUngroupToTracesEx = 203,
     kMacroToolNumbersTranscode = 204,
