@@ -13,6 +13,8 @@
 #include "rout/tools/tool_table_text.hpp"
 #include "rout/tools/tools_setup_callback.hpp"
 #include "routing_path_maker.hpp"
+#include "sample_boards.hpp"
+#include "sample_skip.hpp"
 #include "units_fixture.hpp"
 
 #include <filesystem>
@@ -378,6 +380,19 @@ TEST_F(ToolTableTest, ADrillReportWithoutDrillLayersHasOnlyItsFrame) {
     EXPECT_NE(text.find("Layer Pads  Size              Name\n" + rule + "\n" + rule + "\n"),
               std::string::npos)
         << text;
+}
+
+// A real drill file: its layer, with every hit counted, in the report.
+TEST_F(ToolTableTest, TheDrillReportListsASampleDrillLayer) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const int layer = ImportSampleFile("kicad-older/chibi_2024.drl");
+    ASSERT_NE(layer, 0);
+    SetLayerFlags(layer, kLayerVisible, 0);
+    ReportFileName() = Path("drill.txt");
+    ASSERT_TRUE(WriteDrillReport(false));
+    const std::string text = FileText(Path("drill.txt"));
+    EXPECT_NE(text.find(FormatString("%-5d %-6d ", layer, 342)), std::string::npos) << text;
+    EXPECT_NE(text.find("chibi_2024"), std::string::npos) << text;
 }
 
 } // namespace
