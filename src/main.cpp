@@ -28,6 +28,7 @@
 #include "rout/ui/geometry_file_engines.hpp"
 #include "rout/ui/pad_hole_commands.hpp"
 #include "rout/ui/routing_commands.hpp"
+#include "rout/ui/tool_codes_commands.hpp"
 
 int main(int argc, char** argv) {
     kv::InstallComponentEngines();
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     kv::InstallStepRepeatCommands();
     kv::InstallElementOrderCommands();
     kv::InstallRoutingCommands();
+    kv::InstallToolCodesCommands();
     kv::InstallExportCommands();
     kv::InstallAoiCommands();
     kv::InstallImportOptionCommands();

@@ -14,6 +14,8 @@
 #include "routing_path_maker.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_table.hpp"
 
 #include <QDir>
 #include <QMenuBar>
@@ -121,6 +123,24 @@ TEST_F(RoutingMenuTest, ResetPrecedencesNeedsAToolAndCountsThePath) {
         MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdResetPrecedences)));
     EXPECT_EQ(steps.Run(), "");
     EXPECT_EQ(Pane(1), "One path changed");
+}
+
+// The scripts read and set the selection's routing properties as a text.
+TEST_F(RoutingMenuTest, SelectedRoutingPathsReadsAndSetsTheSelection) {
+    SelectCompensatedSquare();
+    DispatchTable& table = ScriptServerTable();
+    ScriptObjectFields object;
+    object.csvSeparator = ",";
+    const int id = *table.IdOfName("SelectedRoutingPaths");
+    const std::string before = table.Invoke(object, id, 2, {}).ToText();
+    EXPECT_EQ(before.rfind("Tool=5,Precedence=0,Orientation=CounterClockWise,Compensation=Left,"
+                           "ConnectorArcs=Keep,Count=1,Length=",
+                           0),
+              0U)
+        << before;
+    table.Invoke(object, id, 4, std::vector<ScriptVariant>{"Orientation=ClockWise"});
+    const std::string after = table.Invoke(object, id, 2, {}).ToText();
+    EXPECT_NE(after.find("Orientation=ClockWise,"), std::string::npos) << after;
 }
 
 // The board outline of a real job, opened by File ▸ Open and selected, is

@@ -292,6 +292,8 @@ enum CommandId : int {
     kCmdChamferAsArc = 33441,
     // No menu item: chooses the classic Tool Codes dialog over the form.
     kCmdClassicToolCodesDialog = 33840,
+    // Our own id: Setup ▸ Tool Codes... (Shift+F5).
+    kCmdToolCodes = 34141,
     kCmdAutosetRelativeOrigin = 33214,
     kCmdRememberDirectories = 33319,
     kCmdFromLayersUsesCurrentDirectory = 33583,

@@ -624,7 +624,8 @@ MenuModel SetupMenu() {
                              {"&Undo Memory...", kCmdUndoMemory},
                              {"Restore &Factory Defaults...", kCmdRestoreFactoryDefaults},
                              {"Drop Layer &Path On Import", kCmdDropLayerPath},
-                             {"&Layers (F10)\tF10", kCmdLayersTable}});
+                             {"&Layers (F10)\tF10", kCmdLayersTable},
+                             {"&Tool Codes...\tShift+F5", kCmdToolCodes}});
     menu.items.push_back(
         PopupItem("Start&up Directory", MenuOf({{"Set By &Operating System", kCmdStartupBySystem},
                                                 {"&Last Used Directory", kCmdStartupLastUsed},

@@ -7,6 +7,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/text/keywords.hpp"
+#include "foundation/text/text_lines.hpp"
 #include "job/file/environment_file.hpp"
 #include "job/settings/cam_settings.hpp"
 
@@ -22,21 +23,6 @@ constexpr std::size_t kMessageLimit = 80;
 constexpr std::uint64_t kResultFileLimit = 1 << 16;
 constexpr std::string_view kNotPerformed = "was not performed";
 constexpr int kHandOffJobVersion = -14;
-
-// Splits at line feeds, a carriage return before one dropped.
-std::vector<std::string_view> LinesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    }
-    return lines;
-}
 
 // The text after "key=" when the line starts so.
 std::optional<std::string_view> ValueOf(std::string_view line, std::string_view key) {
@@ -87,7 +73,7 @@ std::string FormatHandOffParameters(const HANDOFF_PARAMETERS& p) {
 }
 
 std::optional<HANDOFF_PARAMETERS> ParseHandOffParameters(std::string_view text) {
-    const std::vector<std::string_view> lines = LinesOf(text);
+    const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.size() < 6 || lines[0].size() < 2 || lines[0].front() != '[' ||
         lines[0].back() != ']') {
         return std::nullopt;
@@ -111,7 +97,7 @@ std::optional<HANDOFF_PARAMETERS> ParseHandOffParameters(std::string_view text) 
 
 HANDOFF_RESULT ParseHandOffResult(std::string_view text, std::string_view section) {
     HANDOFF_RESULT result{false, std::string(kNotPerformed)};
-    const std::vector<std::string_view> lines = LinesOf(text);
+    const std::vector<std::string_view> lines = SplitLines(text);
     std::size_t next = 0;
     if (next >= lines.size() || lines[next++] != SectionLine(section)) {
         return result;

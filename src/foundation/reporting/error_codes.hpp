@@ -55,6 +55,8 @@ enum ErrorCode : int {
     // "\"%s\" is not a Tessaralon job file".
     kErrNotJobFile = 61,
     kErrInvalidShape = 69,
+    // "Transcoding range T%d-T%d is invalid.\nLargest legal tool code is %d".
+    kErrTranscodingRange = 68,
     // "D%d: invalid shape".
     kErrInvalidDCodeShape = 71,
     kErrNoLayersSelected = 93,

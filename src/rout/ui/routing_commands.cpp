@@ -9,10 +9,14 @@
 #include "app/ui/commands/view_commands.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "rout/check/board_rout_check.hpp"
 #include "rout/commands/path_commands.hpp"
 #include "rout/commands/path_measurements.hpp"
+#include "rout/commands/rout_properties.hpp"
 #include "rout/group/group_to_paths.hpp"
 #include "rout/group/paths_to_draws.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_table.hpp"
 
 namespace kv {
 
@@ -43,6 +47,20 @@ void InstallRoutingCommands() {
     };
     engines.anySelectedPathCompensated = AnySelectedPathCompensated;
     AddCommandExtension(AddRoutingCommands);
+    ScriptServerTable().BindMember(
+        "SelectedRoutingPaths",
+        [](ScriptObjectFields& object, DispatchArguments) {
+            return ScriptVariant(
+                FormatRoutProperties(SummariseSelectedPaths(), object.csvSeparator));
+        },
+        [](ScriptObjectFields& object, DispatchArguments arguments) {
+            SetSelectedRoutingPaths(object.csvSeparator, arguments[0].ToText());
+            return ScriptVariant();
+        });
+    ScriptServerTable().BindMember(
+        "BoardRoutIsOK", [](ScriptObjectFields&, DispatchArguments arguments) {
+            return ScriptVariant(BoardRoutIsOK(arguments[0].ToLong(), arguments[1].ToDouble()));
+        });
 }
 
 } // namespace kv
