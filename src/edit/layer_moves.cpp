@@ -44,6 +44,31 @@ bool IsOffsetFilled(const lPOINT& offset) {
     return offset.x != kEmptyOffsetX && offset.x != -kEmptyOffsetX;
 }
 
+void OfferLayerPoint(LayerOffsets& table, int layer, lPOINT point, const OfferComparison& compare) {
+    lPOINT& held = table.offsets[static_cast<std::size_t>(layer)];
+    if (!IsOffsetFilled(held) || compare(point, held) < 0) {
+        held = point;
+    }
+}
+
+void PointsToDisplacements(LayerOffsets& table, lPOINT target) {
+    for (lPOINT& entry : table.offsets) {
+        entry = IsOffsetFilled(entry) ? target - entry : lPOINT{0, 0};
+    }
+}
+
+void MakeRelativeToLayer(LayerOffsets& table, int layer) {
+    const lPOINT fixed = table.offsets[static_cast<std::size_t>(layer)];
+    if (!IsOffsetFilled(fixed)) {
+        return;
+    }
+    for (lPOINT& entry : table.offsets) {
+        if (IsOffsetFilled(entry)) {
+            entry = entry - fixed;
+        }
+    }
+}
+
 int ApplyLayerOffsets(const LayerOffsets& table) {
     const MoveOffsetScope keep;
     int count = 0;
@@ -89,6 +114,15 @@ bool ReportLayerMoves(int count, const LayerOffsets& table,
     DocumentService().NotifyJobChanged(false, false);
     BoardViewService().JobDataChanged();
     return true;
+}
+
+bool MoveLayersByTable(const LayerOffsets& table) {
+    int count = 0;
+    {
+        const CBusyScope busy(1);
+        count = ApplyLayerOffsets(table);
+    }
+    return ReportLayerMoves(count, table, std::nullopt);
 }
 
 bool MoveLayersBy(lPOINT vector, const SET_OF_SMALL_INTS& layers) {
