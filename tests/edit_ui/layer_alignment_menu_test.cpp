@@ -22,6 +22,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "view/overlays/screen_grid.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -174,6 +175,45 @@ TEST_F(LayerAlignmentMenuTest, LayersCentreInTheFrameAndOverEachOther) {
     Choose(kCmdCenterCurrentLayer);
     EXPECT_EQ(Pane(1), "Current layer is already centered");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A selected flash off the grid snapped with a typed tolerance of 0 (no
+// limit): it sits on the grid point the view gives; Undo puts it back.
+TEST_F(LayerAlignmentMenuTest, SnapToGridMovesTheSelectionOntoTheGrid) {
+    Board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 100, 0));
+    OpenRegion({kSelectedBank, 1, 1}, kFlash, Board().dcodes->GetOrAddDCodeIndex(10));
+    const lPOINT off{12345, 6789};
+    AddFlashElement(off);
+    RecountBankTopLayers(BankBit(kSelectedBank));
+    const lPOINT grid = view::SnapToGrid(off);
+    ASSERT_NE(grid, off);
+
+    ExpectMenuPlace(kCmdSnapSelectionToGrid, "Edit Selection");
+    ASSERT_EQ(ChooseCommand(kCmdSnapSelectionToGrid,
+                            [](UserSteps& steps) {
+                                steps.Then(
+                                    "the tolerance",
+                                    [] {
+                                        return TopWindow() != nullptr &&
+                                               TopWindow()->windowTitle() == "Tolerance";
+                                    },
+                                    [] {
+                                        PressKey(Qt::Key_A, Qt::ControlModifier);
+                                        Type(QStringLiteral("0"));
+                                        PressKey(Qt::Key_Return);
+                                    });
+                                steps.Then("closed", [] { return TopWindow() == nullptr; }, {});
+                            }),
+              "");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Pane(1).rfind("One element snapped to grid=", 0), 0U) << Pane(1);
+    const auto selectedFlash = [] {
+        return static_cast<FLASH_RECORD*>(BankLayerEntry(kSelectedBank, 1).first->chain->records)
+            ->point;
+    };
+    EXPECT_EQ(selectedFlash(), grid);
+    PressUndo();
+    EXPECT_EQ(selectedFlash(), off);
 }
 
 } // namespace

@@ -536,8 +536,10 @@ enum CommandId : int {
     kCmdAlignDrillLayers = 33746,
     kCmdAlignNutToRef = 33762,
     kCmdMoveLayers = 33101,
-    // The selection's centre over the frame's (Edit > Edit Selection).
+    // The selection's centre over the frame's, its points onto the grid
+    // (Edit > Edit Selection).
     kCmdCentreSelectionInFrame = 33165,
+    kCmdSnapSelectionToGrid = 32866,
     kCmdPolygonFillFirst = 33049,
     kCmdPolygonFillLast = 33053,
     kCmdVentingFirst = 33054,

@@ -234,6 +234,7 @@ MenuModel EditSelectionMenu() {
                 {"Replace M Pads With Polygon An&d C Pad", kCmdReplaceMPadsWithRoundPads},
                 {"&Align Selected Elements...", kCmdAlignSelection},
                 {"Move Selectio&n Center Over Frame Center", kCmdCentreSelectionInFrame},
+                {"Snap To Grid...", kCmdSnapSelectionToGrid},
                 {"", 0},
                 {"E&xtend Traces...", kCmdExtendTraces},
                 {"&Merge Colinear Traces", kCmdMergeColinearTraces},

@@ -10,13 +10,16 @@
 #include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "edit/align/layer_alignment.hpp"
+#include "edit/snap/grid_snap.hpp"
 #include "edit/ui/center_layers_dialog.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "platform/wait_cursor.hpp"
+#include "view/overlays/screen_grid.hpp"
 #include "view/selection/selection_transfer.hpp"
 
 namespace kv {
@@ -54,6 +57,18 @@ void AlignDrillLayersCommand() {
     }
 }
 
+void SnapSelectionToGridCommand(QWidget* parent) {
+    std::int32_t tolerance = SnapTolerance(CamSettings());
+    CDialogDim dialog("Tolerance", &tolerance, false, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    SetSnapTolerance(CamSettings(), tolerance);
+    const WaitCursorScope wait;
+    SnapSelectionToGrid({[](lPOINT p) { return view::SnapToGrid(p); }, tolerance},
+                        view::FormatGridSpacing(false));
+}
+
 int CountShownLayers() {
     return CountLayersMatching([](int layer) { return IsLayerShown(layer); });
 }
@@ -76,6 +91,8 @@ void AddLayerAlignmentCommands(CommandTable& commands, QWidget* parent) {
                        },
                        [] { return JobSideState().referenceJobLayer >= 2; },
                        {}});
+    commands.SetHooks(kCmdSnapSelectionToGrid,
+                      {[parent] { SnapSelectionToGridCommand(parent); }, SelectionShown, {}});
     commands.SetHooks(
         kCmdCentreSelectionInFrame,
         {[] { view::TransferSelection(kSelectionToFrameCentre, 0); }, SelectionShown, {}});

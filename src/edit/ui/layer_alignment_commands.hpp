@@ -3,8 +3,8 @@
 namespace kv {
 
 // Adds the commands that centre and align whole layers (Edit > Layers) and
-// the one that centres the selection in the frame (Edit > Edit Selection) to
-// the main frame's table.
+// those that centre the selection in the frame and snap it to the grid
+// (Edit > Edit Selection) to the main frame's table.
 void InstallLayerAlignmentCommands();
 
 } // namespace kv
