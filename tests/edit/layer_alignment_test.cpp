@@ -2,9 +2,13 @@
 #include "board/tables/nc_tool_table.hpp"
 #include "edit/align/layer_alignment.hpp"
 #include "edit/align/pad_matching.hpp"
+#include "edit/edit_members.hpp"
 #include "edit/layer_moves.hpp"
 #include "edit/remembered_options.hpp"
 #include "foundation/numbers/units.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_object_fields.hpp"
+#include "script/automation/script_server_members.hpp"
 
 #include <algorithm>
 #include <random>
@@ -228,6 +232,27 @@ TEST_F(LayerAlignmentTest, TheSetUnderTestMovesOntoTheReference) {
     SetLayerFlags(11, 0, kLayerVisible);
     EXPECT_FALSE(AlignNutToRef(10));
     EXPECT_EQ(platform.BoxTexts().back(), "Could not find a drill layer in both REF and NUT");
+}
+
+// The script members: a tolerance in the current units, the displacement
+// back as a point text (empty when the last drill layer did not match, "?"
+// for a tolerance that is no length); a layer range text for the centring.
+TEST_F(LayerAlignmentTest, TheScriptMembersAlignAndCentre) {
+    Copper(1, pads);
+    Drill(2, {pads[0], pads[1]}, {0, 0});
+    DispatchTable table(ScriptServerMembers(), {});
+    BindEditMembers(table);
+    const auto invoke = [&table](const char* name, std::vector<ScriptVariant> arguments) {
+        ScriptObjectFields fields;
+        return table.Invoke(fields, *table.IdOfName(name), 1, arguments).ToText();
+    };
+    EXPECT_EQ(invoke("AutoAlignDrillLayer", {ScriptVariant(0.0), ScriptVariant("")}), "0, 0");
+    EXPECT_EQ(invoke("AutoAlignDrillLayer", {ScriptVariant(-1.0), ScriptVariant("")}), "?");
+    Drill(3, {{5000, 5000}, {5000, 5333}}, {0, 0});
+    EXPECT_EQ(invoke("AutoAlignDrillLayer", {ScriptVariant(0.0), ScriptVariant("")}), "");
+
+    invoke("CenterLayersToFrame", {ScriptVariant("x"), ScriptVariant(1)});
+    EXPECT_EQ(Flashes(1)[0], pads[0]);
 }
 
 class LayerCentringTest : public LayerAlignmentTest {
