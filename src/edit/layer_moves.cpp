@@ -4,9 +4,11 @@
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "board/store/document_services.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 
@@ -140,6 +142,16 @@ bool MoveLayersBy(lPOINT vector, const SET_OF_SMALL_INTS& layers) {
         }
     }
     return ReportLayerMoves(count, table, vector);
+}
+
+bool MoveLayersCommand(lPOINT vector, const SET_OF_SMALL_INTS& layers) {
+    if (vector == lPOINT{0, 0}) {
+        ReportError(kErrMoveByZero);
+        return false;
+    }
+    FileService().RecordMacroStatementCode(kMacroMoveLayers,
+                                           {MacroLayerSet{layers}, MacroPoint{vector.x, vector.y}});
+    return MoveLayersBy(vector, layers);
 }
 
 bool MoveLayersInRange(int first, int last) {

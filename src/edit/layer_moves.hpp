@@ -38,6 +38,9 @@ bool ReportLayerMoves(int count, const LayerOffsets& table,
 bool MoveLayersByTable(const LayerOffsets& table);
 // Moves the set's layers by the vector and reports it.
 bool MoveLayersBy(lPOINT vector, const SET_OF_SMALL_INTS& layers);
+// The command's form: a zero vector is refused ("Move by 0"), else the
+// statement is recorded and MoveLayersBy runs.
+bool MoveLayersCommand(lPOINT vector, const SET_OF_SMALL_INTS& layers);
 // The layers first..last that hold data moved by the move vector.
 bool MoveLayersInRange(int first, int last);
 // Registers the undo of a layer move: the table negated and applied again.

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -175,6 +176,57 @@ TEST_F(LayerAlignmentMenuTest, LayersCentreInTheFrameAndOverEachOther) {
     Choose(kCmdCenterCurrentLayer);
     EXPECT_EQ(Pane(1), "Current layer is already centered");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Move Layers with a zero displacement is "Move by 0" and moves nothing;
+// layer 2 alone by dx typed in mils moves; Undo puts it back.
+TEST_F(LayerAlignmentMenuTest, MoveLayersRefusesAZeroDisplacementAndMovesTheTypedLayers) {
+    Pad(1, {0, 0});
+    Pad(2, {0, 0});
+    const auto move = [this](const char* layers, const char* dx) {
+        return ChooseCommand(kCmdMoveLayers, [layers, dx](UserSteps& steps) {
+            steps.Then(
+                "the dialog",
+                [] {
+                    return TopWindow() != nullptr && TopWindow()->windowTitle() == "Move Layers";
+                },
+                [layers, dx] {
+                    QWidget& dialog = *TopWindow();
+                    ClickOn(*dialog.findChild<QLineEdit*>(QStringLiteral("layers")));
+                    PressKey(Qt::Key_A, Qt::ControlModifier);
+                    Type(QString::fromLatin1(layers));
+                    ClickOn(*dialog.findChild<QLineEdit*>(QStringLiteral("x")));
+                    PressKey(Qt::Key_A, Qt::ControlModifier);
+                    Type(QString::fromLatin1(dx));
+                    ClickOn(*dialog.findChild<QLineEdit*>(QStringLiteral("y")));
+                    PressKey(Qt::Key_A, Qt::ControlModifier);
+                    Type(QStringLiteral("0"));
+                    PressKey(Qt::Key_Return);
+                });
+            steps.Then(
+                "closed or refused",
+                [] {
+                    return TopWindow() == nullptr ||
+                           TopWindow()->windowTitle() != QStringLiteral("Move Layers");
+                },
+                [] {
+                    if (TopWindow() != nullptr) {
+                        PressKey(Qt::Key_Return);
+                    }
+                });
+        });
+    };
+    ExpectMenuPlace(kCmdMoveLayers, "Layers");
+    ASSERT_EQ(move("1-2", "0"), "");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find("Move by 0"), std::string::npos) << boxes.back();
+    EXPECT_EQ(FirstPad(1), (lPOINT{0, 0}));
+
+    ASSERT_EQ(move("2", "10mil"), "");
+    EXPECT_EQ(FirstPad(1), (lPOINT{0, 0}));
+    EXPECT_EQ(FirstPad(2), (lPOINT{DIM_UNITS(10, kUnitsMil).ToDatabase(), 0}));
+    PressUndo();
+    EXPECT_EQ(FirstPad(2), (lPOINT{0, 0}));
 }
 
 // A selected flash off the grid snapped with a typed tolerance of 0 (no

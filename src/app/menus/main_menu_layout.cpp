@@ -195,7 +195,8 @@ MenuModel LayerTransferMenu() {
                    {"C&enter In Frame...", kCmdCenterLayers},
                    {"Center C&urrent Layer", kCmdCenterCurrentLayer},
                    {"Al&ign Drill Layers To Component Layer...", kCmdAlignDrillLayers},
-                   {"Align Reference Netlist Layers To &NUT", kCmdAlignNutToRef}});
+                   {"Align Reference Netlist Layers To &NUT", kCmdAlignNutToRef},
+                   {"&Move Layers...", kCmdMoveLayers}});
 }
 
 // The conversions of the selected polygons.

@@ -9,10 +9,14 @@
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "checks/ui/dialog_xy.hpp"
 #include "edit/align/layer_alignment.hpp"
+#include "edit/layer_moves.hpp"
+#include "edit/remembered_options.hpp"
 #include "edit/snap/grid_snap.hpp"
 #include "edit/ui/center_layers_dialog.hpp"
 #include "foundation/files/file_services.hpp"
+#include "foundation/ui/named_widget.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/file/job_side_state.hpp"
@@ -21,6 +25,11 @@
 #include "platform/wait_cursor.hpp"
 #include "view/overlays/screen_grid.hpp"
 #include "view/selection/selection_transfer.hpp"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace kv {
 
@@ -69,6 +78,35 @@ void SnapSelectionToGridCommand(QWidget* parent) {
                         view::FormatGridSpacing(false));
 }
 
+// "Move Layers": the layers that hold data and the last alignment's
+// displacement to start with.
+void MoveLayersDialogCommand(QWidget* parent) {
+    SET_OF_SMALL_INTS layers([](int layer) { return LayerHasData(layer); }, 0);
+    lPOINT& remembered = RememberedOptions().moveLayersDisplacement;
+    std::int32_t values[2] = {remembered.x, remembered.y};
+    auto* layerText =
+        Named(new QLineEdit(QString::fromStdString(FormatLayerSetText(layers, false))), "layers");
+    CDialogXY dialog(
+        "Move Layers", values, kXIsLength | kYIsLength, {},
+        [layerText](CDialogXY& shown) {
+            shown.SetLabels("d&x:", "d&y:");
+            auto* row = new QFormLayout;
+            auto* label = new QLabel(QStringLiteral("&Layer(s):"), &shown);
+            label->setBuddy(layerText);
+            row->addRow(label, layerText);
+            static_cast<QVBoxLayout*>(shown.layout())->insertLayout(0, row);
+        },
+        parent);
+    SET_OF_SMALL_INTS chosen;
+    if (dialog.exec() != QDialog::Accepted ||
+        !ParseLayerList(chosen, layerText->text().toStdString().c_str())) {
+        return;
+    }
+    const lPOINT vector{values[0], values[1]};
+    remembered = vector;
+    MoveLayersCommand(vector, chosen);
+}
+
 int CountShownLayers() {
     return CountLayersMatching([](int layer) { return IsLayerShown(layer); });
 }
@@ -84,6 +122,8 @@ void AddLayerAlignmentCommands(CommandTable& commands, QWidget* parent) {
                                                {}});
     commands.SetHooks(kCmdAlignDrillLayers,
                       {AlignDrillLayersCommand, [] { return CountShownLayers() >= 2; }, {}});
+    commands.SetHooks(kCmdMoveLayers,
+                      {[parent] { MoveLayersDialogCommand(parent); }, AnyLayerHoldsElements, {}});
     commands.SetHooks(kCmdAlignNutToRef,
                       {[] {
                            const WaitCursorScope wait;

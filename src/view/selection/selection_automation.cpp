@@ -345,13 +345,7 @@ bool MoveLayers(Job& job, std::string_view layers, double dx, double dy) {
     if (!vector || !ParseLayerList(set, std::string(layers).c_str())) {
         return false;
     }
-    if (*vector == lPOINT{0, 0}) {
-        ReportError(kErrMoveByZero);
-        return false;
-    }
-    FileService().RecordMacroStatementCode(kMacroMoveLayers,
-                                           {MacroLayerSet{set}, MacroPoint{vector->x, vector->y}});
-    return MoveLayersBy(*vector, set);
+    return MoveLayersCommand(*vector, set);
 }
 
 } // namespace kv::view
