@@ -57,16 +57,6 @@ protected:
         }
     }
 
-    void ExpectMenuPlace(int id, const char* popup) {
-        QAction& action = *Frame().Commands().Find(id);
-        Frame().Commands().UpdateEnablers();
-        EXPECT_TRUE(action.isEnabled()) << id;
-        const std::vector<QAction*> path = MenuPathTo(*Frame().menuBar(), &action);
-        ASSERT_GE(path.size(), 2U) << id;
-        EXPECT_EQ(path[path.size() - 2]->text().remove(QLatin1Char('&')),
-                  QString::fromLatin1(popup));
-    }
-
     static CShowTextDialog* ShownResults() {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* shown = dynamic_cast<CShowTextDialog*>(window);
