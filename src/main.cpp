@@ -6,6 +6,7 @@
 #include "convert/ui/convert_commands.hpp"
 #include "edit/ui/delete_pads_sheet.hpp"
 #include "edit/ui/draw_to_flash_dialog.hpp"
+#include "edit/ui/layer_alignment_commands.hpp"
 #include "edit/ui/text_commands.hpp"
 #include "edit/ui/trace_commands.hpp"
 #include "generate/ui/fill_commands.hpp"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     kv::InstallPadEditCommands();
     kv::InstallTextCommands();
     kv::InstallTraceCommands();
+    kv::InstallLayerAlignmentCommands();
     kv::InstallDrawToFlashCommands();
     return kv::RunApplication(argc, argv);
 }

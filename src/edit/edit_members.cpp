@@ -1,6 +1,10 @@
 #include "edit/edit_members.hpp"
 
+#include "automation/script_arguments.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_services.hpp"
+#include "edit/align/layer_alignment.hpp"
 #include "edit/cam_parameters_file.hpp"
 #include "edit/flash/draw_to_flash_members.hpp"
 #include "edit/intersect_layers.hpp"
@@ -9,10 +13,12 @@
 #include "edit/text/text_parameters.hpp"
 #include "edit/traces/trace_repair.hpp"
 #include "foundation/files/file_services.hpp"
+#include "foundation/numbers/length_texts.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_object_fields.hpp"
 
+#include <optional>
 #include <span>
 
 namespace kv {
@@ -64,9 +70,39 @@ void BindTextMembers(DispatchTable& table) {
         });
 }
 
+// CenterLayersToFrame (a layer range text, the empty text all used layers;
+// a bad text does nothing) and AutoAlignDrillLayer (a tolerance in the
+// current units: the last drill layer's displacement as a point, empty when
+// it did not match, "?" for a tolerance that is no length).
+void BindAlignmentMembers(DispatchTable& table) {
+    table.BindMember("CenterLayersToFrame", [](ScriptObjectFields&,
+                                               std::span<const ScriptVariant> arguments) {
+        IntRange range;
+        if (ParseLayerRange(range, arguments[0].ToText())) {
+            const bool together = arguments[1].ToLong() != 0;
+            FileService().RecordMacroStatementCode(kMacroCenterLayersToFrame,
+                                                   {MacroRange{range.first, range.last}, together});
+            CenterLayers(BoardViewService().FrameRect(), range.first, range.last, together);
+        }
+        return ScriptVariant();
+    });
+    table.BindMember("AutoAlignDrillLayer", [](ScriptObjectFields&,
+                                               std::span<const ScriptVariant> arguments) {
+        const std::optional<std::int32_t> tolerance = ConvertScriptLength(arguments[0].ToDouble());
+        if (!tolerance) {
+            return ScriptVariant("?");
+        }
+        const DRILL_ALIGNMENT result = AlignDrillLayersToComponentLayer(*tolerance);
+        return ScriptVariant(result.last
+                                 ? FormatPointInUnits(result.last->x, result.last->y, ", ", false)
+                                 : std::string());
+    });
+}
+
 } // namespace
 
 void BindEditMembers(DispatchTable& table) {
+    BindAlignmentMembers(table);
     table.BindMember("IntersectLayers",
                      [](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
                          return ScriptVariant(AutomationIntersectLayers(arguments[0].ToLong(),

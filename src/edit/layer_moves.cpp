@@ -4,9 +4,11 @@
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "board/store/document_services.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 
@@ -42,6 +44,31 @@ LayerOffsets EmptyLayerOffsets() {
 
 bool IsOffsetFilled(const lPOINT& offset) {
     return offset.x != kEmptyOffsetX && offset.x != -kEmptyOffsetX;
+}
+
+void OfferLayerPoint(LayerOffsets& table, int layer, lPOINT point, const OfferComparison& compare) {
+    lPOINT& held = table.offsets[static_cast<std::size_t>(layer)];
+    if (!IsOffsetFilled(held) || compare(point, held) < 0) {
+        held = point;
+    }
+}
+
+void PointsToDisplacements(LayerOffsets& table, lPOINT target) {
+    for (lPOINT& entry : table.offsets) {
+        entry = IsOffsetFilled(entry) ? target - entry : lPOINT{0, 0};
+    }
+}
+
+void MakeRelativeToLayer(LayerOffsets& table, int layer) {
+    const lPOINT fixed = table.offsets[static_cast<std::size_t>(layer)];
+    if (!IsOffsetFilled(fixed)) {
+        return;
+    }
+    for (lPOINT& entry : table.offsets) {
+        if (IsOffsetFilled(entry)) {
+            entry = entry - fixed;
+        }
+    }
 }
 
 int ApplyLayerOffsets(const LayerOffsets& table) {
@@ -91,6 +118,15 @@ bool ReportLayerMoves(int count, const LayerOffsets& table,
     return true;
 }
 
+bool MoveLayersByTable(const LayerOffsets& table) {
+    int count = 0;
+    {
+        const CBusyScope busy(1);
+        count = ApplyLayerOffsets(table);
+    }
+    return ReportLayerMoves(count, table, std::nullopt);
+}
+
 bool MoveLayersBy(lPOINT vector, const SET_OF_SMALL_INTS& layers) {
     LayerOffsets table = EmptyLayerOffsets();
     int count = 0;
@@ -106,6 +142,16 @@ bool MoveLayersBy(lPOINT vector, const SET_OF_SMALL_INTS& layers) {
         }
     }
     return ReportLayerMoves(count, table, vector);
+}
+
+bool MoveLayersCommand(lPOINT vector, const SET_OF_SMALL_INTS& layers) {
+    if (vector == lPOINT{0, 0}) {
+        ReportError(kErrMoveByZero);
+        return false;
+    }
+    FileService().RecordMacroStatementCode(kMacroMoveLayers,
+                                           {MacroLayerSet{layers}, MacroPoint{vector.x, vector.y}});
+    return MoveLayersBy(vector, layers);
 }
 
 bool MoveLayersInRange(int first, int last) {

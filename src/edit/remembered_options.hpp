@@ -2,6 +2,7 @@
 
 #include "edit/swell_amount.hpp"
 #include "edit/text/text_insertion.hpp"
+#include "geometry/primitives/point.hpp"
 
 #include <cstdint>
 
@@ -18,6 +19,8 @@ struct REMEMBERED_OPTIONS {
     // after its start number rather than that number itself.
     bool useFirstUnused = true;
     SWELL_AMOUNT swellAmount;
+    // The default of "Move Layers", found by the last layer alignment.
+    lPOINT moveLayersDisplacement{0, 0};
     TEXT_TOOL_STATE text;
 };
 

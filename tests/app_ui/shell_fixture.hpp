@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +95,17 @@ protected:
     std::string Pane(int pane) {
         const platform::StatusPanes& panes = Frame().Panes();
         return (pane == 0 ? panes.prompt : panes.message)->text().toStdString();
+    }
+
+    // The command is enabled and sits directly under the popup of that name.
+    void ExpectMenuPlace(int id, const char* popup) {
+        QAction& action = *Frame().Commands().Find(id);
+        Frame().Commands().UpdateEnablers();
+        EXPECT_TRUE(action.isEnabled()) << id;
+        const std::vector<QAction*> path = MenuPathTo(*Frame().menuBar(), &action);
+        ASSERT_GE(path.size(), 2U) << id;
+        EXPECT_EQ(path[path.size() - 2]->text().remove(QLatin1Char('&')),
+                  QString::fromLatin1(popup));
     }
 
     // The menu bar's File menu, null without one.

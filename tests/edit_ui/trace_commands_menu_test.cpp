@@ -71,17 +71,6 @@ protected:
         RecountBankTopLayers(BankBit(bank));
     }
 
-    // The command chosen from its place under the popup.
-    void ExpectMenuPlace(int id, const char* popup) {
-        QAction& action = *Frame().Commands().Find(id);
-        Frame().Commands().UpdateEnablers();
-        EXPECT_TRUE(action.isEnabled()) << id;
-        const std::vector<QAction*> path = MenuPathTo(*Frame().menuBar(), &action);
-        ASSERT_GE(path.size(), 2U) << id;
-        EXPECT_EQ(path[path.size() - 2]->text().remove(QLatin1Char('&')),
-                  QString::fromLatin1(popup));
-    }
-
     QWindow* Window() { return Frame().windowHandle(); }
     QPoint PixelOf(lPOINT p) {
         const lPOINT pixel = view::UnitsToPixel(view::TheView(), p.x, p.y);

@@ -1,6 +1,8 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "edit/layer_moves.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -187,14 +189,26 @@ TEST_F(SelectionAutomationTest, RotationAndMirrorTurnTheSelectionAboutItsMiddle)
     EXPECT_EQ(platform.StatusText(), "2 elements mirrored");
 }
 
-TEST_F(SelectionAutomationTest, MembersWithoutTheirEnginesSaySoAndChangeNothing) {
+// The listed layers move by the vector in display units and the statement
+// is recorded; a zero vector is "Move by 0" and a bad list does nothing.
+TEST_F(SelectionAutomationTest, MoveLayersMovesTheListedLayersOrRefuses) {
+    InstallLayerMoveUndo();
     Pad(1, {0, 0}, 1, kSelectedBank);
-    ClearStatusText();
-    EXPECT_FALSE(MoveLayers(scope.job(), "All", 1, 1));
-    EXPECT_NE(platform.StatusText().find("is not available yet"), std::string::npos);
+    Pad(2, {0, 0}, 1, kUnselectedBank);
+    const double unit = UnitsPerDisplayUnit();
+    EXPECT_FALSE(MoveLayers(scope.job(), "1", 0, 0));
+    EXPECT_EQ(LastErrorNumber(), 86);
+    EXPECT_FALSE(MoveLayers(scope.job(), "1-300", 1, 1));
     EXPECT_TRUE(statements.codes.empty());
-    EXPECT_EQ(CountIn(kSelectedBank), 1u);
     EXPECT_EQ(Entry(kSelectedBank, 1).first->chain->box, (lRECT{0, 0, 0, 0}));
+
+    ASSERT_TRUE(MoveLayers(scope.job(), "1", 2, -1));
+    EXPECT_EQ(statements.codes, (std::vector<int>{kMacroMoveLayers}));
+    const lPOINT moved{RoundToInt(2 * unit), RoundToInt(-unit)};
+    EXPECT_EQ(static_cast<FLASH_RECORD*>(Entry(kSelectedBank, 1).first->chain->records)->point,
+              moved);
+    EXPECT_EQ(static_cast<FLASH_RECORD*>(Entry(kUnselectedBank, 2).first->chain->records)->point,
+              (lPOINT{0, 0}));
 }
 
 TEST_F(SelectionAutomationTest, ReplacingWithOnePolygonPutsItsSizesOnTheClipboard) {

@@ -531,6 +531,17 @@ enum CommandId : int {
     kCmdHolesToPads = 33860,
     kCmdDeletePadsVector = 32854,
     kCmdSnapToPadmaster = 32855,
+    // Whole layers centred, aligned and moved (Edit > Layers).
+    kCmdCenterLayers = 32928,
+    kCmdCenterCurrentLayer = 32842,
+    kCmdAlignVisibleLayers = 32841,
+    kCmdAlignDrillLayers = 33746,
+    kCmdAlignNutToRef = 33762,
+    kCmdMoveLayers = 33101,
+    // The selection's centre over the frame's, its points onto the grid
+    // (Edit > Edit Selection).
+    kCmdCentreSelectionInFrame = 33165,
+    kCmdSnapSelectionToGrid = 32866,
     kCmdPolygonFillFirst = 33049,
     kCmdPolygonFillLast = 33053,
     kCmdVentingFirst = 33054,

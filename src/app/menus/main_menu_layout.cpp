@@ -190,7 +190,13 @@ MenuModel LayerTransferMenu() {
                    {"Sort By &Largest Of X And Y", kCmdSortByLargestXY},
                    {"", 0},
                    {"Arcs In Frame To &Quadrant Arcs", kCmdActiveArcsToQuadrants},
-                   {"Arcs In Frame To &Chords...", kCmdActiveArcsToChords}});
+                   {"Arcs In Frame To &Chords...", kCmdActiveArcsToChords},
+                   {"", 0},
+                   {"C&enter In Frame...", kCmdCenterLayers},
+                   {"Center C&urrent Layer", kCmdCenterCurrentLayer},
+                   {"Al&ign Drill Layers To Component Layer...", kCmdAlignDrillLayers},
+                   {"Align Reference Netlist Layers To &NUT", kCmdAlignNutToRef},
+                   {"&Move Layers...", kCmdMoveLayers}});
 }
 
 // The conversions of the selected polygons.
@@ -228,6 +234,8 @@ MenuModel EditSelectionMenu() {
                 {"Replace M Pads With P&rimitives", kCmdReplaceMPadsWithPrimitives},
                 {"Replace M Pads With Polygon An&d C Pad", kCmdReplaceMPadsWithRoundPads},
                 {"&Align Selected Elements...", kCmdAlignSelection},
+                {"Move Selectio&n Center Over Frame Center", kCmdCentreSelectionInFrame},
+                {"Snap To Grid...", kCmdSnapSelectionToGrid},
                 {"", 0},
                 {"E&xtend Traces...", kCmdExtendTraces},
                 {"&Merge Colinear Traces", kCmdMergeColinearTraces},

@@ -39,6 +39,7 @@
 #include "view/selection/coordinate_members.hpp"
 #include "view/selection/current_layer_member.hpp"
 #include "view/selection/frame_shape_member.hpp"
+#include "view/selection/layer_move_members.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
 #include "view/selection/selection_code_members.hpp"
 #include "view/selection/trace_members.hpp"
@@ -83,6 +84,7 @@ void BindAutomationMembers() {
     BindClosestPickMembers(table);
     view::BindSelectionCodeMembers(table);
     view::BindTranscodingMembers(table);
+    view::BindLayerMoveMembers(table);
     view::BindTraceMembers(table);
     view::BindCopperAreaMembers(table);
     view::BindBitmapMembers(table);

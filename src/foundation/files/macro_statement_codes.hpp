@@ -81,6 +81,7 @@ enum MacroStatementCode : int {
     kMacroTranscodeSelected = 70,
     kMacroMaxUndo = 71,
     kMacroGrid = 72,
+    kMacroScaleSelected = 66,
     kMacroSnapToGrid = 73,
     // True for point-to-point distance, false for the larger of X and Y.
     kMacroSortByProximity = 74,
@@ -223,6 +224,9 @@ enum MacroStatementCode : int {
     kMacroExportGbxOptions = 242,
     kMacroSelectIntersectingTraces = 243,
     kMacroMToCSelected = 245,
+    kMacroCenterLayersToFrame = 83,
+    kMacroMoveLayers = 131,
+    kMacroAutoAlignDrillLayer = 244,
     kMacroCentreSelectionInFrame = 248,
     kMacroRoutingChamferRadius = 250,
     kMacroRoutingSort = 251,

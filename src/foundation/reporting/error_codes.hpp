@@ -21,6 +21,7 @@ enum ErrorCode : int {
     kErrInvalidDCodeNumber = 18,
     // "Null operation": an amount or factor that changes nothing.
     kErrNullOperation = 19,
+    kErrGuideNotPrimitive = 20,
     kErrNothingSelectedByFrame = 21,
     // "Can't <read|write|find> file".
     kErrFileAccess = 25,
@@ -75,6 +76,7 @@ enum ErrorCode : int {
     // "Inspect first (Properties: Shift+A)".
     kErrInspectFirst = 83,
     // "You need to select at least %s from list of %ss".
+    kErrMoveByZero = 86,
     kErrTooFewSelected = 87,
     // "Job file version V%d is not supported.\nHighest version supported by
     // this product is V%d".
@@ -98,6 +100,8 @@ enum ErrorCode : int {
     kErrJobTruncated = 100,
     kErrAllocationFailed = 101,
     // "There are no usable selected elements in reference layer %d".
+    kErrNoVisibleInCurrentLayer = 103,
+    kErrNoVisibleInOtherLayers = 104,
     kErrNoUsableReferenceElements = 105,
     // "Layer %d is the first layer in board layer %d and is scratch", and
     // the same when it is also negative.
@@ -148,6 +152,7 @@ enum ErrorCode : int {
     // "Cannot create bitmap (%d X %d, %x).\n...".
     kErrCannotCreateBitmap = 174,
     kErrNoDataToProcess = 175,
+    kErrMoreThanOneSelectedInLayer = 179,
     // "There are no named and visible layers.\nNames can be entered in the
     // Layers Table dialog.".
     kErrNoNamedVisibleLayers = 181,

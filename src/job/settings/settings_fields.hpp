@@ -93,6 +93,8 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kTrimClip{0x465};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kTrimConnectDistance{0x598};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kTrimLargestClip{0x5A8};
 inline constexpr SETTINGS_FIELD<double> kTrimClipShare{0x5B8};
+// Align drill layers to a component layer: the largest residual of a hole.
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kAlignDrillTolerance{0x4F0};
 // How far the auto-snap moves the crosshair onto an element (database units).
 inline constexpr SETTINGS_FIELD<std::int32_t> kSnapTolerance{0x060};
 // 0 inch, 1 mil, 2 cm, 3 mm, 4 micron: the live display-units code.

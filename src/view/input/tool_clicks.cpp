@@ -90,7 +90,6 @@ constexpr int kErrFrameNeeded = 150;
 constexpr int kErrCantPickTrace = 76;
 // The tag of a group entered as a region polygon.
 constexpr std::int32_t kRegionGroupTag = -64;
-constexpr int kErrMoveByZero = 86;
 // A frame narrower or lower than this many millimetres of screen is a click.
 constexpr double kSmallestFrameMm = 1.5;
 

@@ -8,16 +8,19 @@
 #include "board/elements/element_queries.hpp"
 #include "board/elements/selected_pair.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/region_visitors.hpp"
 #include "board/walks/sorted_dbp_list.hpp"
 #include "edit/clip/element_clipping.hpp"
+#include "edit/layer_moves.hpp"
 #include "edit/traces/contiguous_elements.hpp"
 #include "edit/traces/trace_chains.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
@@ -109,10 +112,6 @@ std::vector<lPOINT> CrossingsBeyond(const lPOLYGROUP* outline, const END_PTS& ga
                std::abs(std::int64_t{p.y} - own.y) <= kRounding;
     });
     return crossings;
-}
-
-void NotAvailableYet(const char* what) {
-    StatusMessage("%s is not available yet", what);
 }
 
 } // namespace
@@ -339,9 +338,14 @@ bool RotateSelected(Job& job, double angle, bool useCursor, std::string_view rep
     return true;
 }
 
-bool MoveLayers(Job& /*job*/, std::string_view /*layers*/, double /*dx*/, double /*dy*/) {
-    NotAvailableYet("Moving layers");
-    return false;
+bool MoveLayers(Job& job, std::string_view layers, double dx, double dy) {
+    const CurrentJobScope current(job);
+    const std::optional<lPOINT> vector = UserVectorToPoint(dx, dy);
+    SET_OF_SMALL_INTS set;
+    if (!vector || !ParseLayerList(set, std::string(layers).c_str())) {
+        return false;
+    }
+    return MoveLayersCommand(*vector, set);
 }
 
 } // namespace kv::view

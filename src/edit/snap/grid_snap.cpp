@@ -1,0 +1,182 @@
+#include "edit/snap/grid_snap.hpp"
+
+#include "board/edit/edit_command_scope.hpp"
+#include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/store/board_database.hpp"
+#include "board/walks/action_loop.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "geometry/arcs/arc.hpp"
+#include "geometry/primitives/point_ops.hpp"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr std::int64_t kCoordinateLimit = 1000000000;
+
+bool IsValidCoordinatePair(lPOINT p) {
+    return std::llabs(p.x) <= kCoordinateLimit && std::llabs(p.y) <= kCoordinateLimit;
+}
+
+// The arc's new ends with its shape kept: the radius scaled with the chord,
+// the centre on the side of the chord it was on. False when the old chord
+// gives no centre.
+bool RefitArc(lARC& arc, lPOINT oldStart, lPOINT oldEnd, lPOINT start, lPOINT end) {
+    const double oldChord =
+        std::hypot(double(oldEnd.x) - oldStart.x, double(oldEnd.y) - oldStart.y);
+    if (oldChord == 0) {
+        return false;
+    }
+    const double chord = std::hypot(double(end.x) - start.x, double(end.y) - start.y);
+    const double radius = arc.radius * chord / oldChord;
+    const double cross = (double(oldEnd.x) - oldStart.x) * (double(arc.centre.y) - oldStart.y) -
+                         (double(oldEnd.y) - oldStart.y) * (double(arc.centre.x) - oldStart.x);
+    const double along = std::sqrt(std::max(radius * radius - chord * chord / 4, 0.0));
+    // The unit normal to the new chord on the old centre's side.
+    const double side = cross >= 0 ? 1 : -1;
+    const double nx = -(double(end.y) - start.y) / chord * side;
+    const double ny = (double(end.x) - start.x) / chord * side;
+    const lPOINT centre{RoundToInt((start.x + end.x) / 2.0 + nx * along),
+                        RoundToInt((start.y + end.y) / 2.0 + ny * along)};
+    arc.centre = centre;
+    arc.start = start - centre;
+    arc.end = end - centre;
+    arc.radius = RoundToInt(radius);
+    return true;
+}
+
+class GRID_SNAP_RUN {
+public:
+    explicit GRID_SNAP_RUN(const SNAP_LIMIT& limit) : limit_(limit) {}
+
+    KIND_ACTION_TABLE Table() {
+        KIND_ACTION_TABLE table{};
+        table[kFlash] = [this] { return Flash(); };
+        table[kStraight] = [this] { return Straight(); };
+        table[kArc] = [this] { return Arc(); };
+        return table;
+    }
+    int Changed() const { return changed_; }
+
+private:
+    ACT_V Changed(ACT_V verdict) {
+        ++changed_;
+        return verdict;
+    }
+
+    // The walk re-files the record itself: it changes in place.
+    template <typename RECORD>
+    static RECORD& Current() {
+        return *static_cast<RECORD*>(Board().currentDbp.element);
+    }
+
+    ACT_V Flash() {
+        lPOINT point = Current<FLASH_RECORD>().point;
+        if (!SnapPoint(limit_, point)) {
+            return ACT_KEEP;
+        }
+        RecordUndoCurrentElement(1);
+        Current<FLASH_RECORD>().point = point;
+        return Changed(ACT_CHANGED);
+    }
+
+    ACT_V Straight() {
+        END_PTS segment = Current<STRAIGHT_RECORD>().segment;
+        if (!SnapSegment(limit_, segment.start, segment.end)) {
+            return ACT_KEEP;
+        }
+        RecordUndoCurrentElement(1);
+        Current<STRAIGHT_RECORD>().segment = segment;
+        return Changed(ACT_CHANGED);
+    }
+
+    ACT_V Arc() {
+        lARC arc = Current<ARC_RECORD>().arc;
+        arc.MakeAbsolute();
+        const lPOINT oldStart = arc.start;
+        const lPOINT oldEnd = arc.end;
+        lPOINT start = oldStart;
+        lPOINT end = oldEnd;
+        const bool fullCircle = (arc.mask & 31) == 31;
+        // An arc whose ends both snap onto one point is gone.
+        if (!fullCircle && SnapPoint(limit_, start) && SnapPoint(limit_, end) && start == end) {
+            return Changed(ACT_UNDO_DELETE);
+        }
+        start = oldStart;
+        end = oldEnd;
+        if (!SnapSegment(limit_, start, end)) {
+            return ACT_KEEP;
+        }
+        arc.MakeRelative();
+        if (!fullCircle) {
+            if (!RefitArc(arc, oldStart, oldEnd, start, end)) {
+                return ACT_KEEP;
+            }
+        } else {
+            arc.centre = arc.centre + (start - oldStart);
+        }
+        arc.InitArc(false);
+        RecordUndoCurrentElement(1);
+        Current<ARC_RECORD>().arc = arc;
+        return Changed(ACT_CHANGED);
+    }
+
+    const SNAP_LIMIT& limit_;
+    int changed_ = 0;
+};
+
+} // namespace
+
+bool SnapPoint(const SNAP_LIMIT& limit, lPOINT& point) {
+    const lPOINT q = limit.snap(point);
+    if (!IsValidCoordinatePair(q) || q == point ||
+        (limit.tolerance != 0 && !PointsNear(point, limit.tolerance, q))) {
+        return false;
+    }
+    point = q;
+    return true;
+}
+
+bool SnapSegment(const SNAP_LIMIT& limit, lPOINT& a, lPOINT& b) {
+    lPOINT snappedA = a;
+    lPOINT snappedB = b;
+    const bool movedA = SnapPoint(limit, snappedA);
+    const bool movedB = SnapPoint(limit, snappedB);
+    if (!movedA && !movedB) {
+        return false;
+    }
+    if (snappedA == snappedB) {
+        if (movedA != movedB) {
+            return false;
+        }
+        a = snappedA;
+        return snappedA != b;
+    }
+    a = snappedA;
+    b = snappedB;
+    return true;
+}
+
+bool SnapSelectionToGrid(const SNAP_LIMIT& limit, const std::string& gridText) {
+    const CBusyScope busy(1);
+    EditCommandScope command;
+    FileService().RecordMacroStatementCode(kMacroSnapToGrid, {limit.tolerance});
+    GRID_SNAP_RUN run(limit);
+    return command.Run([&] {
+        if (!ForEachLayerOfUsedRange(run.Table())) {
+            return false;
+        }
+        ShowCountMessage(run.Changed(), "element", ("snapped to grid=" + gridText).c_str(), false);
+        SetAllSelected(false);
+        CommitNewElements(true, false);
+        return true;
+    });
+}
+
+} // namespace kv
