@@ -13,6 +13,7 @@
 #include "script/ui/basic_host.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
+#include "view/input/tool_control.hpp"
 #include "view/ui/display_option_dialogs.hpp"
 
 #include <QAction>
@@ -335,6 +336,76 @@ TEST_F(CustomToolbarsTest, TheScriptBarRunsDroppedMacros) {
     ChooseInBarMenu(BarId::kCustomScripts, OnButton(BarId::kCustomScripts, 2), "Remove All");
     EXPECT_EQ(Bar(BarId::kCustomScripts).actions().size(), 1);
     EXPECT_EQ(Button(BarId::kCustomScripts, 0)->toolTip().toStdString(), "demo");
+}
+
+// While a button's macro runs the bar is disabled and hovering says
+// nothing; afterwards the hint is back.
+TEST_F(CustomToolbarsTest, TheScriptBarRestsWhileAMacroRuns) {
+    const std::string wait = root + "/wait.bas";
+    std::ofstream(wait) << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n"
+                           "\tCAM.WaitForClick(\"Pick a point\")\r\nEnd Sub\r\n";
+    RegWriteDword(HKEY_CURRENT_USER, registryRootOf("CustomBar1"), "NumButtons", 1);
+    RegWriteString(HKEY_CURRENT_USER, registryRootOf("CustomBar1"), "1", wait.c_str());
+    Open();
+    const auto hover = [this] {
+        QTest::mouseMove(Frame().windowHandle(), Bar(BarId::kCustomScripts).rect().topLeft());
+        QTest::mouseMove(Frame().windowHandle(),
+                         Button(BarId::kCustomScripts, 0)->mapTo(&Frame(), QPoint(5, 5)));
+        RunQueuedEvents();
+    };
+    Press(BarId::kCustomScripts, 0);
+    ASSERT_TRUE(RunEventsUntil([] { return view::IsWaitingForPoint(); }));
+    Frame().Commands().UpdateEnablers();
+    EXPECT_FALSE(Bar(BarId::kCustomScripts).isEnabled());
+    hover();
+    EXPECT_NE(Pane(0), "Right click to customize toolbar");
+
+    QTest::keyClick(Frame().windowHandle(), Qt::Key_Escape);
+    WaitForMacroEnd();
+    Frame().Commands().UpdateEnablers();
+    EXPECT_TRUE(Bar(BarId::kCustomScripts).isEnabled());
+    hover();
+    EXPECT_EQ(Pane(0), "Right click to customize toolbar");
+}
+
+// Change Image refuses the button's own file and images it cannot take,
+// with nothing changed, and shows one it can.
+TEST_F(CustomToolbarsTest, ChangeImageTakesOnlySmallBitmaps) {
+    Open();
+    const std::string own = CommandButtonBitmapPath(BitmapFolder(), kDefaultCommandAction, 0);
+    const std::string large = root + "/large.bmp";
+    const std::string small = root + "/small.png";
+    Image(large, 27);
+    QImage png(20, 12, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    ASSERT_TRUE(png.save(QString::fromStdString(small), "PNG"));
+    ASSERT_FALSE(std::filesystem::exists(own)) << "the button shows its text";
+    const auto pick = [this](const std::string& path) {
+        ChooseInBarMenu(BarId::kFavorites, OnButton(BarId::kFavorites, 0), "Change Image #1",
+                        [path](UserSteps& steps) {
+                            steps.Then(
+                                "the path", [] { return ShownFileDialog() != nullptr; },
+                                [path] {
+                                    Type(QString::fromStdString(path));
+                                    PressKey(Qt::Key_Return);
+                                });
+                        });
+    };
+    pick(large);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes.back().substr(0, boxes.back().find('\n', boxes.back().find('\n') + 1)),
+              "\"" + large +
+                  "\" is not a valid bitmap file.\nLargest supported bitmap is 26 by 26 pixels.");
+    EXPECT_FALSE(std::filesystem::exists(own));
+
+    pick(small);
+    EXPECT_EQ(boxes.size(), 1U);
+    ASSERT_TRUE(std::filesystem::exists(own)) << "copied in";
+    EXPECT_FALSE(Button(BarId::kFavorites, 0)->icon().isNull());
+    EXPECT_EQ(Button(BarId::kFavorites, 0)->size(), QSize(50, 32));
+
+    pick(own);
+    EXPECT_EQ(boxes.back(), "This bitmap is already mapped to the button");
 }
 
 } // namespace
