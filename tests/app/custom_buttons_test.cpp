@@ -2,8 +2,11 @@
 #include "app/frame/custom_buttons.hpp"
 #include "document_fixture.hpp"
 #include "foundation/files/registry.hpp"
+#include "foundation/text/keywords.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,18 +123,20 @@ TEST_F(CustomButtonsTest, CustomisingTellsEachOutcomeAndSavesOnlyTexts) {
     EXPECT_TRUE(list.ChangeAction(1, "Edit | Undo"));
     EXPECT_EQ(list.ButtonText(1), "2") << "a new action, no text";
     EXPECT_FALSE(list.ChangeAction(1, "FILE | open"));
+    EXPECT_TRUE(list.ChangeAction(1, "edit | undo")) << "its own action in another case";
     EXPECT_EQ(TakeBoxes(),
               (std::vector<std::string>{"Button #2 changed to:\n\"Edit | Undo\"",
-                                        "\"FILE | open\"\nis already mapped to button #1"}));
+                                        "\"FILE | open\"\nis already mapped to button #1",
+                                        "Button #2 changed to:\n\"edit | undo\""}));
     list.SetText(1, "2");
-    EXPECT_EQ(list.InfoText(), "Button 1: File | Open\nButton 2: Edit | Undo\n");
+    EXPECT_EQ(list.InfoText(), "Button 1: File | Open\nButton 2: edit | undo\n");
     EXPECT_TRUE(list.modified);
 
     list.Save(kBarsRoot);
     EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kKey, "NumButtons"), 2U);
     EXPECT_EQ(Value("1"), "File | Open");
     EXPECT_EQ(Value("1Text"), "Open it");
-    EXPECT_EQ(Value("2"), "Edit | Undo");
+    EXPECT_EQ(Value("2"), "edit | undo");
     REG_VALUE_BUFFER none;
     EXPECT_FALSE(ReadValue(kKey, "2Text", none, HKEY_CURRENT_USER)) << "the number stores no text";
 
@@ -140,7 +145,7 @@ TEST_F(CustomButtonsTest, CustomisingTellsEachOutcomeAndSavesOnlyTexts) {
     EXPECT_FALSE(ReadValue(kKey, "1Text", none, HKEY_CURRENT_USER)) << "no old value left";
     CustomButtonList read("CustomBar1", 33490, 33491);
     read.Load(kBarsRoot);
-    EXPECT_EQ(Actions(read), std::vector<std::string>{"Edit | Undo"});
+    EXPECT_EQ(Actions(read), std::vector<std::string>{"edit | undo"});
 }
 
 // Menu paths become one file name each, inside the folder whatever they
@@ -189,6 +194,80 @@ TEST_F(CustomButtonsTest, DroppedFilesAreJudgedOneByOne) {
                       "/m/d.bas: The toolbar has no room for more buttons\n"
                       "/m/bas: Not a '.bas' file\n");
     EXPECT_EQ(Actions(list), (std::vector<std::string>{"/m/a.bas", "/m/b.BAS", "/m/c.bas"}));
+}
+
+// Random customising against a plain model: the count stays in the range,
+// no two buttons share an action in any case, a text equal to the number is
+// none, and the store gives back what was saved.
+TEST_F(CustomButtonsTest, RandomCustomisingKeepsTheBarsRules) {
+    std::mt19937 random(114);
+    CustomButtonList list("CustomBar1", 33490, 33494);
+    std::vector<CUSTOM_BUTTON> model;
+    const std::vector<std::string> actions{"a", "A", "b", "c", "d", "e", "f", "F"};
+    // Another button than `self` has it.
+    const auto taken = [&model](const std::string& action, int self = -1) {
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            if (static_cast<int>(i) != self && EqualNoCase(model[i].action, action)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int step = 0; step < 300; ++step) {
+        const std::string action = actions[random() % actions.size()];
+        const int index = static_cast<int>(random() % 6);
+        const bool valid = index < static_cast<int>(model.size());
+        switch (random() % 5) {
+        case 0:
+            EXPECT_EQ(list.AddAction(action), !taken(action) && model.size() < 5);
+            if (!taken(action) && model.size() < 5) {
+                model.push_back({action, {}});
+            }
+            break;
+        case 1:
+            EXPECT_EQ(list.ChangeAction(index, action), valid && !taken(action, index));
+            if (valid && !taken(action, index)) {
+                model[static_cast<std::size_t>(index)] = {action, {}};
+            }
+            break;
+        case 2: {
+            const std::string text = random() % 2 == 0 ? std::to_string(index + 1) : "t" + action;
+            list.SetText(index, text);
+            if (valid) {
+                model[static_cast<std::size_t>(index)].text =
+                    text == std::to_string(index + 1) ? "" : text;
+            }
+            break;
+        }
+        case 3:
+            list.Remove(index);
+            if (valid) {
+                model.erase(model.begin() + index);
+            }
+            break;
+        default:
+            if (random() % 8 == 0) {
+                list.Clear();
+                model.clear();
+            }
+            break;
+        }
+        ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << "step " << step;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(list.Buttons()[i].action, model[i].action) << "step " << step;
+            ASSERT_EQ(list.Buttons()[i].text, model[i].text) << "step " << step;
+        }
+        if (step % 50 == 49) {
+            list.Save(kBarsRoot);
+            CustomButtonList read("CustomBar1", 33490, 33494);
+            read.Load(kBarsRoot);
+            ASSERT_EQ(read.InfoText(), list.InfoText()) << "step " << step;
+            for (int i = 0; i < read.Count(); ++i) {
+                ASSERT_EQ(read.ButtonText(i), list.ButtonText(i)) << "step " << step;
+            }
+        }
+    }
+    TakeBoxes();
 }
 
 } // namespace

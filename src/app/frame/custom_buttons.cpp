@@ -76,9 +76,9 @@ bool CustomButtonList::Add(std::string action, std::string text) {
     return true;
 }
 
-bool CustomButtonList::RefuseTaken(const std::string& action) const {
+bool CustomButtonList::RefuseTaken(const std::string& action, int self) const {
     const int taken = FindAction(action);
-    if (taken < 0) {
+    if (taken < 0 || taken == self) {
         return false;
     }
     ErrorBoxText(FormatString("%s\nis already mapped to button #%d", Quoted(action), taken + 1));
@@ -86,7 +86,7 @@ bool CustomButtonList::RefuseTaken(const std::string& action) const {
 }
 
 bool CustomButtonList::AddAction(const std::string& action) {
-    if (action.empty() || RefuseTaken(action) || !Add(action)) {
+    if (action.empty() || RefuseTaken(action, -1) || !Add(action)) {
         return false;
     }
     modified = true;
@@ -95,7 +95,7 @@ bool CustomButtonList::AddAction(const std::string& action) {
 }
 
 bool CustomButtonList::ChangeAction(int index, const std::string& action) {
-    if (!Valid(index) || action.empty() || RefuseTaken(action)) {
+    if (!Valid(index) || action.empty() || RefuseTaken(action, index)) {
         return false;
     }
     buttons_[static_cast<std::size_t>(index)] = {action, {}};

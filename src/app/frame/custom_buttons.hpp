@@ -57,7 +57,8 @@ public:
     // Appends a button while there is room.
     bool Add(std::string action, std::string text = {});
     // The customisation steps a user takes, each telling the outcome in a
-    // box; an action another button has is refused and changes nothing.
+    // box; an action another button has (in any case) is refused and
+    // changes nothing.
     bool AddAction(const std::string& action);
     bool ChangeAction(int index, const std::string& action);
     // An answer equal to the number stores no text.
@@ -78,7 +79,8 @@ public:
 
 private:
     bool Valid(int index) const { return index >= 0 && index < Count(); }
-    bool RefuseTaken(const std::string& action) const;
+    // Tells the button other than `self` that has the action.
+    bool RefuseTaken(const std::string& action, int self) const;
 
     std::string key_;
     int firstId_;

@@ -68,6 +68,9 @@ public:
     IdleSeams& Idle() { return idle_; }
     view::CZorb7View& View() { return *view_; }
     MainFrameBars& Bars() { return *bars_; }
+    // The bars of the user's own buttons: Custom Scripts and Favorites.
+    CustomToolBar& ScriptBar() { return *scriptBar_; }
+    CustomToolBar& CommandBar() { return *commandBar_; }
 
     // A file name for the idle step to open.
     void SetPendingName(std::string name);
