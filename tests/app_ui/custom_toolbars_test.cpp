@@ -137,6 +137,13 @@ protected:
                    TheMacroRecorder().State() != MacroRecorderState::Running;
         }));
     }
+    // Restore Milestone is offered once a milestone exists.
+    bool MilestoneSaved() {
+        return RunEventsUntil([this] {
+            Frame().Commands().UpdateEnablers();
+            return Frame().Commands().Find(kCmdRestoreMilestone)->isEnabled();
+        });
+    }
     static std::string BitmapFolder() { return JoinPath({GetAppDataFolder(), "Bitmaps"}) + "/"; }
     const std::string favourites = registryRootOf("CustomBar2");
     std::string registryRootOf(const char* bar) const {
@@ -194,10 +201,7 @@ TEST_F(CustomToolbarsTest, TheFavoritesBarRunsPickedMenuItems) {
     ASSERT_NE(Button(BarId::kFavorites, 1), nullptr);
     EXPECT_EQ(Button(BarId::kFavorites, 1)->toolTip().toStdString(), "Save Milestone (Alt+2)");
     Press(BarId::kFavorites, 1);
-    ASSERT_TRUE(RunEventsUntil([this] {
-        Frame().Commands().UpdateEnablers();
-        return Frame().Commands().Find(kCmdRestoreMilestone)->isEnabled();
-    })) << "a milestone saved";
+    ASSERT_TRUE(MilestoneSaved());
 
     // Kept for the next run.
     Exit();
@@ -237,10 +241,7 @@ TEST_F(CustomToolbarsTest, StoredMenuPathsRunShowImagesAndTips) {
     EXPECT_EQ(Button(BarId::kFavorites, 9)->toolTip().toStdString(), "New");
 
     Press(BarId::kFavorites, 0);
-    ASSERT_TRUE(RunEventsUntil([this] {
-        Frame().Commands().UpdateEnablers();
-        return Frame().Commands().Find(kCmdRestoreMilestone)->isEnabled();
-    })) << "case, dots and '&' do not matter";
+    ASSERT_TRUE(MilestoneSaved()) << "case, dots and '&' do not matter";
 
     UserSteps popup;
     popup.Then(
