@@ -182,6 +182,17 @@ TEST_F(CustomToolbarsTest, TheFavoritesBarRunsPickedMenuItems) {
     EXPECT_TRUE(boxes.empty());
 
     EXPECT_FALSE(Frame().Commands().Find(kCmdRestoreMilestone)->isEnabled());
+    // The picker cancelled: nothing added.
+    ChooseInBarMenu(
+        BarId::kFavorites, OnButton(BarId::kFavorites, 0), "Add A New Button",
+        [](UserSteps& steps) {
+            steps.Then(
+                "the picker",
+                [] { return TopWindow() && TopWindow()->windowTitle() == "Pick a menu item"; },
+                [] { PressKey(Qt::Key_Escape); });
+        });
+    EXPECT_EQ(Bar(BarId::kFavorites).actions().size(), 1);
+    EXPECT_TRUE(boxes.empty());
     const std::vector<std::string> offered = ChooseInBarMenu(
         BarId::kFavorites, OnButton(BarId::kFavorites, 0), "Add A New Button",
         [](UserSteps& steps) {
