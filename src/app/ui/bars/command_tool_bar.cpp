@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace kv {
 
