@@ -73,7 +73,9 @@ protected:
         std::vector<std::string> texts;
         UserSteps steps;
         steps.Then(
-            "the right click", [] { return TopWindow() == nullptr; },
+            // The bar takes clicks again once the update pass after a
+            // macro run has enabled it.
+            "the right click", [this, id] { return TopWindow() == nullptr && Bar(id).isEnabled(); },
             [this, id, at] {
                 QTest::mouseClick(Frame().windowHandle(), Qt::RightButton, {},
                                   Bar(id).mapTo(&Frame(), at));
@@ -418,6 +420,33 @@ TEST_F(CustomToolbarsTest, ChangeImageTakesOnlySmallBitmaps) {
 
     pick(own);
     EXPECT_EQ(boxes.back(), "This bitmap is already mapped to the button");
+}
+
+// A right click off the buttons (on the bar's handle) still offers a new
+// button, from a dialog with no file; Remove Button asks, then removes.
+TEST_F(CustomToolbarsTest, ButtonsComeAndGoFromTheBarsMenu) {
+    Open();
+    const std::string one = Macro("one.bas", 1);
+    const std::vector<std::string> offered =
+        ChooseInBarMenu(BarId::kCustomScripts, QPoint(2, Bar(BarId::kCustomScripts).height() / 2),
+                        "Add A New Button", [one](UserSteps& steps) {
+                            steps.Then(
+                                "the path", [] { return ShownFileDialog() != nullptr; },
+                                [one] {
+                                    EXPECT_EQ(ShownFileDialog()->windowTitle(), "Add To Toolbar");
+                                    Type(QString::fromStdString(one));
+                                    PressKey(Qt::Key_Return);
+                                });
+                        });
+    EXPECT_EQ(offered, (std::vector<std::string>{"Info", "Add A New Button", "Close the toolbar"}));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Added button #2:\n\"" + one + "\""});
+    ASSERT_NE(Button(BarId::kCustomScripts, 1), nullptr);
+
+    ChooseInBarMenu(BarId::kCustomScripts, OnButton(BarId::kCustomScripts, 0), "Remove Button #1");
+    EXPECT_EQ(boxes.back().substr(0, 8), "Remove \"");
+    EXPECT_NE(boxes.back().find("demo.bas\"?"), std::string::npos) << boxes.back();
+    EXPECT_EQ(Bar(BarId::kCustomScripts).actions().size(), 1);
+    EXPECT_EQ(Button(BarId::kCustomScripts, 0)->toolTip().toStdString(), "one");
 }
 
 } // namespace
