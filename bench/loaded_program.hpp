@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,12 +19,19 @@ namespace kv {
 
 class LoadedProgram {
 public:
-    explicit LoadedProgram(const std::string& path) {
+    // beforeStart prepares the program's folders (its store, its data) once
+    // they are set up.
+    explicit LoadedProgram(const std::string& path,
+                           const std::function<void(const std::string& folder)>& beforeStart = {}) {
         std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-XXXXXX").string();
         folder_ = mkdtemp(pattern.data());
         setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
         setenv("HOME", folder_.c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
         BenchApplication();
+        if (beforeStart) {
+            beforeStart(folder_);
+        }
         shell_ = std::make_unique<ShellApplication>(out_, err_);
         if (!shell_->Start({})) {
             return;

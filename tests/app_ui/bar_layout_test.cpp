@@ -219,15 +219,17 @@ TEST_F(BarLayoutTest, ButtonsAreTheirCommandsActions) {
     EXPECT_EQ(addOns[0], Frame().Commands().Find(kCmdAddOnCorvalent));
     EXPECT_EQ(addOns[1], Frame().Commands().Find(kCmdAddOnQuintaroof));
     EXPECT_EQ(addOns[2], Frame().Commands().Find(kCmdAddOnMistrabel));
-    for (const BarId empty : {BarId::kFavorites, BarId::kCustomScripts}) {
-        EXPECT_TRUE(ToolBar(empty).actions().empty());
+    // The user's own bars start with their default button.
+    for (const BarId own : {BarId::kFavorites, BarId::kCustomScripts}) {
+        EXPECT_EQ(ToolBar(own).actions().size(), 1);
     }
     // The script list's four buttons, its list and its run button.
     EXPECT_EQ(ToolBar(BarId::kScripts).actions().size(), 6);
-    // The Alt+1..9 favourites wait for the Favorites bar's runner.
+    // Alt+1..9 run the Favorites bar's buttons that exist.
+    Frame().Commands().UpdateEnablers();
     for (int id = kCmdFavoriteFirst; id <= kCmdFavoriteLast; ++id) {
         ASSERT_NE(Frame().Commands().Find(id), nullptr);
-        EXPECT_FALSE(Frame().Commands().Find(id)->isEnabled());
+        EXPECT_EQ(Frame().Commands().Find(id)->isEnabled(), id == kCmdFavoriteFirst);
     }
 
     // The Main bar's Selection button shows the Selection bar, clicked.

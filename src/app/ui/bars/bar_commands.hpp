@@ -31,8 +31,7 @@ inline constexpr const char* kIconSizeRestartText =
 
 // The bar groups, the default layout at the next start, the icon sizes, the
 // toggle of each bar (its id; checked while shown) and the Favorites bar's
-// accelerators, which wait for its command runner and show disabled; those
-// go on the frame.
+// accelerators, which its bar gives their runner; those go on the frame.
 void AddBarCommands(CommandTable& commands, const MainFrameBars& bars, QWidget& frame,
                     NavigationSwitch showNavigation);
 

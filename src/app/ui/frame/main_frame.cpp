@@ -131,7 +131,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     InstallDocumentHooks();
     InstallJobExtentsTicker();
     InstallBarUpdateTicker();
-    BuildMenuBar(*menuBar(), MainMenu(), commands_);
+    menuModel_ = MainMenu();
+    BuildMenuBar(*menuBar(), menuModel_, commands_);
     BuildCurrentBar(*bars_, commands_, *view_);
     BuildSelectionBar(*bars_, commands_, *view_);
     BuildLayersBar(*bars_, commands_, *view_);
@@ -139,6 +140,10 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
                     [] { return view::FormatGridSpacing(false); });
     scriptList_ =
         std::make_unique<ScriptListBar>(*bars_->ToolBar(BarId::kScripts), commands_, registryRoot_);
+    scriptBar_ = std::make_unique<ScriptToolBar>(*bars_->ToolBar(BarId::kCustomScripts), commands_,
+                                                 registryRoot_);
+    commandBar_ = std::make_unique<CommandToolBar>(*bars_->ToolBar(BarId::kFavorites), commands_,
+                                                   menuModel_, *menuBar(), registryRoot_);
     view_->SetCommandRoutes(PostCommandToMainFrame, SendCommandToMainFrame);
     view::InstallNavigatorWindows(*view_, PostCommandToMainFrame);
     view_->SetContextMenuSource({[this](int id) { return commands_.Find(id); },

@@ -2,11 +2,14 @@
 
 #include "app/document/job_document.hpp"
 #include "app/frame/view_job_scale.hpp"
+#include "app/menus/menu_model.hpp"
 #include "app/menus/string_table.hpp"
 #include "app/shell/app_messages.hpp"
 #include "app/shell/idle_task_queue.hpp"
+#include "app/ui/bars/command_tool_bar.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
 #include "app/ui/bars/script_list_bar.hpp"
+#include "app/ui/bars/script_tool_bar.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/frame/app_message_poster.hpp"
 #include "app/ui/frame/autosave.hpp"
@@ -65,6 +68,9 @@ public:
     IdleSeams& Idle() { return idle_; }
     view::CZorb7View& View() { return *view_; }
     MainFrameBars& Bars() { return *bars_; }
+    // The bars of the user's own buttons: Custom Scripts and Favorites.
+    CustomToolBar& ScriptBar() { return *scriptBar_; }
+    CustomToolBar& CommandBar() { return *commandBar_; }
 
     // A file name for the idle step to open.
     void SetPendingName(std::string name);
@@ -134,8 +140,12 @@ private:
     QtAppMessagePoster poster_;
     AppMessageDispatcher dispatcher_;
     view::CZorb7View* view_ = nullptr;
+    // The menu bar's model, which the Favorites bar's paths are looked up in.
+    MenuModel menuModel_;
     std::unique_ptr<MainFrameBars> bars_;
     std::unique_ptr<ScriptListBar> scriptList_;
+    std::unique_ptr<ScriptToolBar> scriptBar_;
+    std::unique_ptr<CommandToolBar> commandBar_;
     // The view's state scales with the job on a unit or resolution change.
     ViewJobScale jobScale_;
     int frameState_ = kFrameConstructed;
