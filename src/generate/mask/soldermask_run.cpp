@@ -97,16 +97,10 @@ private:
     std::uint32_t dcode_ = kNoDCode;
 };
 
-void ClearLayer(std::uint32_t layer) {
-    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-        ClearLayerEntryWithUndo(BankLayerEntry(bank, static_cast<int>(layer)), true);
-    }
-}
-
 bool GenerateSoldermaskInLayer(const SOLDERMASK_RUN& run, SOLDERMASK_RESULT& result) {
     const bool sameLayer = run.soldermaskLayer == run.padmasterLayer;
     if ((run.options & kMaskClearFirst) != 0 && !sameLayer) {
-        ClearLayer(run.soldermaskLayer);
+        ClearBoardLayerWithUndo(static_cast<int>(run.soldermaskLayer));
     }
     MASK_COPIER copier(run, result);
     const ElementAction copy = [&copier] { return copier.Copy(); };
