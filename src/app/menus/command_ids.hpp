@@ -529,6 +529,7 @@ enum CommandId : int {
     kCmdHolesToPads = 33860,
     kCmdDeletePadsVector = 32854,
     kCmdSnapToPadmaster = 32855,
+    kCmdGenerateSoldermask = 32853,
     kCmdPolygonFillFirst = 33049,
     kCmdPolygonFillLast = 33053,
     kCmdVentingFirst = 33054,
