@@ -1,5 +1,6 @@
 #include "../board/board_fixture.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/thermal_shapes.hpp"
 #include "board/edit/undo.hpp"
 #include "board/elements/element_adding.hpp"
 #include "generate/mask/soldermask_run.hpp"
@@ -222,10 +223,30 @@ TEST_F(SoldermaskTest, OnThePadmasterLayerTheMaskPadsGoBesideThePads) {
     EXPECT_EQ(LayerDesc(1).cfg.type, 1);
 }
 
-TEST_F(SoldermaskTest, OnlyTheCurrentDCodeWhenAsked) {
-    run.options |= kMaskCurrentDCodeOnly | kMaskClearFirst;
-    run.currentDCode = 10;
-    EXPECT_EQ(RunGenerateSoldermask(run).created, 2);
+// A thermal pad and a draw beside the four pads: each is copied only with its
+// option; the current-D-code option keeps D10's pads alone.
+TEST_F(SoldermaskTest, TheOptionsChooseWhatIsCopied) {
+    DC_SHAPE thermal;
+    MakeThermalShape(thermal, ThermalParamsDefault(100000, 70000));
+    ASSERT_EQ(thermal.kind, kShapeThermal);
+    dcodes().SetDCodeShape(13, thermal);
+    Flash(13, {9000, 9000});
+    OpenRegion({kUnselectedBank, 1, 1}, kStraight, dcodes().GetDCodeIndex(10));
+    ASSERT_TRUE(AddStraightElement({{0, 9000}, {4000, 9000}}));
+    struct CASE {
+        std::uint8_t options;
+        int created;
+    };
+    const std::uint8_t base = kMaskClearFirst | kMaskCreateNewDCodes;
+    for (const CASE c :
+         {CASE{base, 4}, CASE{base | kMaskHeatReliefs, 5}, CASE{base | kMaskTraces, 5},
+          CASE{base | kMaskHeatReliefs | kMaskTraces, 6},
+          CASE{base | kMaskTraces | kMaskCurrentDCodeOnly, 3}}) {
+        SCOPED_TRACE(static_cast<int>(c.options));
+        run.options = c.options;
+        run.currentDCode = 10;
+        EXPECT_EQ(RunGenerateSoldermask(run).created, c.created);
+    }
 }
 
 // chibi's F.Cu swollen by 0.4 mm gives F.Mask's openings: each of its flashes
