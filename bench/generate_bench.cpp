@@ -104,27 +104,39 @@ void BM_VentLattice(benchmark::State& state) {
 }
 BENCHMARK(BM_VentLattice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// LimeSDR-QPCIe's top copper (.GTL) as padmaster, swollen by 0.1 mm into new
-// D-codes on a free layer; the job read once for the run.
+// LimeSDR-QPCIe's top copper (.GTL), read once into a job that lives for the
+// run.
 const std::vector<int>& LimeCopper() {
-    static const JobScope* job = new JobScope;
-    static const std::vector<int> layers = ImportLimeFiles({"GTL"});
-    (void)job;
+    static const std::vector<int> layers = [] {
+        InstallEngineServices();
+        static const JobScope* job = new JobScope;
+        (void)job;
+        return ImportLimeFiles({"GTL"});
+    }();
     return layers;
 }
 
-void BM_GenerateSoldermask(benchmark::State& state) {
+// The top copper swollen by 0.1 mm into new D-codes on the layer above it;
+// false, the benchmark skipped, without the samples.
+bool LimeMaskRun(benchmark::State& state, SOLDERMASK_RUN& run) {
     SetMessageLevel(0);
     if (LimeCopper().empty()) {
         state.SkipWithError("LimeSDR-QPCIe samples missing");
-        return;
+        return false;
     }
-    SOLDERMASK_RUN run;
     run.padmasterLayer = static_cast<std::uint32_t>(LimeCopper().front());
     run.soldermaskLayer = run.padmasterLayer + 1;
     run.params.fixedAmount = kMm / 10;
     run.options = kMaskCreateNewDCodes | kMaskClearFirst;
     run.firstNewDCode = 500;
+    return true;
+}
+
+void BM_GenerateSoldermask(benchmark::State& state) {
+    SOLDERMASK_RUN run;
+    if (!LimeMaskRun(state, run)) {
+        return;
+    }
     int created = 0;
     for (auto _ : state) {
         created = RunGenerateSoldermask(run).created;
@@ -133,19 +145,12 @@ void BM_GenerateSoldermask(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateSoldermask)->Unit(benchmark::kMillisecond);
 
-// The generated mask of the LimeSDR top copper consolidated onto the next
-// free layer.
+// The generated mask consolidated onto the layer above it.
 void BM_Autoblob(benchmark::State& state) {
-    SetMessageLevel(0);
-    if (LimeCopper().empty()) {
-        state.SkipWithError("LimeSDR-QPCIe samples missing");
+    SOLDERMASK_RUN run;
+    if (!LimeMaskRun(state, run)) {
         return;
     }
-    SOLDERMASK_RUN run;
-    run.padmasterLayer = static_cast<std::uint32_t>(LimeCopper().front());
-    run.soldermaskLayer = run.padmasterLayer + 1;
-    run.params.fixedAmount = kMm / 10;
-    run.options = kMaskCreateNewDCodes | kMaskClearFirst;
     RunGenerateSoldermask(run);
     AUTOBLOB_OPTIONS options;
     options.soldermaskLayer = run.soldermaskLayer;
