@@ -110,7 +110,9 @@ TEST_F(SoldermaskMenuTest, TheFrontCopperSwollenByAFixedAmountIsOneUndoStep) {
     EXPECT_EQ(LayerFlashes(3).size(), pads);
     EXPECT_EQ(CamSettings().Get(settings::kSoldermaskFixedAmount),
               RoundToInt(0.4 * UnitsToDatabaseFactor(kUnitsMm)));
+    // Named and typed after the padmaster.
     EXPECT_EQ(LayerDesc(3).cfg.type, 9);
+    EXPECT_TRUE(LayerDesc(3).name.ends_with("F.Cu.msk")) << LayerDesc(3).name;
     ASSERT_EQ(ChooseCommand(kCmdUndo), "");
     EXPECT_TRUE(LayerFlashes(3).empty());
     EXPECT_EQ(LayerFlashes(1).size(), pads);
