@@ -2,6 +2,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "generate/mask/soldermask_run.hpp"
 #include "sample_boards.hpp"
@@ -212,6 +213,19 @@ TEST_F(SoldermaskTest, AnUndefinedApertureEndsTheRunAtOnce) {
     EXPECT_EQ(result.created, -1);
     EXPECT_NE(LastBox().find("The shape of D30 is undefined"), std::string::npos) << LastBox();
     EXPECT_TRUE(Pads(2).empty());
+}
+
+// An NC-tool aperture's pad becomes a round mask pad of the tool's size,
+// swollen.
+TEST_F(SoldermaskTest, AToolApertureBecomesARoundPad) {
+    ClearBank(kUnselectedBank, false);
+    dcodes().SetDCodeShape(14, MakeShape(kShapeTool, 1000, 0));
+    Flash(14, {0, 0});
+    EXPECT_EQ(RunGenerateSoldermask(run).created, 1);
+    const std::vector<PAD> mask = Pads(2);
+    ASSERT_EQ(mask.size(), 1u);
+    const DC_SHAPE& shape = dcodes().FindDCode(mask[0].dcode)->shape;
+    EXPECT_EQ(std::make_tuple(shape.kind, shape.x), std::make_tuple(kShapeRound, 1100));
 }
 
 TEST_F(SoldermaskTest, OnThePadmasterLayerTheMaskPadsGoBesideThePads) {
