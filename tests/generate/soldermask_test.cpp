@@ -5,6 +5,7 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "generate/mask/soldermask_run.hpp"
+#include "recording_view.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "unit_gerber.hpp"
@@ -226,6 +227,16 @@ TEST_F(SoldermaskTest, AToolApertureBecomesARoundPad) {
     ASSERT_EQ(mask.size(), 1u);
     const DC_SHAPE& shape = dcodes().FindDCode(mask[0].dcode)->shape;
     EXPECT_EQ(std::make_tuple(shape.kind, shape.x), std::make_tuple(kShapeRound, 1100));
+}
+
+// Only the pads inside the reference frame, when asked.
+TEST_F(SoldermaskTest, TheReferenceFrameKeepsThePadsInsideIt) {
+    polyfill::RecordingView view;
+    view.frame = {-1000, -1000, 6000, 1000};
+    SetBoardViewServices(&view);
+    run.options |= kMaskInsideFrame;
+    EXPECT_EQ(RunGenerateSoldermask(run).created, 2);
+    SetBoardViewServices(nullptr);
 }
 
 TEST_F(SoldermaskTest, OnThePadmasterLayerTheMaskPadsGoBesideThePads) {

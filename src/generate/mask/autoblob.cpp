@@ -5,7 +5,9 @@
 #include "board/edit/edit_command_scope.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/outlines/area_filter.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/walks/action_loop.hpp"
 #include "board/walks/board_extents.hpp"
 #include "board/walks/region_half_extent.hpp"
@@ -265,6 +267,8 @@ int AutoblobWorker(const AUTOBLOB_OPTIONS& options) {
     ACTION_CONTEXT& action = Board().action;
     action.firstActiveLayer = action.lastActiveLayer = source;
     const KIND_ACTION_TABLE table{flash, draw, arc, nullptr, nullptr, nullptr};
+    const lRECT frame = BoardViewService().FrameRect();
+    const AreaFilterScope area(&frame, kAreaWhole);
     if (!VisitActiveLayers(
             options.insideFrameOnly, table,
             [&aperture](REGION* region) { return SetRegionHalfExtent(*region, aperture); },

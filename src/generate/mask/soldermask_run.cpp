@@ -7,7 +7,9 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/element_descriptor.hpp"
+#include "board/outlines/area_filter.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/store/document_services.hpp"
 #include "board/walks/action_loop.hpp"
 #include "foundation/files/file_services.hpp"
@@ -113,7 +115,10 @@ bool GenerateSoldermaskInLayer(const SOLDERMASK_RUN& run, SOLDERMASK_RESULT& res
     const ActionRegionFilter filter = [&copier, traces](REGION* region) {
         return (region->kind != kTextBlock || traces) && copier.Accept(region);
     };
-    VisitActiveLayers((run.options & kMaskInsideFrame) != 0, table, filter, nullptr);
+    const bool inFrame = (run.options & kMaskInsideFrame) != 0;
+    const lRECT frame = BoardViewService().FrameRect();
+    const AreaFilterScope area(&frame, kAreaWhole);
+    VisitActiveLayers(inFrame, table, filter, nullptr);
     return LastErrorNumber() == kErrNone;
 }
 
