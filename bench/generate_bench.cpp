@@ -7,6 +7,9 @@
 #include "generate/fill/polygon_fill.hpp"
 #include "generate/fill/polygon_fill_run.hpp"
 #include "generate/fill/vent_run.hpp"
+#include "generate/mask/autoblob.hpp"
+#include "generate/mask/soldermask_run.hpp"
+#include "lime_layers.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -100,6 +103,66 @@ void BM_VentLattice(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VentLattice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// LimeSDR-QPCIe's top copper (.GTL), read once into a job that lives for the
+// run.
+const std::vector<int>& LimeCopper() {
+    static const std::vector<int> layers = [] {
+        InstallEngineServices();
+        static const JobScope* job = new JobScope;
+        (void)job;
+        return ImportLimeFiles({"GTL"});
+    }();
+    return layers;
+}
+
+// The top copper swollen by 0.1 mm into new D-codes on the layer above it;
+// false, the benchmark skipped, without the samples.
+bool LimeMaskRun(benchmark::State& state, SOLDERMASK_RUN& run) {
+    SetMessageLevel(0);
+    if (LimeCopper().empty()) {
+        state.SkipWithError("LimeSDR-QPCIe samples missing");
+        return false;
+    }
+    run.padmasterLayer = static_cast<std::uint32_t>(LimeCopper().front());
+    run.soldermaskLayer = run.padmasterLayer + 1;
+    run.params.fixedAmount = kMm / 10;
+    run.options = kMaskCreateNewDCodes | kMaskClearFirst;
+    run.firstNewDCode = 500;
+    return true;
+}
+
+void BM_GenerateSoldermask(benchmark::State& state) {
+    SOLDERMASK_RUN run;
+    if (!LimeMaskRun(state, run)) {
+        return;
+    }
+    int created = 0;
+    for (auto _ : state) {
+        created = RunGenerateSoldermask(run).created;
+    }
+    state.counters["pads"] = created;
+}
+BENCHMARK(BM_GenerateSoldermask)->Unit(benchmark::kMillisecond);
+
+// The generated mask consolidated onto the layer above it.
+void BM_Autoblob(benchmark::State& state) {
+    SOLDERMASK_RUN run;
+    if (!LimeMaskRun(state, run)) {
+        return;
+    }
+    RunGenerateSoldermask(run);
+    AUTOBLOB_OPTIONS options;
+    options.soldermaskLayer = run.soldermaskLayer;
+    options.destinationLayer = run.soldermaskLayer + 1;
+    options.clearDestination = true;
+    int found = 0;
+    for (auto _ : state) {
+        found = AutoblobRun(options);
+    }
+    state.counters["blobs"] = found;
+}
+BENCHMARK(BM_Autoblob)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

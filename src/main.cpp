@@ -11,6 +11,7 @@
 #include "edit/ui/trace_commands.hpp"
 #include "generate/ui/fill_commands.hpp"
 #include "generate/ui/step_repeat_commands.hpp"
+#include "generate/ui/soldermask_commands.hpp"
 #include "generate/ui/vent_commands.hpp"
 #include "io/ui/aoi_commands.hpp"
 #include "io/ui/export_commands.hpp"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     kv::InstallFillCommands();
     kv::InstallVentCommands();
     kv::InstallStepRepeatCommands();
+    kv::InstallSoldermaskCommands();
     kv::InstallElementOrderCommands();
     kv::InstallRoutingCommands();
     kv::InstallToolCodesCommands();

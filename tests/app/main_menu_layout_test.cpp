@@ -162,6 +162,8 @@ TEST(MainMenuLayout, TheSelectionEditingCommandsStandInEditSelection) {
           std::pair{"Edit|Step And Repeat|Make All One-Up", kCmdAllStepAndRepeatOneUp},
           std::pair{"Select|Text Matching Regex", kCmdSelectTextByRegex},
           std::pair{"Tools|Venting|Crosshatched", kCmdVentingLast},
+          std::pair{"Tools|Soldermask/paste|Generate Soldermask From Padmaster",
+                    kCmdGenerateSoldermask},
           std::pair{"Tools|Soldermask/paste|Enforce Min Spacing", kCmdEnforcePadSpacing},
           std::pair{"Tools|Soldermask/paste|Adjust Existing Soldermask", kCmdAdjustSoldermask},
           std::pair{"DFM|Find Min Pitch", kCmdFindMinPitch},

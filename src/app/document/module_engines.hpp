@@ -39,6 +39,7 @@ struct MODULE_ENGINES {
     std::function<void(int id)> runPolygonFill;
     std::function<void(int id)> runVenting;
     std::function<void()> generatePolygonOutlines;
+    std::function<void()> generateSoldermask;
 
     // The selection conversion of an operation number with its argument.
     std::function<CONVERSION_COUNTS(int operation, std::int32_t argument)> convertSelection;

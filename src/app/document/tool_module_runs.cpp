@@ -30,6 +30,8 @@ std::function<void()> SpecialModuleEngine(int id) {
         return engines.runSnapToPadmaster;
     case kCmdGeneratePolygonOutlines:
         return engines.generatePolygonOutlines;
+    case kCmdGenerateSoldermask:
+        return engines.generateSoldermask;
     default:
         break;
     }

@@ -542,6 +542,7 @@ enum CommandId : int {
     // (Edit > Edit Selection).
     kCmdCentreSelectionInFrame = 33165,
     kCmdSnapSelectionToGrid = 32866,
+    kCmdGenerateSoldermask = 32853,
     kCmdPolygonFillFirst = 33049,
     kCmdPolygonFillLast = 33053,
     kCmdVentingFirst = 33054,

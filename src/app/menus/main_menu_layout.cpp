@@ -785,9 +785,11 @@ MenuModel SpecialModulesResource() {
                                                        {"&Hatched...", kCmdVentingFirst + 5},
                                                        {"&Crosshatched...", kCmdVentingLast}})));
     menu.items.push_back(CommandItem("Generate Polygon Out&lines...", kCmdGeneratePolygonOutlines));
-    menu.items.push_back(PopupItem(
-        "Solder&mask/paste", MenuOf({{"&Enforce Min Spacing...", kCmdEnforcePadSpacing},
-                                     {"&Adjust Existing Soldermask", kCmdAdjustSoldermask}})));
+    menu.items.push_back(
+        PopupItem("Solder&mask/paste",
+                  MenuOf({{"Generate Solder&mask From Padmaster...", kCmdGenerateSoldermask},
+                          {"&Enforce Min Spacing...", kCmdEnforcePadSpacing},
+                          {"&Adjust Existing Soldermask", kCmdAdjustSoldermask}})));
     menu.items.push_back(PopupItem(
         "Stencil Apert&ures", MenuOf({{"Sanity Chec&k...", kCmdStencilCheck},
                                       {"&Display Check Results...", kCmdStencilCheckResults},

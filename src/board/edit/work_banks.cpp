@@ -442,6 +442,11 @@ int ClearLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo) {
     return removed;
 }
 
+int ClearBoardLayerWithUndo(int layer) {
+    return ClearLayerEntryWithUndo(BankLayerEntry(kUnselectedBank, layer), true) +
+           ClearLayerEntryWithUndo(BankLayerEntry(kSelectedBank, layer), true);
+}
+
 int UncountLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo) {
     if (entry.count == 0) {
         return 0;

@@ -70,6 +70,8 @@ int MoveLayerSelection(int layer);
 // Clearing.
 void ClearLayerEntry(LAYER_ENTRY& entry);
 int ClearLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo);
+// Both board banks' entries of the layer, with undo; the number removed.
+int ClearBoardLayerWithUndo(int layer);
 int UncountLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo);
 // Deletes, with undo, the selected elements of every layer the filter accepts
 // (every layer without one), highest layer first; the number deleted.

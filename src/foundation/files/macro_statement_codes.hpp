@@ -148,6 +148,9 @@ enum MacroStatementCode : int {
     kMacroLloydDoyle = 149,
     kMacroSaveByLayer = 150,
     kMacroPlotterResolution = 151,
+    kMacroGenerateSoldermask = 152,
+    kMacroSoldermaskSetupDCodes = 153,
+    kMacroSoldermaskSetupSwell = 154,
     kMacroReplaceSelectionWithOutlines = 158,
     kMacroRevertToSaved = 159,
     // The clear and frame options, the operation's index and the margin.

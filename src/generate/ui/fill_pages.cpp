@@ -9,6 +9,7 @@
 #include "foundation/ui/named_widget.hpp"
 #include "generate/fill/polygon_fill.hpp"
 #include "generate/ui/fill_setup.hpp"
+#include "generate/ui/page_fields.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,59 +26,7 @@ namespace {
 
 // The crosshatch command, the only one whose Hatch page takes an angle.
 constexpr std::uint32_t kCrosshatchCommand = 33052;
-// The decimals offered for rounding: 2..6 in inches, one fewer in mm.
-constexpr int kFirstRoundingDecimals = 2;
-constexpr int kRoundingChoices = 5;
 constexpr int kAngleDigits = 10;
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string LengthText(std::int32_t value) {
-    std::string text;
-    FormatLengthsToStrings({{&text, value}});
-    return text;
-}
-
-std::string AbsLengthText(std::int32_t value) {
-    return LengthText(value < 0 ? -value : value);
-}
-
-using TextCheck = void (*)(DialogExchange&, const std::string&);
-
-// A text field: filled from the text, or read back into it and checked.
-void ExchangeText(DialogExchange& exchange, QLineEdit& edit, std::string& text, TextCheck check) {
-    if (!exchange.Saving()) {
-        edit.setText(Text(text));
-        return;
-    }
-    exchange.Prepare(&edit);
-    text = edit.text().trimmed().toStdString();
-    if (check != nullptr) {
-        check(exchange, text);
-    }
-}
-
-QGroupBox* RadioGroup(const char* title, std::initializer_list<const char*> texts,
-                      QRadioButton** buttons, const char* namePrefix) {
-    auto* group = new QGroupBox(QString::fromUtf8(title));
-    auto* layout = new QVBoxLayout(group);
-    int i = 0;
-    for (const char* text : texts) {
-        auto* button = new QRadioButton(QString::fromUtf8(text));
-        button->setObjectName(QString::fromLatin1(namePrefix) + QString::number(i));
-        layout->addWidget(button);
-        buttons[i++] = button;
-    }
-    return group;
-}
-
-QLineEdit* AddEdit(QFormLayout* form, const char* label, const char* name) {
-    auto* edit = Named(new QLineEdit, name);
-    form->addRow(QString::fromUtf8(label), edit);
-    return edit;
-}
 
 } // namespace
 
@@ -237,12 +186,7 @@ CFillGeneralPage::CFillGeneralPage(polyfill::POLYGON_FILL_OPTIONS& options)
 }
 
 void CFillGeneralPage::DoDataExchange(DialogExchange& exchange) {
-    if (decimalsList_->count() == 0) {
-        const int metric = DisplayUnits() >= kUnitsCm ? 1 : 0;
-        for (int i = 0; i < kRoundingChoices; ++i) {
-            decimalsList_->addItem(QString::number(kFirstRoundingDecimals + i - metric));
-        }
-    }
+    FillDecimalsCombo(*decimalsList_);
     if (!exchange.Saving()) {
         angleEdit_->setText(Text(FormatNumberTrimmed(angle_, kAngleDigits)));
     } else {

@@ -83,6 +83,19 @@ inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrawToFlashGlobalTolerance{0xBA4};
 // The D-code number the tools give new elements: the F traces' and the
 // skeletons' D-codes and the inscribed pads' search start from it.
 inline constexpr SETTINGS_FIELD<std::int32_t> kToolsNewDCode{0x054};
+// The soldermask generator: the first new D-code (shared with the snap to
+// padmaster), the rounding index (0..4, shared), and its swell block: the
+// percentage, the fixed amount and the tolerance (database units), the
+// percentage method, swell by the fixed amount (1) or the percentage (0),
+// and its option bits.
+inline constexpr SETTINGS_FIELD<std::int32_t> kSoldermaskFirstNewDCode{0x118};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kSoldermaskRoundingIndex{0x11D};
+inline constexpr SETTINGS_FIELD<double> kSoldermaskPercentage{0x318};
+inline constexpr SETTINGS_FIELD<std::int32_t> kSoldermaskFixedAmount{0x320};
+inline constexpr SETTINGS_FIELD<std::int32_t> kSoldermaskTolerance{0x324};
+inline constexpr SETTINGS_FIELD<std::uint32_t> kSoldermaskMethod{0x328};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kSoldermaskByFixedAmount{0x32C};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kSoldermaskOptions{0x32D};
 // Convert Full Circles To Pads: the last answer to "Include D Code width
 // also?" (1 Yes).
 inline constexpr SETTINGS_FIELD<std::uint8_t> kCirclePadsIncludeWidth{0x6C0};

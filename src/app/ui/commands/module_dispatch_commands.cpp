@@ -125,8 +125,9 @@ void AddSpecialModuleCommands(CommandTable& commands) {
                                [id] { return SpecialModuleInstalled(id); },
                                {}});
     };
-    for (const int id : {kCmdAddFilleting, kCmdTracePadOverlap, kCmdDeletePadsVector,
-                         kCmdSnapToPadmaster, kCmdGeneratePolygonOutlines}) {
+    for (const int id :
+         {kCmdAddFilleting, kCmdTracePadOverlap, kCmdDeletePadsVector, kCmdSnapToPadmaster,
+          kCmdGeneratePolygonOutlines, kCmdGenerateSoldermask}) {
         add(id);
     }
     for (int id = kCmdPolygonFillFirst; id <= kCmdVentingLast; ++id) {
