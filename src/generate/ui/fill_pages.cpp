@@ -9,6 +9,7 @@
 #include "foundation/ui/named_widget.hpp"
 #include "generate/fill/polygon_fill.hpp"
 #include "generate/ui/fill_setup.hpp"
+#include "generate/ui/page_fields.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,21 +45,6 @@ std::string AbsLengthText(std::int32_t value) {
     return LengthText(value < 0 ? -value : value);
 }
 
-using TextCheck = void (*)(DialogExchange&, const std::string&);
-
-// A text field: filled from the text, or read back into it and checked.
-void ExchangeText(DialogExchange& exchange, QLineEdit& edit, std::string& text, TextCheck check) {
-    if (!exchange.Saving()) {
-        edit.setText(Text(text));
-        return;
-    }
-    exchange.Prepare(&edit);
-    text = edit.text().trimmed().toStdString();
-    if (check != nullptr) {
-        check(exchange, text);
-    }
-}
-
 QGroupBox* RadioGroup(const char* title, std::initializer_list<const char*> texts,
                       QRadioButton** buttons, const char* namePrefix) {
     auto* group = new QGroupBox(QString::fromUtf8(title));
@@ -71,12 +57,6 @@ QGroupBox* RadioGroup(const char* title, std::initializer_list<const char*> text
         buttons[i++] = button;
     }
     return group;
-}
-
-QLineEdit* AddEdit(QFormLayout* form, const char* label, const char* name) {
-    auto* edit = Named(new QLineEdit, name);
-    form->addRow(QString::fromUtf8(label), edit);
-    return edit;
 }
 
 } // namespace
