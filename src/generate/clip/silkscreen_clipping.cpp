@@ -372,14 +372,19 @@ int ClipTraces(const SILK_CLIP& clip) {
     SORTED_DBP_LIST cut;
     int count = 0;
     std::vector<std::pair<POSITION, std::pair<std::uint32_t, END_PTS>>> pieces;
+    // The status names each group of traces once.
+    const REGION* shown = nullptr;
     ForEachElement(
         kUnselectedBank, clip.silkLayer, clip,
         [&](REGION& r, ELEMENT_RECORD& e, std::int32_t sublayer) {
             if (r.kind != kStraight) {
                 return;
             }
-            WorkingStatus("Working on D Code %d, layer %d", BoardDCodes().Record(r.dcode).number,
-                          clip.silkLayer);
+            if (&r != shown) {
+                shown = &r;
+                WorkingStatus("Working on D Code %d, layer %d",
+                              BoardDCodes().Record(r.dcode).number, clip.silkLayer);
+            }
             const SHAPE_EXTENT extent = GetShapeExtent(RegionShape(r), true);
             const std::int32_t reach = clip.clearance + std::max(extent.width, extent.height) / 2;
             const END_PTS& segment = static_cast<STRAIGHT_RECORD&>(e).segment;
