@@ -9,14 +9,18 @@
 #include "edit/ui/layer_alignment_commands.hpp"
 #include "edit/ui/text_commands.hpp"
 #include "edit/ui/trace_commands.hpp"
+#include "generate/ui/centroid_sheet.hpp"
+#include "generate/ui/clip_commands.hpp"
 #include "generate/ui/fill_commands.hpp"
 #include "generate/ui/step_repeat_commands.hpp"
 #include "generate/ui/soldermask_commands.hpp"
+#include "generate/ui/silkscreen_sheet.hpp"
 #include "generate/ui/vent_commands.hpp"
 #include "io/ui/aoi_commands.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
+#include "io/ui/origin_page.hpp"
 #include "layers/ui/custom_property_bar.hpp"
 #include "layers/ui/dcode_editor_windows.hpp"
 #include "layers/ui/dcode_table_commands.hpp"
@@ -42,6 +46,11 @@ int main(int argc, char** argv) {
     kv::InstallVentCommands();
     kv::InstallStepRepeatCommands();
     kv::InstallSoldermaskCommands();
+    kv::InstallClipCommands();
+    kv::InstallSilkscreenCommands();
+    kv::InstallCentroidCommands([](kv::lPOINT cursor) {
+        return new kv::COriginPage(kv::ExportOptions(), {cursor.x, cursor.y});
+    });
     kv::InstallElementOrderCommands();
     kv::InstallRoutingCommands();
     kv::InstallToolCodesCommands();

@@ -127,10 +127,10 @@ constexpr CAM_PARAMETER kConvertToPadsSingle[] = {
     {"useFirstUnused", K::kUseFirstUnused, 0},
 };
 constexpr CAM_PARAMETER kClipSilkScreen[] = {
-    {"options", K::kU8, 0x50},
-    {"method", K::kU8, 0x468},
-    {"deleteShorterThan", K::kLength, 0x4C},
-    {"clearance", K::kLength, 0x48},
+    {"options", K::kU8, settings::kSilkOptions.offset},
+    {"method", K::kU8, settings::kSilkMethod.offset},
+    {"deleteShorterThan", K::kLength, settings::kSilkShortest.offset},
+    {"clearance", K::kLength, settings::kSilkClearance.offset},
 };
 constexpr CAM_PARAMETER kSwellSelection[] = {
     {"transcodeTo", K::kDCodeRange, 0x688},

@@ -41,6 +41,8 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
                                         "Fill F-Polygonal Outlines",
                                         "Venting",
                                         "Generate Polygon Outlines",
+                                        "Generate Centroid Data",
+                                        "Clip Silkscreen Traces",
                                         "Soldermask/paste",
                                         "Stencil Apertures",
                                         "Validate Ratios",

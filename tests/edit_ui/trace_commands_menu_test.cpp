@@ -647,3 +647,31 @@ TEST_F(TraceCommandsMenuTest, TheStretchToolMovesTheNearerEndOfAnArc) {
 } // namespace
 
 } // namespace kv
+
+namespace kv {
+
+// Two identical pads: Select > By Test's Duplicates, then (on a fresh pair)
+// Covered Elements, each select exactly one of them.
+TEST_F(TraceCommandsMenuTest, DuplicateAndCoveredSearchesSelectOneOfAPair) {
+    const std::uint32_t d10 = Board().dcodes->GetOrAddDCodeIndex(10);
+    Board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 100, 0));
+    for (const int id : {kCmdSelectDuplicates, kCmdSelectCovered}) {
+        SCOPED_TRACE(id);
+        ClearAllBanks();
+        for (int i = 0; i < 2; ++i) {
+            OpenRegion({kUnselectedBank, 1, 1}, kFlash, d10);
+            AddFlashElement({500, 500});
+        }
+        RecountBankTopLayers(BankBit(kUnselectedBank));
+        ASSERT_EQ(ChooseCommand(id), "");
+        int selected = 0;
+        for (const std::string& line : DumpBoard()) {
+            selected += line.rfind("k0 ", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(selected, 2);
+        const LAYER_ENTRY& chosen = BankLayerEntry(kSelectedBank, 1);
+        EXPECT_EQ(chosen.count, 1U);
+    }
+}
+
+} // namespace kv

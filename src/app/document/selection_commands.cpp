@@ -90,6 +90,12 @@ void BindSelectionCommandMembers(DispatchTable& table) {
     table.BindMember("GetInfoForSelectedPolygons", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(GetInfoForSelectedPolygons(CurrentJob()));
     });
+    table.BindMember("SelectDuplicateElements", [](ScriptObjectFields&, DispatchArguments) {
+        return ScriptVariant(SelectDuplicates(CurrentJob(), 0));
+    });
+    table.BindMember("SelectCoveredElements", [](ScriptObjectFields&, DispatchArguments) {
+        return ScriptVariant(SelectCoveredElements(CurrentJob()));
+    });
 }
 
 } // namespace kv

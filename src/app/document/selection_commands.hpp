@@ -58,9 +58,9 @@ int DeleteSelection(Job& job);
 int SelectDuplicates(Job& job, std::int32_t tolerance);
 int SelectCoveredElements(Job& job);
 
-// The automation's DeleteSelected, SelectionProperties and
-// GetInfoForSelectedPolygons; SelectDuplicateElements and
-// SelectCoveredElements stay unbound until their searches exist.
+// The automation's DeleteSelected, SelectionProperties,
+// GetInfoForSelectedPolygons, SelectDuplicateElements and
+// SelectCoveredElements (-1 while their search is missing).
 void BindSelectionCommandMembers(DispatchTable& table);
 
 } // namespace kv

@@ -529,6 +529,7 @@ enum CommandId : int {
     kCmdTracePadOverlap = 32851,
     kCmdPadsToHoles = 33786,
     kCmdHolesToPads = 33860,
+    kCmdClipSilkscreen = 32852,
     kCmdDeletePadsVector = 32854,
     kCmdSnapToPadmaster = 32855,
     // Whole layers centred, aligned and moved (Edit > Layers).
@@ -543,6 +544,7 @@ enum CommandId : int {
     kCmdCentreSelectionInFrame = 33165,
     kCmdSnapSelectionToGrid = 32866,
     kCmdGenerateSoldermask = 32853,
+    kCmdGenerateCentroidData = 32857,
     kCmdPolygonFillFirst = 33049,
     kCmdPolygonFillLast = 33053,
     kCmdVentingFirst = 33054,

@@ -785,6 +785,8 @@ MenuModel SpecialModulesResource() {
                                                        {"&Hatched...", kCmdVentingFirst + 5},
                                                        {"&Crosshatched...", kCmdVentingLast}})));
     menu.items.push_back(CommandItem("Generate Polygon Out&lines...", kCmdGeneratePolygonOutlines));
+    menu.items.push_back(CommandItem("Generate Cent&roid Data...", kCmdGenerateCentroidData));
+    menu.items.push_back(CommandItem("Clip Sil&kscreen Traces...", kCmdClipSilkscreen));
     menu.items.push_back(
         PopupItem("Solder&mask/paste",
                   MenuOf({{"Generate Solder&mask From Padmaster...", kCmdGenerateSoldermask},

@@ -175,8 +175,9 @@ bool LiesOnDraw(const lPOLY_EDGE& e, const lPOLY_EDGE& f) {
            f.SpansPoint(e.EndPoint().x, e.EndPoint().y) && f.SpansPoint(mid.x, mid.y);
 }
 
-// The found elements go to the work bank, every other stays.
-int HandBackFound(LAYER_ENTRY& entry, SORTED_DBP_LIST& found) {
+} // namespace
+
+int HandBackFoundElements(LAYER_ENTRY& entry, SORTED_DBP_LIST& found) {
     const int count = static_cast<int>(found.Sort());
     if (count == 0) {
         return 0;
@@ -184,15 +185,13 @@ int HandBackFound(LAYER_ENTRY& entry, SORTED_DBP_LIST& found) {
     const ElementAction mark = [&found]() {
         return found.Contains(Board().currentDbp) ? ACT_CHANGED : ACT_KEEP;
     };
-    const KIND_ACTION_TABLE table{mark, mark, mark, {}, {}, {}};
+    const KIND_ACTION_TABLE table{mark, mark, mark, mark, mark, mark};
     const BankBytesScope banks;
     Board().sourceBank = static_cast<std::uint8_t>(entry.bank->number);
     Board().insertBank = static_cast<std::uint8_t>(WorkBankOf(entry.bank->number));
     ProcessLayerEntryForAction(false, table, entry, false);
     return count;
 }
-
-} // namespace
 
 int FindDuplicateZeroWidth(LAYER_ENTRY& entry, std::uint32_t distance) {
     const ZERO_WIDTH_ELEMENTS elements = CollectZeroWidth(entry);
@@ -204,7 +203,7 @@ int FindDuplicateZeroWidth(LAYER_ENTRY& entry, std::uint32_t distance) {
             return RepeatsDraw(e, f, distance);
         },
         found);
-    return HandBackFound(entry, found);
+    return HandBackFoundElements(entry, found);
 }
 
 int FindCoveredZeroWidth(LAYER_ENTRY& entry) {
@@ -212,7 +211,7 @@ int FindCoveredZeroWidth(LAYER_ENTRY& entry) {
     SORTED_DBP_LIST found;
     FindRepeatedFlashes(elements.flashes, 0, found);
     FindMatchedDraws(elements.draws, kCoverTolerance, LiesOnDraw, found);
-    return HandBackFound(entry, found);
+    return HandBackFoundElements(entry, found);
 }
 
 } // namespace kv

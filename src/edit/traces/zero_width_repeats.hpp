@@ -5,6 +5,7 @@
 namespace kv {
 
 struct LAYER_ENTRY;
+struct SORTED_DBP_LIST;
 
 // Zero-width elements (apertures under 2 units both ways, as outline and
 // silkscreen data use) of the layer entry that repeat another: flashes
@@ -21,5 +22,9 @@ int FindDuplicateZeroWidth(LAYER_ENTRY& entry, std::uint32_t distance);
 // another zero-width draw: a straight draw whose ends lie within 1 of
 // another straight draw, an arc within another arc of its circle.
 int FindCoveredZeroWidth(LAYER_ENTRY& entry);
+
+// The found elements of the entry are handed back to the action loop
+// (re-filed into the entry's work bank), every other stays; how many.
+int HandBackFoundElements(LAYER_ENTRY& entry, SORTED_DBP_LIST& found);
 
 } // namespace kv

@@ -85,6 +85,8 @@ enum ErrorCode : int {
     kErrDCodesCannotBeProcessed = 79,
     // "Cannot %s shape %s".
     kErrCannotProcessShape = 94,
+    // "Can't find any pads".
+    kErrNoPadsFound = 89,
     // "'%s' is an invalid or currupted job file".
     kErrJobCorrupt = 95,
     // "%s: Unknown file type".
@@ -183,6 +185,8 @@ enum WarningCode : int {
     kWarnKindNotOutput = 11,
     kWarnDCodeChanged = 12,
     kWarnLayerHasData = 16,
+    // "Layer %d contains text blocks which will not be clipped".
+    kWarnTextBlocksNotClipped = 17,
     kWarnEnvironmentWithoutData = 18,
     kWarnContourFullCircle = 19,
     // "Blanked element D%d will be discarded".

@@ -80,6 +80,13 @@ inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrawToFlashResolution{0x960};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrawToFlashMinSize{0xAEC};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrawToFlashMaxSize{0xAFC};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrawToFlashGlobalTolerance{0xBA4};
+// Clip Silkscreen: the clearance, the shortest piece kept (or remnant
+// scratched), the option bits (kSilk...) and the method (0 scratches, 1
+// clipping traces).
+inline constexpr SETTINGS_FIELD<std::int32_t> kSilkClearance{0x048};
+inline constexpr SETTINGS_FIELD<std::int32_t> kSilkShortest{0x04C};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kSilkOptions{0x050};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kSilkMethod{0x468};
 // The D-code number the tools give new elements: the F traces' and the
 // skeletons' D-codes and the inscribed pads' search start from it.
 inline constexpr SETTINGS_FIELD<std::int32_t> kToolsNewDCode{0x054};
