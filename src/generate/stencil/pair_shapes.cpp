@@ -359,8 +359,9 @@ GroupListPtr BuildPairShape(STENCIL_MODEL& model, const STENCIL_TABLES& tables) 
     if (IsPolyGroupListEmpty(first.get())) {
         ThrowInvalidDimensions();
     }
-    TranslatePolyGroupList(first.get(), frame.offset);
+    // A stored opening was kept already moved by its offset.
     if (!storedShape) {
+        TranslatePolyGroupList(first.get(), frame.offset);
         model.singleShape = CopyPolyGroupList(first.get());
     }
     GroupListPtr second = CopyPolyGroupList(first.get());
