@@ -172,6 +172,12 @@ TEST_F(PackageGeometryTest, LandingsMakeAPackageAboutTheMiddleOfTheirCentres) {
     EXPECT_NEAR(package->minX, -1.65, 1e-9);
     EXPECT_NEAR(package->maxY, 0.275, 1e-9);
     EXPECT_EQ(PinLayoutKind(*package), 1);
+
+    // Two repeats of one pad group make one package.
+    PackageList list;
+    EXPECT_EQ(AddPackageFromLandings(list, kUnitsMm, pattern.landings), 0);
+    EXPECT_EQ(AddPackageFromLandings(list, kUnitsMm, pattern.landings), 0);
+    EXPECT_EQ(list.Count(), 1);
 }
 
 TEST_F(PackageGeometryTest, PinLayoutKindFollowsThePinCentres) {

@@ -3,10 +3,12 @@
 #include "camcommon/packages/package_info.hpp"
 
 #include <cstdint>
+#include <list>
 
 namespace kv {
 class LANDING_PATTERN;
-}
+struct LANDING;
+} // namespace kv
 
 namespace kv::QXT {
 
@@ -15,6 +17,13 @@ namespace kv::QXT {
 // the pins grown by 5 % of its width and height on each side. For the
 // caller to add to the job's package list.
 PackageInfoPtr CreatePackageFromLandings(std::int32_t units, const LANDING_PATTERN& pattern);
+
+class PackageList;
+
+// The package of the landings added to the list unless an equal one is there
+// already; its index. What converting pads to components installs.
+std::int32_t AddPackageFromLandings(PackageList& list, std::int32_t units,
+                                    const std::list<LANDING>& landings);
 
 // How the pin centres lie (the rows of ClassifyPoints): 1 one line, 2 two
 // opposite sides, 4 all four sides, 5 anything else.
