@@ -9,6 +9,7 @@
 #include "edit/ui/text_commands.hpp"
 #include "edit/ui/trace_commands.hpp"
 #include "generate/ui/fill_commands.hpp"
+#include "generate/ui/stencil_sanity_check.hpp"
 #include "generate/ui/vent_commands.hpp"
 #include "io/ui/aoi_commands.hpp"
 #include "io/ui/export_commands.hpp"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     kv::InstallGeometryFileEngines();
     kv::InstallFillCommands();
     kv::InstallVentCommands();
+    kv::InstallStencilCheck();
     kv::InstallElementOrderCommands();
     kv::InstallRoutingCommands();
     kv::InstallExportCommands();
