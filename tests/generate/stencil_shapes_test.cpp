@@ -258,12 +258,6 @@ TEST_F(StencilShapesTest, PairRefusals) {
          false,
          "",
          "Invalid shoulder dimension"},
-        {kStencilHomebase,
-         {"0.2mm", "0.5 furlong", "", "", ""},
-         0,
-         false,
-         "",
-         "Invalid stencil dimensions"},
         {kStencilInvertedHomebase,
          {"", "", "0.2mm", "0.3mm", "0.3mm"},
          0,
@@ -305,10 +299,12 @@ TEST_F(StencilShapesTest, PairRefusals) {
 }
 
 TEST_F(StencilShapesTest, DimensionTexts) {
-    for (const char* good : {"10mil", "-0.2mm", "5%", " 12.5 mil ", "+3", "-10.0 mil"}) {
+    for (const char* good :
+         {"10mil", "-0.2mm", "5%", "12.5 mil", "+3", "-10.0 mil", ",5mm", ".5", "2 inch", "1cm"}) {
         EXPECT_TRUE(IsValidDimensionText(good)) << good;
     }
-    for (const char* bad : {"", "mil", "5%%", "1.2.3mm", "5 mil x", "5 furlong", "--3"}) {
+    for (const char* bad : {"", "mil", "5.", " 5mil", "5mil ", "1.2.3mm", "5 mil x", "5 Mil",
+                            "5 micron", "--3", "5 furlong"}) {
         EXPECT_FALSE(IsValidDimensionText(bad)) << bad;
     }
     EXPECT_EQ(DimensionValue("10%", mm(2)), mm(0.2));

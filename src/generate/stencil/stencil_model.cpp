@@ -3,11 +3,12 @@
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/unit_words.hpp"
 #include "foundation/reporting/exceptions.hpp"
-#include "foundation/text/keywords.hpp"
 #include "generate/stencil/component_apertures.hpp"
 #include "generate/stencil/pair_shapes.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string_view>
 
 namespace kv {
@@ -46,48 +47,56 @@ bool IsPairKind(StencilKind kind) {
 }
 
 bool IsValidDimensionText(const std::string& text) {
+    // [-+]?[0-9]*[.,]?[0-9]+\s*(inch|mil|mm|cm|%)* over the whole text.
     const std::string_view s(text);
     std::size_t at = 0;
-    at += SkipBlanks(s.substr(at));
     if (at < s.size() && (s[at] == '-' || s[at] == '+')) {
         ++at;
     }
-    std::size_t digits = 0;
-    bool point = false;
-    for (; at < s.size(); ++at) {
-        if (IsDigit(s[at])) {
-            ++digits;
-        } else if (s[at] == '.' && !point) {
-            point = true;
-        } else {
-            break;
+    const auto digits = [&s, &at] {
+        const std::size_t start = at;
+        while (at < s.size() && IsDigit(s[at])) {
+            ++at;
         }
-    }
-    if (digits == 0) {
-        return false;
-    }
-    at += SkipBlanks(s.substr(at));
-    if (at < s.size() && s[at] == '%') {
+        return at - start;
+    };
+    const std::size_t whole = digits();
+    std::size_t fraction = 0;
+    if (at < s.size() && (s[at] == '.' || s[at] == ',')) {
         ++at;
-    } else if (at < s.size()) {
-        int length = 0;
-        if (ParseUnitName(s.substr(at), length) < 0) {
+        fraction = digits();
+        if (fraction == 0) {
             return false;
         }
-        at += static_cast<std::size_t>(length);
     }
-    at += SkipBlanks(s.substr(at));
-    return at == s.size();
+    if (whole + fraction == 0) {
+        return false;
+    }
+    while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at])) != 0) {
+        ++at;
+    }
+    static constexpr std::string_view kUnits[] = {"inch", "mil", "mm", "cm", "%"};
+    while (at < s.size()) {
+        const std::string_view rest = s.substr(at);
+        const auto* unit = std::find_if(std::begin(kUnits), std::end(kUnits),
+                                        [rest](auto u) { return rest.substr(0, u.size()) == u; });
+        if (unit == std::end(kUnits)) {
+            return false;
+        }
+        at += unit->size();
+    }
+    return true;
 }
 
 std::int32_t DimensionValue(const std::string& text, std::int32_t reference) {
     if (text.find_first_not_of(" \t") == std::string::npos) {
         return 0;
     }
-    if (!IsValidDimensionText(text)) {
+    const std::int32_t value = DIM_OR_PERCENT(text).ToDatabase(reference);
+    if (value == kNoCoordinate) {
         ThrowError("Invalid stencil dimensions");
     }
-    return DIM_OR_PERCENT(text).ToDatabase(reference);
+    return value;
 }
 
 lPOINT ApplyReduceExpand(STENCIL_OPTIONS& options, std::int32_t width, std::int32_t height) {

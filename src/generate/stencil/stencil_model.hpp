@@ -91,13 +91,13 @@ struct STENCIL_MODEL {
 PatternMode PatternModeOfKind(StencilKind kind);
 bool IsPairKind(StencilKind kind);
 
-// A length text with an optional unit word, or a percentage: an optional
-// sign, digits with at most one point, then '%' or a unit word; blanks
-// around the parts. Empty is not valid.
+// What the pages and automation take as a dimension: an optional sign,
+// digits with an optional decimal point or comma (digits after it), optional
+// blanks, then any run of the units inch, mil, mm, cm and %, case as written.
 bool IsValidDimensionText(const std::string& text);
 // The text's value in database units, a percentage taken of the reference;
 // 0 for an empty text. Throws "Invalid stencil dimensions" for a text that
-// does not read.
+// gives no length.
 std::int32_t DimensionValue(const std::string& text, std::int32_t reference);
 
 // Sets options.expand from the reduce/expand texts (percentages of the
