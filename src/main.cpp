@@ -9,6 +9,7 @@
 #include "edit/ui/text_commands.hpp"
 #include "edit/ui/trace_commands.hpp"
 #include "generate/ui/fill_commands.hpp"
+#include "generate/ui/stencil_model_commands.hpp"
 #include "generate/ui/stencil_sanity_check.hpp"
 #include "generate/ui/vent_commands.hpp"
 #include "io/ui/aoi_commands.hpp"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     kv::InstallFillCommands();
     kv::InstallVentCommands();
     kv::InstallStencilCheck();
+    kv::InstallStencilModelCommands();
     kv::InstallElementOrderCommands();
     kv::InstallRoutingCommands();
     kv::InstallExportCommands();

@@ -38,6 +38,12 @@ enum CommandId : int {
     kCmdSetReportName = 33280,
     kCmdAdjustSoldermask = 33838,
     kCmdStencilCheck = 33911,
+    // The stencil models: the last one on the selection, saved, loaded, and
+    // a folder of them applied at once.
+    kCmdStencilUseModel = 33525,
+    kCmdStencilSaveModel = 33831,
+    kCmdStencilLoadModel = 33833,
+    kCmdStencilConvertLibrary = 33834,
     kCmdStencilCheckResults = 33912,
     kCmdStoreCheckMarkers = 33935,
     kCmdSaveDfmXmlReport = 34105,

@@ -763,7 +763,11 @@ MenuModel SpecialModulesResource() {
         "Solder&mask/paste", MenuOf({{"&Enforce Min Spacing...", kCmdEnforcePadSpacing},
                                      {"&Adjust Existing Soldermask", kCmdAdjustSoldermask}})));
     menu.items.push_back(PopupItem(
-        "Stencil Apert&ures", MenuOf({{"Sanity Chec&k...", kCmdStencilCheck},
+        "Stencil Apert&ures", MenuOf({{"Use Existing &Model", kCmdStencilUseModel},
+                                      {"Save Existing Model...", kCmdStencilSaveModel},
+                                      {"Load Model From File...", kCmdStencilLoadModel},
+                                      {"Convert From Library...", kCmdStencilConvertLibrary},
+                                      {"Sanity Chec&k...", kCmdStencilCheck},
                                       {"&Display Check Results...", kCmdStencilCheckResults},
                                       {"Store Check Results As &Pads", kCmdStoreCheckMarkers}})));
     menu.items.push_back(CommandItem("Validate &Ratios...", kCmdValidateRatios));
