@@ -10,6 +10,7 @@
 #include "edit/ui/trace_commands.hpp"
 #include "generate/ui/fill_commands.hpp"
 #include "generate/ui/stencil_model_commands.hpp"
+#include "generate/ui/stencil_ratio_commands.hpp"
 #include "generate/ui/stencil_sanity_check.hpp"
 #include "generate/ui/vent_commands.hpp"
 #include "io/ui/aoi_commands.hpp"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     kv::InstallVentCommands();
     kv::InstallStencilCheck();
     kv::InstallStencilModelCommands();
+    kv::InstallStencilRatioCommands();
     kv::InstallElementOrderCommands();
     kv::InstallRoutingCommands();
     kv::InstallExportCommands();

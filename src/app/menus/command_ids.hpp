@@ -44,6 +44,11 @@ enum CommandId : int {
     kCmdStencilSaveModel = 33831,
     kCmdStencilLoadModel = 33833,
     kCmdStencilConvertLibrary = 33834,
+    // The stencil's paste release ratios and the wall thickness they use.
+    kCmdStencilThickness = 34010,
+    kCmdStencilAreaRatio = 34002,
+    kCmdStencilAspectRatio = 34011,
+    kCmdStencilSurfaceRatio = 34013,
     kCmdStencilCheckResults = 33912,
     kCmdStoreCheckMarkers = 33935,
     kCmdSaveDfmXmlReport = 34105,
