@@ -15,6 +15,9 @@
 #include "generate/ui/step_repeat_commands.hpp"
 #include "generate/ui/soldermask_commands.hpp"
 #include "generate/ui/silkscreen_sheet.hpp"
+#include "generate/ui/stencil_model_commands.hpp"
+#include "generate/ui/stencil_ratio_commands.hpp"
+#include "generate/ui/stencil_sanity_check.hpp"
 #include "generate/ui/vent_commands.hpp"
 #include "io/ui/aoi_commands.hpp"
 #include "io/ui/export_commands.hpp"
@@ -51,6 +54,9 @@ int main(int argc, char** argv) {
     kv::InstallCentroidCommands([](kv::lPOINT cursor) {
         return new kv::COriginPage(kv::ExportOptions(), {cursor.x, cursor.y});
     });
+    kv::InstallStencilCheck();
+    kv::InstallStencilModelCommands();
+    kv::InstallStencilRatioCommands();
     kv::InstallElementOrderCommands();
     kv::InstallRoutingCommands();
     kv::InstallToolCodesCommands();

@@ -37,6 +37,9 @@ enum class ParameterKind : std::uint8_t {
     kLength,
     // A DIM_UNITS record as text with its own unit.
     kUnitLength,
+    // The same, a value not above 0 refused (the field kept): every ratio
+    // divides by it.
+    kPositiveUnitLength,
     // The value of a DIM_UNITS record as a number; its unit stays.
     kBareLength,
     kU8,
@@ -152,7 +155,7 @@ constexpr CAM_PARAMETER kPocketRouting[] = {
     {"toolDiameter", K::kUnitLength, 0x6C4, kOptional},
 };
 constexpr CAM_PARAMETER kStencil[] = {
-    {"wallThickness", K::kUnitLength, 0x8B4, kOptional},
+    {"wallThickness", K::kPositiveUnitLength, 0x8B4, kOptional},
 };
 constexpr CAM_PARAMETER kText[] = {
     {"size", K::kUnitLength, 0x920, kOptional},
@@ -209,6 +212,7 @@ Json ValueOf(const CAM_PARAMETER& member, const CAM_SETTINGS& settings,
     case K::kLength:
         return FormatLengthWithUnitName(static_cast<std::int32_t>(settings.U32(at)));
     case K::kUnitLength:
+    case K::kPositiveUnitLength:
         return FormatDimWithUnit(settings.Get(SETTINGS_FIELD<DIM_UNITS>{at}));
     case K::kBareLength:
     case K::kF64:
@@ -321,6 +325,13 @@ void ReadMember(const Json& value, const PARAMETER_SET& set, const CAM_PARAMETER
     case K::kUnitLength:
         settings.Set(SETTINGS_FIELD<DIM_UNITS>{at}, DIM_UNITS(value.get<std::string>()));
         return;
+    case K::kPositiveUnitLength: {
+        const DIM_UNITS length(value.get<std::string>());
+        if (length.value > 0) {
+            settings.Set(SETTINGS_FIELD<DIM_UNITS>{at}, length);
+        }
+        return;
+    }
     case K::kBareLength:
     case K::kF64:
         settings.SetF64(at, NumberOf(value));

@@ -194,6 +194,23 @@ TEST_F(CamParametersFile, ReadingTakesWhatIsPresentAndKeepsTheRest) {
         {"null root", [] { return std::string("null"); }, [](auto&, auto&) {}},
         {"text after the object", [] { return std::string(R"({"Text": {}} trailing [)"); },
          [](auto&, auto&) {}},
+        {"a positive wall thickness is taken",
+         [] {
+             return Json{{"Stencil", {{"wallThickness", "3 mil"}}}}.dump();
+         },
+         [](CAM_SETTINGS& s, REMEMBERED_OPTIONS&) {
+             s.Set(SETTINGS_FIELD<DIM_UNITS>{0x8B4}, DIM_UNITS(3, kUnitsMil));
+         }},
+        {"a wall thickness not above 0 keeps its field",
+         [] {
+             return Json{{"Stencil", {{"wallThickness", "0 mil"}}}}.dump();
+         },
+         [](auto&, auto&) {}},
+        {"a negative wall thickness keeps its field",
+         [] {
+             return Json{{"Stencil", {{"wallThickness", "-2 mil"}}}}.dump();
+         },
+         [](auto&, auto&) {}},
         {"only DFM",
          [] {
              return Json{{"DFM", ChangedFile()["DFM"]}}.dump();

@@ -38,6 +38,17 @@ enum CommandId : int {
     kCmdSetReportName = 33280,
     kCmdAdjustSoldermask = 33838,
     kCmdStencilCheck = 33911,
+    // The stencil models: the last one on the selection, saved, loaded, and
+    // a folder of them applied at once.
+    kCmdStencilUseModel = 33525,
+    kCmdStencilSaveModel = 33831,
+    kCmdStencilLoadModel = 33833,
+    kCmdStencilConvertLibrary = 33834,
+    // The stencil's paste release ratios and the wall thickness they use.
+    kCmdStencilThickness = 34010,
+    kCmdStencilAreaRatio = 34002,
+    kCmdStencilAspectRatio = 34011,
+    kCmdStencilSurfaceRatio = 34013,
     kCmdStencilCheckResults = 33912,
     kCmdStoreCheckMarkers = 33935,
     kCmdSaveDfmXmlReport = 34105,

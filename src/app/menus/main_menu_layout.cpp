@@ -792,10 +792,22 @@ MenuModel SpecialModulesResource() {
                   MenuOf({{"Generate Solder&mask From Padmaster...", kCmdGenerateSoldermask},
                           {"&Enforce Min Spacing...", kCmdEnforcePadSpacing},
                           {"&Adjust Existing Soldermask", kCmdAdjustSoldermask}})));
-    menu.items.push_back(PopupItem(
-        "Stencil Apert&ures", MenuOf({{"Sanity Chec&k...", kCmdStencilCheck},
-                                      {"&Display Check Results...", kCmdStencilCheckResults},
-                                      {"Store Check Results As &Pads", kCmdStoreCheckMarkers}})));
+    MenuModel stencil = MenuOf({{"Use Existing &Model", kCmdStencilUseModel},
+                                {"Save Existing Model...", kCmdStencilSaveModel},
+                                {"Load Model From File...", kCmdStencilLoadModel},
+                                {"Convert From Library...", kCmdStencilConvertLibrary}});
+    stencil.items.push_back(
+        PopupItem("&Ratios", MenuOf({{"Stencil &Thickness...", kCmdStencilThickness},
+                                     {"Area &Ratio", kCmdStencilAreaRatio},
+                                     {"&Aspect Ratio", kCmdStencilAspectRatio},
+                                     {"&Surface Area Ratio", kCmdStencilSurfaceRatio}})));
+    for (MenuItem& item : MenuOf({{"Sanity Chec&k...", kCmdStencilCheck},
+                                  {"&Display Check Results...", kCmdStencilCheckResults},
+                                  {"Store Check Results As &Pads", kCmdStoreCheckMarkers}})
+                              .items) {
+        stencil.items.push_back(std::move(item));
+    }
+    menu.items.push_back(PopupItem("Stencil Apert&ures", std::move(stencil)));
     menu.items.push_back(CommandItem("Validate &Ratios...", kCmdValidateRatios));
     menu.items.push_back(PopupItem(
         "Compare La&yers", MenuOf({{"&Find Differences...", kCmdCompareFindDifferences},

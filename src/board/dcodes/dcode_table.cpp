@@ -473,4 +473,14 @@ void CURRENT_DCODE::SetIndex(const DCODE_TABLE& table, std::uint32_t i) {
     number = table.Record(i).number;
 }
 
+bool IsValidStencilDCode(DCODE_TABLE& table, std::int32_t number) {
+    const DC_SHAPE* shape = table.GetDCodeShape(number);
+    if (shape == nullptr || shape->kind == kShapeBlank || shape->kind == kShapePolygon ||
+        shape->kind == kShapeEmpty) {
+        return false;
+    }
+    const SHAPE_EXTENT extent = GetShapeExtent(*shape, false);
+    return extent.width != 0 && extent.height != 0;
+}
+
 } // namespace kv

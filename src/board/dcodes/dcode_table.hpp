@@ -151,6 +151,10 @@ DCODE_TABLE& BoardDCodes();
 // Error 18 for a number outside 4..99999.
 bool IsValidDCodeNumber(std::int32_t number);
 
+// Defined, of a kind with an outline (not B, F or ?), and with a width and a
+// height: a shape a stencil opening can be made of.
+bool IsValidStencilDCode(DCODE_TABLE& table, std::int32_t number);
+
 // A holder of one D-code.
 struct CURRENT_DCODE {
     std::uint32_t number = 0;

@@ -33,6 +33,43 @@ bool HasArea(const lRECT& box) {
     return box.minx != box.maxx && box.miny != box.maxy;
 }
 
+// Where centres lie against the edges of their box, one centre at a time. A
+// centre near an x edge and a y edge is a corner and marks nothing.
+struct EDGE_TALLY {
+    const lRECT& box;
+    int minX = 0;
+    int maxX = 0;
+    int minY = 0;
+    int maxY = 0;
+    bool bottomTop = false;
+    bool leftRight = false;
+
+    // False for a centre off every edge.
+    bool Add(lPOINT c) {
+        const std::uint8_t f = EdgeFlags(c.x, c.y, box);
+        if ((f & kNearMinX) != 0) {
+            ++minX;
+        } else if ((f & kNearMaxX) != 0) {
+            ++maxX;
+        }
+        if ((f & kNearMinY) != 0) {
+            ++minY;
+        } else if ((f & kNearMaxY) != 0) {
+            ++maxY;
+        }
+        if (NearX(f) && NearY(f)) {
+            return true;
+        }
+        if (!NearX(f) && !NearY(f)) {
+            return false;
+        }
+        bottomTop = bottomTop || NearY(f);
+        leftRight = leftRight || NearX(f);
+        return true;
+    }
+    std::int32_t Rows() const { return bottomTop && leftRight ? 4 : 2; }
+};
+
 } // namespace
 
 std::uint8_t EdgeFlags(std::int32_t x, std::int32_t y, const lRECT& box) {
@@ -41,10 +78,9 @@ std::uint8_t EdgeFlags(std::int32_t x, std::int32_t y, const lRECT& box) {
         return std::llabs(std::int64_t{a} - b) <= t;
     };
     const auto bit = [](bool on, std::uint8_t flag) { return on ? flag : std::uint8_t{0}; };
-    return static_cast<std::uint8_t>(bit(near(x, box.minx), kNearMinX) |
-                                     bit(near(x, box.maxx), kNearMaxX) |
-                                     bit(near(y, box.miny), kNearMinY) |
-                                     bit(near(y, box.maxy), kNearMaxY));
+    return static_cast<std::uint8_t>(
+        bit(near(x, box.minx), kNearMinX) | bit(near(x, box.maxx), kNearMaxX) |
+        bit(near(y, box.miny), kNearMinY) | bit(near(y, box.maxy), kNearMaxY));
 }
 
 void SortLandings(std::list<LANDING>& landings) {
@@ -149,40 +185,19 @@ LANDING_LAYOUT LANDING_PATTERN::Classify() {
         layout_ = layout;
         return layout;
     }
-    int minX = 0;
-    int maxX = 0;
-    int minY = 0;
-    int maxY = 0;
-    bool bottomTop = false;
-    bool leftRight = false;
+    EDGE_TALLY tally{box};
     for (const LANDING& landing : landings) {
-        const std::uint8_t f = EdgeFlags(landing.centre.x, landing.centre.y, box);
-        if ((f & kNearMinX) != 0) {
-            ++minX;
-        } else if ((f & kNearMaxX) != 0) {
-            ++maxX;
-        }
-        if ((f & kNearMinY) != 0) {
-            ++minY;
-        } else if ((f & kNearMaxY) != 0) {
-            ++maxY;
-        }
-        if (NearX(f) && NearY(f)) {
-            continue;
-        }
-        if (!NearX(f) && !NearY(f)) {
+        if (!tally.Add(landing.centre)) {
             // Off the edges: not kept, so that a later look finds it again.
             return {0, 5, false};
         }
-        bottomTop = bottomTop || NearY(f);
-        leftRight = leftRight || NearX(f);
     }
-    if (bottomTop && leftRight) {
-        layout = {4, 4, false};
+    layout.rows = tally.Rows();
+    if (layout.rows == 4) {
+        layout.sides = 4;
     } else {
-        layout.rows = 2;
-        layout.sides = minX == maxX && minY == maxY ? 2 : 4;
-        layout.alongX = bottomTop;
+        layout.sides = tally.minX == tally.maxX && tally.minY == tally.maxY ? 2 : 4;
+        layout.alongX = tally.bottomTop;
     }
     layout_ = layout;
     return layout;
@@ -257,6 +272,23 @@ std::int32_t LANDING_PATTERN::CommonRoundDiameter() const {
         }
     }
     return diameter;
+}
+
+std::int32_t ClassifyPoints(const std::vector<lPOINT>& points) {
+    lRECT box = kEmptyRect;
+    for (const lPOINT p : points) {
+        box.IncludePoint(p.x, p.y);
+    }
+    if (points.empty() || !HasArea(box)) {
+        return 1;
+    }
+    EDGE_TALLY tally{box};
+    for (const lPOINT p : points) {
+        if (!tally.Add(p)) {
+            return 5;
+        }
+    }
+    return tally.Rows();
 }
 
 } // namespace kv

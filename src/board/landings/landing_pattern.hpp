@@ -105,4 +105,8 @@ private:
     std::optional<LANDING_LAYOUT> layout_;
 };
 
+// The rows of the layout analysis of bare points: 1 on one line (or none), 2
+// on two opposite sides of their box, 4 on all four, 5 some point off them.
+std::int32_t ClassifyPoints(const std::vector<lPOINT>& points);
+
 } // namespace kv

@@ -430,6 +430,8 @@ inline constexpr SETTINGS_FIELD<std::int32_t> kDfmErrorLimit{0x4D4};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kSoldermaskWeb{0xABC};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kInnerPadToMask{0xADC};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kOuterCopperToMask{0xACC};
+// The stencil's wall (foil) thickness the paste release ratios use.
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kStencilWallThickness{0x8B4};
 inline constexpr SETTINGS_FIELD<double> kTombstoneExcess{0xB58};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kTombstoneSilkscreen{0xB60};
 // 1: component labels turn and mirror with their component; 0: upright.

@@ -10,12 +10,14 @@
 #include "camcommon/components/pick_and_place.hpp"
 #include "camcommon/import/kicad_footprint.hpp"
 #include "camcommon/layers/component_layers.hpp"
+#include "camcommon/packages/package_from_landings.hpp"
 #include "camcommon/packages/package_geometry.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "camcommon/packages/package_list.hpp"
 #include "camcommon/ui/component_selection.hpp"
 #include "camcommon/ui/component_tools.hpp"
 #include "camcommon/ui/package_browser.hpp"
+#include "edit/pads/similar_components.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/text_dialogs.hpp"
@@ -129,6 +131,14 @@ void InstallComponentEngines() {
         SelectComponentsOfPackage(CurrentJob(), index);
     };
     engines.selectPadsOfPackage = [](int index) { QXT::SelectPadsOfPackage(CurrentJob(), index); };
+    engines.convertSimilarToComponents = [](int units, const std::string& prefix) {
+        COMPONENT_CONVERSION_HOOKS hooks;
+        hooks.addPackageFromLandings = [](int packageUnits, const std::list<LANDING>& landings) {
+            return static_cast<std::uint32_t>(
+                QXT::AddPackageFromLandings(QXT::JobPackages(), packageUnits, landings));
+        };
+        ConvertSimilarToComponents(hooks, units, prefix);
+    };
     InstallComponentTools();
 }
 
