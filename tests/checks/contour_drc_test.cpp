@@ -1,22 +1,31 @@
 // The contour DRC on a small board of our own: board layer 2 holds two
 // 10 mil traces 4 mil apart and a 50 mil pad 6 mil above the upper one.
 #include "board/job.hpp"
+#include "board/outlines/layer_outline_sets.hpp"
 #include "board/store/drc_violations.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "boost_polygons.hpp"
 #include "checks/drc/contour_drc.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "geometry/polygon/polygon_set.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_table_install.hpp"
 #include "sample_boards.hpp"
+#include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
 
+#include <algorithm>
+#include <boost/geometry/algorithms/distance.hpp>
+#include <boost/geometry/algorithms/envelope.hpp>
+#include <boost/geometry/geometries/box.hpp>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace kv {
@@ -25,6 +34,16 @@ namespace {
 
 std::int32_t Mil(double mils) {
     return static_cast<std::int32_t>(std::lround(mils * UnitsToDatabaseFactor(kUnitsMil)));
+}
+
+DRC_PARAMETERS Rules(double traceToTrace, double traceToPad, std::int32_t maxErrors) {
+    DRC_PARAMETERS rules;
+    rules[kDrcWordTraceToTrace] = Mil(traceToTrace);
+    rules[kDrcWordTraceToPad] = Mil(traceToPad);
+    rules[kDrcWordMaxErrors] = maxErrors;
+    rules.SetRule(kDrcTraceToTraceGap, true);
+    rules.SetRule(kDrcTraceToPadGap, true);
+    return rules;
 }
 
 class ContourDrcTest : public ScratchTest {
@@ -44,16 +63,6 @@ protected:
         desc.cfg.state = kLayerVisible | kLayerPicked;
         SetMessageLevel(1);
         SetLastErrorNumber(kErrNone);
-    }
-
-    static DRC_PARAMETERS Rules(double traceToTrace, double traceToPad, std::int32_t maxErrors) {
-        DRC_PARAMETERS rules;
-        rules[kDrcWordTraceToTrace] = Mil(traceToTrace);
-        rules[kDrcWordTraceToPad] = Mil(traceToPad);
-        rules[kDrcWordMaxErrors] = maxErrors;
-        rules.SetRule(kDrcTraceToTraceGap, true);
-        rules.SetRule(kDrcTraceToPadGap, true);
-        return rules;
     }
 
     JobScope scope;
@@ -118,6 +127,68 @@ TEST_F(ContourDrcTest, ScratchWithSameNetGapsAndCancelStopTheRun) {
                                          }),
                  USER_CANCEL_EXCEPTION);
     EXPECT_EQ(asked, std::vector<int>{2});
+}
+
+// The allegro board's bottom copper at 8 mil, against Boost.Geometry: every
+// violation joins two different islands of its board layer whose distance
+// is the one reported, each pair once; at 0.1 mil nothing is.
+TEST(ContourDrcSampleTest, AllegroViolationsJoinTwoIslandsAtTheirDistance) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    // The board keeps 5 mil everywhere; 8 mil finds its closest places.
+    constexpr double kRule = 8;
+    InstallJobTableRecords();
+    JobScope scope;
+    ASSERT_TRUE(ImportAllegroStack());
+    SetMessageLevel(1);
+    for (int layer = 1; layer <= 255; ++layer) {
+        LYDESC& desc = WritableLayerDesc(layer);
+        desc.cfg.state = desc.cfg.bnum == 4 ? kLayerVisible : 0;
+    }
+    DRC_PARAMETERS rules = Rules(kRule, kRule, 0);
+    rules[kDrcWordPadToPad] = Mil(kRule);
+    rules.SetRule(kDrcPadToPadGap, true);
+    DRC_VIOLATION_ARRAY found;
+    ASSERT_TRUE(CheckContourDesignRules(rules, std::nullopt, found));
+    ASSERT_FALSE(found.records.empty());
+    {
+        const int boardLayer = 4;
+        GRP_QT set(static_cast<std::uint32_t>(boardLayer), true);
+        ASSERT_TRUE(GenerateBoardLayerOutlines(set, boardLayer));
+        std::vector<BMulti> islands;
+        std::vector<bg::model::box<BPoint>> boxes;
+        set.ForEachGroup([&](lPOLYGROUP* group) {
+            islands.push_back(ToBoost(*group));
+            boxes.push_back(bg::return_envelope<bg::model::box<BPoint>>(islands.back()));
+        });
+        const auto islandAt = [&](lPOINT p) {
+            const BPoint at(p.x, p.y);
+            for (std::size_t i = 0; i < islands.size(); ++i) {
+                if (bg::distance(at, boxes[i]) <= 2.0 && bg::distance(at, islands[i]) <= 2.0) {
+                    return static_cast<int>(i);
+                }
+            }
+            return -1;
+        };
+        std::set<std::pair<int, int>> reported;
+        for (const CDRCViolation& v : found.records) {
+            if (v.boardLayer != boardLayer) {
+                continue;
+            }
+            const int a = islandAt({v.x1, v.y1});
+            const int b = islandAt({v.x2, v.y2});
+            ASSERT_GE(a, 0);
+            ASSERT_GE(b, 0);
+            ASSERT_NE(a, b);
+            EXPECT_TRUE(reported.insert(std::minmax(a, b)).second) << a << " " << b;
+            const double apart = bg::distance(islands[static_cast<std::size_t>(a)],
+                                              islands[static_cast<std::size_t>(b)]);
+            EXPECT_NEAR(apart, v.distance, 2.0);
+            EXPECT_LT(v.distance, Mil(kRule));
+        }
+    }
+    DRC_VIOLATION_ARRAY none;
+    ASSERT_TRUE(CheckContourDesignRules(Rules(0.1, 0.1, 0), std::nullopt, none));
+    EXPECT_TRUE(none.records.empty());
 }
 
 } // namespace
