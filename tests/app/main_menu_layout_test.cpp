@@ -48,7 +48,7 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
                                         "Validate Ratios",
                                         "Compare Layers"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Design Rules Check"})),
-              (std::vector<std::string>{"Run Vector DRC", "Display Errors", "-",
+              (std::vector<std::string>{"Run DRC", "Display Errors", "-",
                                         "Save Errors To File", "Load Errors From File",
                                         "Add Errors From File", "-", "Legacy Methods"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Design Rules Check", "Legacy Methods"})),

@@ -4,7 +4,10 @@
 #include "../app_ui/user_input.hpp"
 #include "app/menus/command_ids.hpp"
 #include "board/job.hpp"
+#include "board/store/drc_violations.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "checks/drc/contour_drc.hpp"
+#include "checks/drc/drc_parameters.hpp"
 #include "checks/ui/dfm_commands.hpp"
 #include "checks/ui/drc_errors_display.hpp"
 #include "foundation/numbers/units.hpp"
@@ -27,6 +30,7 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,7 +118,8 @@ protected:
         return false;
     }
 
-    // The edit of the sheet's page "Max Air Gap" once that page shows.
+    // The first edit of the sheet's second page ("Max Air Gap", or the
+    // rules' trace gap) once that page shows.
     static QLineEdit* AirGapEdit() {
         QWidget* sheet = TopWindow();
         auto* tabs = sheet != nullptr ? sheet->findChild<QTabWidget*>() : nullptr;
@@ -238,6 +243,67 @@ TEST_F(DrcBrowserWindowTest, TheHistogramSheetWritesOneAirGapIntoAllThreeGaps) {
     EXPECT_TRUE(IsLayerPicked(1));
     // Without a histogram name the engine refuses.
     EXPECT_EQ(boxes, std::vector<std::string>{"DRC: No histogram name"});
+}
+
+// Board layer 1: two 10 mil traces 4 mil apart and a 50 mil pad 6 mil
+// above the upper one; trace to pad 5 mil, the trace gap typed on the sheet
+// of Run DRC..., whose contour check fills the browser or says "No errors".
+TEST_F(DrcBrowserWindowTest, RunDrcFromTheMenuFillsTheBrowserOrSaysNoErrors) {
+    const std::string copper = root + "/copper.gbr";
+    std::ofstream(copper) << "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.050*%\n%ADD11C,0.010*%\n"
+                             "D11*\nX0Y0D02*\nX2000Y0D01*\nX0Y140D02*\nX2000Y140D01*\n"
+                             "D10*\nX1000Y500D03*\nM02*\n";
+    SetCurrentLayer(1);
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = copper}, false));
+    WritableLayerDesc(1).cfg.bnum = 1;
+    WritableLayerDesc(1).cfg.type = 5;
+    CAM_SETTINGS& s = CamSettings();
+    s.Set(settings::kDrcRules, static_cast<std::uint32_t>(kDrcTraceToTraceGap | kDrcTraceToPadGap));
+    s.Set(SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset +
+                                       kDrcWordTraceToPad * sizeof(std::int32_t)},
+          InchUnits(0.005));
+    // The copper layer picked on the first page, the trace gap on the rules.
+    const auto answer = [](const std::string& traceGap) {
+        return [traceGap](UserSteps& steps) {
+            steps.Then(
+                "the sheet", [] { return TopWindow() != nullptr; },
+                [] {
+                    auto* tabs = TopWindow()->findChild<QTabWidget*>();
+                    auto* list = tabs->currentWidget()->findChild<QListWidget*>();
+                    if (!list->item(0)->isSelected()) {
+                        Click(*list->viewport(), list->visualItemRect(list->item(0)).center());
+                    }
+                    QTabBar& bar = *tabs->tabBar();
+                    Click(bar, bar.tabRect(1).center());
+                });
+            steps.Then(
+                "the trace gap", [] { return AirGapEdit() != nullptr; },
+                [traceGap] {
+                    QWidget& sheet = *TopWindow();
+                    ClickOn(*AirGapEdit());
+                    PressKey(sheet, Qt::Key_A, Qt::ControlModifier);
+                    TypeText(sheet, traceGap);
+                    PressKey(sheet, Qt::Key_Return);
+                });
+        };
+    };
+    ASSERT_EQ(ChooseCommand(kCmdDrcRunContour, answer("0.005")), "");
+    ASSERT_TRUE(RunEventsUntil([] { return Browser() != nullptr; }));
+    const std::vector<CDRCViolation>& found = CurrentJob().violations.records;
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].code, 1);
+    EXPECT_EQ(found[0].boardLayer, 1);
+    DRC_VIOLATION_ARRAY engine;
+    EXPECT_TRUE(CheckContourDesignRules(DrcParametersFromSettings(CamSettings(), 1.0), std::nullopt,
+                                        engine));
+    EXPECT_EQ(engine.records.size(), found.size());
+    EXPECT_TRUE(boxes.empty());
+
+    ASSERT_EQ(ChooseCommand(kCmdDrcRunContour, answer("0.003")), "");
+    EXPECT_TRUE(CurrentJob().violations.records.empty());
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_TRUE(boxes[0].starts_with("DRC finished: ")) << boxes[0];
+    EXPECT_TRUE(boxes[0].ends_with("\nNo errors")) << boxes[0];
 }
 
 } // namespace

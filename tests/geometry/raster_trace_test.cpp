@@ -1,6 +1,9 @@
 #include "boost_polygons.hpp"
 #include "geometry/raster/raster_trace.hpp"
+#include "geometry/raster/rex_extraction.hpp"
+#include "geometry/records/poly_group.hpp"
 
+#include <algorithm>
 #include <boost/geometry/algorithms/is_valid.hpp>
 #include <gtest/gtest.h>
 #include <queue>
@@ -207,6 +210,141 @@ TEST(RasterTrace, RandomPicturesAreTracedFaithfully) {
             break;
         }
     }
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// Squares in thousands of units, well above the converters' tolerance.
+REX_CONTOUR Square(std::int32_t x0, std::int32_t y0, std::int32_t size) {
+    constexpr std::int32_t k = 1000;
+    return {{x0 * k, y0 * k},
+            {(x0 + size) * k, y0 * k},
+            {(x0 + size) * k, (y0 + size) * k},
+            {x0 * k, (y0 + size) * k}};
+}
+
+// What each group of the sink holds: its polygon count and its area.
+struct SUNK {
+    std::int32_t polygons;
+    double area;
+    friend bool operator==(const SUNK&, const SUNK&) = default;
+};
+
+std::vector<SUNK> Sink(const REX_TREE_NODE& tree, int& count) {
+    std::vector<SUNK> sunk;
+    count = RexTreeToGroups(&tree, [&sunk](GroupListPtr group) {
+        sunk.push_back({CountPolygonsInList(group.get()), PolyGroupArea(group.get()) / 1e6});
+    });
+    std::sort(sunk.begin(), sunk.end(),
+              [](const SUNK& a, const SUNK& b) { return a.area < b.area; });
+    return sunk;
+}
+
+// Trees as an extraction could hand them over: contours too short to be a
+// polygon vanish, and an item without outlines gives nothing of its holes.
+TEST(RexTreeTest, TreesConvertToGroupsWithTheirHoles) {
+    const struct {
+        const char* what;
+        REX_POLY_ITEM item;
+        std::vector<SUNK> groups;
+        std::int32_t contours;
+    } cases[] = {
+        {"a square", {{Square(0, 0, 100)}, {}}, {{1, 10000}}, 1},
+        {"two points", {{{{0, 0}, {100, 0}}}, {}}, {}, 0},
+        {"a square with a hole", {{Square(0, 0, 100)}, {Square(20, 20, 50)}}, {{2, 7500}}, 2},
+        {"holes without an outline", {{{{0, 0}, {5, 0}}}, {Square(20, 20, 50)}}, {}, 1},
+        {"a vanishing hole", {{Square(0, 0, 100)}, {{{20, 20}}}}, {{1, 10000}}, 1},
+    };
+    for (const auto& c : cases) {
+        REX_TREE_NODE tree;
+        tree.items.push_back(c.item);
+        int count = -1;
+        EXPECT_EQ(Sink(tree, count), c.groups) << c.what;
+        EXPECT_EQ(count, static_cast<int>(c.groups.size())) << c.what;
+        GroupListPtr list;
+        RexTreeToGroupList(&tree, list);
+        EXPECT_EQ(CountPolyGroups(list.get()), c.contours) << c.what;
+        EXPECT_EQ(CountPolygonsInList(list.get()), c.contours) << c.what;
+    }
+}
+
+// Children are converted too, each of their groups counted once.
+TEST(RexTreeTest, ChildrenAddTheirGroups) {
+    REX_TREE_NODE tree;
+    tree.items.push_back({{Square(0, 0, 10)}, {}});
+    tree.children[1] = std::make_unique<REX_TREE_NODE>();
+    tree.children[1]->items.push_back({{Square(100, 0, 20)}, {}});
+    tree.children[3] = std::make_unique<REX_TREE_NODE>();
+    tree.children[3]->items.push_back({{Square(200, 0, 30)}, {}});
+    tree.children[3]->children[0] = std::make_unique<REX_TREE_NODE>();
+    tree.children[3]->children[0]->items.push_back({{Square(300, 0, 40)}, {}});
+    int count = 0;
+    EXPECT_EQ(Sink(tree, count), (std::vector<SUNK>{{1, 100}, {1, 400}, {1, 900}, {1, 1600}}));
+    EXPECT_EQ(count, 4);
+    GroupListPtr list;
+    RexTreeToGroupList(&tree, list);
+    EXPECT_EQ(CountPolyGroups(list.get()), 4);
+    EXPECT_EQ(RexTreeToGroups(nullptr, [](GroupListPtr) { FAIL(); }), 0);
+}
+
+// A ring with an island in its hole, extracted and converted: the ring keeps
+// its hole, the island is a group of its own; contour by contour there are
+// three groups.
+TEST(RexTreeTest, AnIslandInAHoleIsItsOwnGroup) {
+    const PICTURE picture({
+        ".......",
+        ".#####.",
+        ".#...#.",
+        ".#.#.#.",
+        ".#...#.",
+        ".#####.",
+        ".......",
+    });
+    RexTreePtr tree;
+    ASSERT_EQ(rex_extract_polygons({picture.bits, picture.width, picture.height, 10000.0}, tree,
+                                   [] { return false; }),
+              RexStatus::kDone);
+    ASSERT_NE(tree, nullptr);
+    int count = 0;
+    EXPECT_EQ(Sink(*tree, count), (std::vector<SUNK>{{1, 100}, {2, 1600}}));
+    EXPECT_EQ(count, 2);
+    GroupListPtr list;
+    RexTreeToGroupList(tree.get(), list);
+    EXPECT_EQ(CountPolyGroups(list.get()), 3);
+    rex_release_poly_tree(tree);
+    EXPECT_EQ(tree, nullptr);
+}
+
+// A raster whose sizes disagree with its bytes is refused before tracing; a
+// cancel leaves no tree.
+TEST(RexTreeTest, BadRastersAndCancelsGiveNoTree) {
+    const PICTURE picture({"##", "##"});
+    const std::span<const std::uint8_t> bits = picture.bits;
+    const struct {
+        const char* what;
+        REX_RASTER raster;
+        RexStatus status;
+    } cases[] = {
+        {"one row too many", {bits, 2, 3, 1.0}, RexStatus::kBadRaster},
+        {"a byte short", {bits.first(7), 2, 2, 1.0}, RexStatus::kBadRaster},
+        {"rows beyond a word", {bits, 33, 2, 1.0}, RexStatus::kBadRaster},
+        {"no width", {bits, 0, 2, 1.0}, RexStatus::kBadRaster},
+        {"no pixel size", {bits, 2, 2, 0.0}, RexStatus::kBadRaster},
+        {"good", {bits, 2, 2, 1.0}, RexStatus::kDone},
+    };
+    for (const auto& c : cases) {
+        RexTreePtr tree;
+        EXPECT_EQ(rex_extract_polygons(c.raster, tree, nullptr), c.status) << c.what;
+        EXPECT_EQ(tree != nullptr, c.status == RexStatus::kDone) << c.what;
+    }
+    RexTreePtr tree;
+    EXPECT_EQ(rex_extract_polygons({bits, 2, 2, 1.0}, tree, [] { return true; }),
+              RexStatus::kCancelled);
+    EXPECT_EQ(tree, nullptr);
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "io/open/open_file.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "raster/board_layer_planes.hpp"
+#include "raster/raster_context.hpp"
 #include "raster/raster_renderer.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
@@ -30,6 +32,7 @@
 #include "view/navigate/selection_area.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
+#include "view/render/detached_target.hpp"
 #include "view/render/renderer.hpp"
 #include "view/selection/selection_automation.hpp"
 
@@ -348,6 +351,88 @@ TEST_F(ClientRasterTest, RefusedClientsGetNothing) {
     EXPECT_EQ(Contents(good), std::string(3 * 10 * 4, '\xAA'));
     close(pipeEnds[0]);
     close(pipeEnds[1]);
+}
+
+// Planes into a block of the caller's, 17 x 10 pixels at 100 dpi about the
+// centre of layer 1's square: a plane of layer 1 is 10 rows of FF FF 80 00,
+// one of layer 2 or of layer 3 (no data) is zeros. A refused request writes
+// nothing; every layer's attributes are as before in every case.
+class BoardLayerPlanesTest : public BitmapExportTest {
+protected:
+    std::uint32_t Planes(const char* layers, std::uint32_t flags,
+                         std::span<std::uint8_t> block) {
+        return RenderBoardLayerPlanes({.centre = {Inch(0.1), Inch(0.25)},
+                                       .resolution = static_cast<double>(ResolutionFactor()),
+                                       .width = 17,
+                                       .height = 10,
+                                       .boardLayers = layers,
+                                       .flags = flags},
+                                      block);
+    }
+};
+
+TEST_F(BoardLayerPlanesTest, PlanesFollowTheListAndOnlyFitBlocksAreWritten) {
+    std::string full;
+    for (int row = 0; row < 10; ++row) {
+        full += std::string("\xFF\xFF\x80\x00", 4);
+    }
+    const std::string zero(40, '\0');
+    const struct {
+        const char* layers;
+        std::uint32_t flags;
+        std::size_t blockBytes;
+        std::uint32_t result;
+        std::string planes;
+    } cases[] = {
+        {"1, 2", 0, 80, 4, full + zero},
+        {"3, 1", 0, 80, 4, zero + full},
+        {"1", kPlaneOfSelection, 80, 4, full + zero},
+        {"", kPlaneOfSelection, 40, 4, zero},
+        {"1", 0x05, 40, 4, full},
+        {"  ", 0, 0, 4, ""},
+        {"1, 2", 0, 79, 0, ""},
+        {"", kPlaneOfSelection, 39, 0, ""},
+        {"1, ,2", 0, 120, 0, ""},
+        {"1, 256", 0, 120, 0, ""},
+    };
+    for (const auto& c : cases) {
+        LAYER_SNAPSHOT before;
+        SaveLayerAttributes(before);
+        std::vector<std::uint8_t> block(c.blockBytes + 4, 0xAA);
+        EXPECT_EQ(Planes(c.layers, c.flags, std::span(block).first(c.blockBytes)), c.result)
+            << c.layers;
+        const std::string written(block.begin(), block.end());
+        const std::size_t used = c.planes.size();
+        EXPECT_EQ(written.substr(0, used), c.planes) << c.layers;
+        EXPECT_EQ(written.substr(used), std::string(block.size() - used, '\xAA')) << c.layers;
+        LAYER_SNAPSHOT after;
+        SaveLayerAttributes(after);
+        EXPECT_EQ(after, before) << c.layers;
+    }
+}
+
+// One board layer into the caller's context, the other layers hidden only
+// meanwhile; a board layer with nothing to render is no failure; the view as
+// it shows.
+TEST_F(BoardLayerPlanesTest, OneBoardLayerOrTheViewIntoTheCallersContext) {
+    lRECT window{Inch(0.05), Inch(0.2), Inch(0.15), Inch(0.3)};
+    const DetachedTargetScope detached;
+    RASTER_CONTEXT context({.area = &window,
+                            .resolution = RasterResolutionOfDpi(100),
+                            .layerFilter = [](int) { return true; },
+                            .passFlag = 1});
+    LAYER_SNAPSHOT before;
+    SaveLayerAttributes(before);
+    ASSERT_TRUE(RenderBoardLayerOrBanks(context, 1, 0));
+    EXPECT_EQ(context.Raster().CountSetPixels(), 100U);
+    ASSERT_TRUE(RenderBoardLayerOrBanks(context, 2, 0));
+    EXPECT_EQ(context.Raster().CountSetPixels(), 0U);
+    EXPECT_TRUE(RenderBoardLayerOrBanks(context, 7, 0));
+    LAYER_SNAPSHOT after;
+    SaveLayerAttributes(after);
+    EXPECT_EQ(after, before);
+    ASSERT_TRUE(RenderBoardLayerOrBanks(context, -1, 3));
+    EXPECT_EQ(context.Raster().CountSetPixels(), 100U);
 }
 
 // A dot is 1/dpi inch in an inch job and in a metric job of 10 nm units.

@@ -700,7 +700,7 @@ MenuModel HelpMenu() {
 // the commands of later subsystems come with those subsystems.
 MenuModel DesignRulesResource() {
     MenuModel menu = MenuOf(
-        {{"Run &Vector DRC...", kCmdDrcRunVector}, {"&Display Errors...", kCmdDrcDisplayErrors}});
+        {{"Run DR&C...", kCmdDrcRunContour}, {"&Display Errors...", kCmdDrcDisplayErrors}});
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("&Save Errors To File...", kCmdDrcSaveErrors));
     menu.items.push_back(CommandItem("&Load Errors From File...", kCmdDrcLoadErrors));

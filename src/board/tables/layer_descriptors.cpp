@@ -184,6 +184,22 @@ void RestoreLayerAttributes(const LAYER_SNAPSHOT& snapshot) {
     }
 }
 
+int PickLayersOfBoardLayer(int boardLayer, const std::function<bool(int)>& predicate,
+                           bool includeUnnumbered) {
+    int lowest = 0;
+    for (int layer = 255; layer >= 1; --layer) {
+        LAYER_CFG& cfg = WritableLayerDesc(layer).cfg;
+        const bool picked = cfg.bnum == boardLayer && predicate(layer);
+        const bool shown = picked || (includeUnnumbered && cfg.bnum == 0);
+        cfg.state = static_cast<std::uint8_t>(shown ? cfg.state | kLayerVisible
+                                                    : cfg.state & ~kLayerVisible);
+        if (picked) {
+            lowest = layer;
+        }
+    }
+    return lowest;
+}
+
 bool IsValidLayerNumber(int layer) {
     if (IsLayerIndex(layer)) {
         return true;

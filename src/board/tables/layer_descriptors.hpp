@@ -66,6 +66,11 @@ void SetFlagBitsFromLayerSet(std::uint8_t bits, const SET_OF_SMALL_INTS& set);
 void CopyLayerDescriptor(LYDESC& destination, const LYDESC& source);
 void SaveLayerAttributes(LAYER_SNAPSHOT& snapshot);
 void RestoreLayerAttributes(const LAYER_SNAPSHOT& snapshot);
+// Shows the layers of the board layer that pass the predicate (and, with
+// includeUnnumbered, those without board layer) and hides every other; the
+// lowest layer shown of that board layer, 0 when none.
+int PickLayersOfBoardLayer(int boardLayer, const std::function<bool(int)>& predicate,
+                           bool includeUnnumbered);
 
 // Error 158 outside 1..255.
 bool IsValidLayerNumber(int layer);

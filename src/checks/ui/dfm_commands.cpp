@@ -6,9 +6,11 @@
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
+#include "automation/script_arguments.hpp"
 #include "board/job.hpp"
 #include "board/store/document_services.hpp"
 #include "checks/compare/layer_compare.hpp"
+#include "checks/drc/contour_drc_run.hpp"
 #include "checks/drc/vector_drc.hpp"
 #include "checks/pads/soldermask_adjustment.hpp"
 #include "checks/params/dfm_parameters_file.hpp"
@@ -145,6 +147,14 @@ void InstallDfmCommands() {
     AddCommandExtension(AddCompareCommands);
     ModuleEngines().runVectorDrc = [](VectorDrcMethod method) {
         return RunVectorDRC(CurrentJob(), static_cast<DrcRunMode>(method));
+    };
+    // The raster check has no engine here yet; the contour check runs ours.
+    ModuleEngines().runRasterDrc = [](bool contour) {
+        if (!contour) {
+            ReportMemberNotAvailable("DRC");
+            return false;
+        }
+        return RunContourDRC(CurrentJob());
     };
     InstallPadSelectionEngines();
     ReportEngines().findMinPitch = [] {

@@ -4,6 +4,7 @@
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "board/job.hpp"
+#include "checks/drc/contour_drc_run.hpp"
 #include "checks/drc/drc_browser.hpp"
 #include "checks/drc/drc_errors_file.hpp"
 #include "checks/drc/short_circuits_file.hpp"
@@ -92,6 +93,12 @@ void RunVector(QWidget* parent, bool histogram) {
     }
 }
 
+void RunContour(QWidget* parent) {
+    if (ShowDRCSheet(DrcEngineKind::kContour, false, parent)) {
+        RunContourDRC(CurrentJob());
+    }
+}
+
 bool HasViolations() {
     return !CurrentJob().violations.records.empty();
 }
@@ -99,6 +106,7 @@ bool HasViolations() {
 } // namespace
 
 void AddDrcCommands(CommandTable& commands, QWidget* parent) {
+    commands.SetHooks(kCmdDrcRunContour, {[parent] { RunContour(parent); }, {}, {}});
     commands.SetHooks(kCmdDrcRunVector, {[parent] { RunVector(parent, false); }, {}, {}});
     commands.SetHooks(kCmdDrcHistogram, {[parent] { RunVector(parent, true); }, {}, {}});
     commands.SetHooks(kCmdDrcDisplayErrors,

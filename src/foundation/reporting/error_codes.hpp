@@ -132,6 +132,8 @@ enum ErrorCode : int {
     // "Color bit count of %d is not supported.\n...": a bitmap to import.
     kErrBitmapDepth = 131,
     kErrReportNameBlank = 133,
+    // "Layer %d is scratch.\nPlease deselect 'Check gaps within same net'".
+    kErrScratchWithSameNetGaps = 134,
     // "ActiveX arguments are out of range or invalid:\n\"%s\"": a script
     // member's argument.
     kErrScriptArguments = 136,
@@ -170,6 +172,8 @@ enum ErrorCode : int {
     // settings:\n...".
     kErrPointNotExportable = 195,
     kErrRasterCompareMemory = 197,
+    // "This operation is not supported in nanometer resolution".
+    kErrNanometreResolution = 198,
 };
 
 // Numbers of the warning table's texts that the engine asks.

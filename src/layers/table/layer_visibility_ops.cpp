@@ -106,18 +106,4 @@ int SwitchLayersOn(const SET_OF_SMALL_INTS& layers, bool on, bool alsoUnnumbered
     return changed;
 }
 
-int PickLayersOfBoardLayer(int boardLayer, const std::function<bool(int)>& predicate,
-                           bool includeUnnumbered) {
-    int lowest = 0;
-    for (int layer = 255; layer >= 1; --layer) {
-        const int number = LayerDesc(layer).cfg.bnum;
-        const bool picked = number == boardLayer && predicate(layer);
-        SetVisible(layer, picked || (includeUnnumbered && number == 0));
-        if (picked) {
-            lowest = layer;
-        }
-    }
-    return lowest;
-}
-
 } // namespace kv

@@ -26,10 +26,5 @@ int ShowOnlyLayers(const SET_OF_SMALL_INTS& layers, bool keepUnnumbered, bool no
 // The visible flag of the set's layers that carry a board-layer number (all
 // of them with alsoUnnumbered) set to on; the number changed.
 int SwitchLayersOn(const SET_OF_SMALL_INTS& layers, bool on, bool alsoUnnumbered, bool notify);
-// Shows the layers of the board layer that pass the predicate (and, with
-// includeUnnumbered, those without board layer) and hides every other; the
-// lowest layer shown of that board layer, 0 when none.
-int PickLayersOfBoardLayer(int boardLayer, const std::function<bool(int)>& predicate,
-                           bool includeUnnumbered);
 
 } // namespace kv

@@ -12,8 +12,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "foundation/text/format.hpp"
-#include "layers/table/layer_visibility_ops.hpp"
 #include "platform/wait_cursor.hpp"
+#include "raster/board_layer_planes.hpp"
 #include "raster/raster_context.hpp"
 #include "raster/raster_renderer.hpp"
 #include "view/overlays/view_frame.hpp"
@@ -44,7 +44,7 @@ bool RenderFrame(const std::string& path, const BMP_EXPORT_OPTIONS& options) {
                             .resolution = RasterResolutionOfDpi(dotsPerInch),
                             .layerFilter = [](int) { return true; },
                             .passFlag = 0});
-    if (!context.Valid() || !context.RenderBankLayers(3)) {
+    if (!RenderBoardLayerOrBanks(context, -1, 3)) {
         return false;
     }
     context.Raster().Realign(16);

@@ -1,15 +1,13 @@
 #include "view/bitmap/client_rasters.hpp"
 
 #include "automation/script_coordinates.hpp"
-#include "board/tables/layer_attributes_scope.hpp"
-#include "board/walks/board_layer_order.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
-#include "layers/table/layer_visibility_ops.hpp"
 #include "platform/client_files.hpp"
+#include "raster/board_layer_planes.hpp"
 #include "raster/raster_context.hpp"
 #include "raster/raster_renderer.hpp"
 #include "script/automation/dispatch_table.hpp"
@@ -24,23 +22,6 @@
 namespace kv::view {
 
 namespace {
-
-std::vector<std::string> CommaItems(const std::string& text) {
-    std::vector<std::string> items;
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return items;
-    }
-    std::size_t start = first;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        items.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
-        if (comma == std::string::npos) {
-            return items;
-        }
-        start = comma + 1;
-    }
-}
 
 // The client's file, when the caller owns the object and the file holds the
 // bytes.
@@ -65,19 +46,6 @@ bool CopyRows(const RASTER_BUFFER& raster, std::int32_t rows, std::uint32_t rowB
     return file.WriteAt(offset, bytes);
 }
 
-// Board layers 1..255 of the list; none when one is outside.
-std::optional<std::vector<int>> BoardLayerNumbers(const std::string& list) {
-    std::vector<int> numbers;
-    for (const std::string& item : CommaItems(list)) {
-        const int number = std::atoi(item.c_str());
-        if (number < 1 || number > 255) {
-            return std::nullopt;
-        }
-        numbers.push_back(number);
-    }
-    return numbers;
-}
-
 } // namespace
 
 std::int32_t RenderBitmapToClient(const ScriptObjectFields& fields, double centreX, double centreY,
@@ -85,66 +53,29 @@ std::int32_t RenderBitmapToClient(const ScriptObjectFields& fields, double centr
                                   const std::string& boardLayers, std::int32_t flags,
                                   CLIENT_TARGET target) {
     const std::optional<lPOINT> centre = UserXYToPoint(centreX, centreY);
-    const std::optional<std::vector<int>> numbers = BoardLayerNumbers(boardLayers);
+    const std::optional<std::vector<int>> numbers = ParseBoardLayerList(boardLayers);
     if (!centre || !(dotsPerInch > 0) || width < 1 || height < 1 || !numbers) {
         return 0;
     }
-    const double resolution = RasterResolutionOfDpi(dotsPerInch);
-    const double pixel = 10.0 * ResolutionFactor() * resolution;
-    const double w = std::round(width * pixel);
-    const double h = std::round(height * pixel);
-    lRECT box;
-    box.maxx = static_cast<std::int32_t>(
-        std::min(centre->x + std::floor((w + 1) / 2), static_cast<double>(kMaxCoordinate)));
-    box.maxy = static_cast<std::int32_t>(
-        std::min(centre->y + std::floor((h + 1) / 2), static_cast<double>(kMaxCoordinate)));
-    box.minx =
-        static_cast<std::int32_t>(std::max(box.maxx - w, -static_cast<double>(kMaxCoordinate)));
-    box.miny =
-        static_cast<std::int32_t>(std::max(box.maxy - h, -static_cast<double>(kMaxCoordinate)));
-
-    const LayerAttributesScope attributes;
-    const DetachedTargetScope detached;
-    RASTER_CONTEXT context({.area = &box,
-                            .resolution = resolution,
-                            .layerFilter = [](int) { return true; },
-                            .passFlag = 1});
-    if (!context.Valid()) {
-        return 0;
-    }
-    RASTER_BUFFER& raster = context.Raster();
-    const auto rowBytes = static_cast<std::uint32_t>(2 * ((width + 15) / 16));
-    const std::size_t images = numbers->size() + ((flags & 2) != 0 ? 1 : 0);
-    const std::int32_t rows = raster.Rows();
-    const std::uint64_t imageBytes = std::uint64_t{rowBytes} * static_cast<std::uint64_t>(rows);
-    if (rows < 1 || rowBytes > raster.Stride()) {
-        return 0;
-    }
+    const std::size_t planes =
+        numbers->size() + ((static_cast<std::uint32_t>(flags) & kPlaneOfSelection) != 0 ? 1 : 0);
+    std::vector<std::uint8_t> block(planes * PlaneRowBytes(width) *
+                                    static_cast<std::size_t>(height));
     const std::unique_ptr<platform::CLIENT_FILE> file =
-        OpenClientFile(fields, target, images * imageBytes);
+        OpenClientFile(fields, target, block.size());
     if (!file) {
         return 0;
     }
-    std::uint64_t offset = 0;
-    const CurrentBoardLayerScope boardLayerScope;
-    for (const int boardLayer : *numbers) {
-        SetCurrentBoardLayer(boardLayer);
-        PickLayersOfBoardLayer(
-            boardLayer, [](int) { return true; }, false);
-        const int rendered = context.Render();
-        if (rendered == 0) {
-            return 0;
-        }
-        if (rendered < 0) {
-            raster.Clear();
-        }
-        if (!CopyRows(raster, rows, rowBytes, *file, offset)) {
-            return 0;
-        }
-        offset += imageBytes;
-    }
-    if ((flags & 2) != 0 &&
-        (!context.RenderBankLayers(2) || !CopyRows(raster, rows, rowBytes, *file, offset))) {
+    const DetachedTargetScope detached;
+    const std::uint32_t rowBytes = RenderBoardLayerPlanes(
+        {.centre = *centre,
+         .resolution = 10.0 * ResolutionFactor() / RasterResolutionOfDpi(dotsPerInch),
+         .width = width,
+         .height = height,
+         .boardLayers = boardLayers,
+         .flags = static_cast<std::uint32_t>(flags)},
+        block);
+    if (rowBytes == 0 || (!block.empty() && !file->WriteAt(0, block))) {
         return 0;
     }
     return static_cast<std::int32_t>(rowBytes);

@@ -1,6 +1,6 @@
 #include "view/print/print_context.hpp"
 
-#include "layers/table/layer_visibility_ops.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "view/print/print_pages.hpp"
 
 namespace kv::view {

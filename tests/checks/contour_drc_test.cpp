@@ -1,0 +1,195 @@
+// The contour DRC on a small board of our own: board layer 2 holds two
+// 10 mil traces 4 mil apart and a 50 mil pad 6 mil above the upper one.
+#include "board/job.hpp"
+#include "board/outlines/layer_outline_sets.hpp"
+#include "board/store/drc_violations.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "boost_polygons.hpp"
+#include "checks/drc/contour_drc.hpp"
+#include "foundation/numbers/units.hpp"
+#include "foundation/reporting/error_codes.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "geometry/polygon/polygon_set.hpp"
+#include "io/open/open_file.hpp"
+#include "job/file/job_table_install.hpp"
+#include "sample_boards.hpp"
+#include "sample_skip.hpp"
+#include "scratch_fixture.hpp"
+
+#include <algorithm>
+#include <boost/geometry/algorithms/distance.hpp>
+#include <boost/geometry/algorithms/envelope.hpp>
+#include <boost/geometry/geometries/box.hpp>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+std::int32_t Mil(double mils) {
+    return static_cast<std::int32_t>(std::lround(mils * UnitsToDatabaseFactor(kUnitsMil)));
+}
+
+DRC_PARAMETERS Rules(double traceToTrace, double traceToPad, std::int32_t maxErrors) {
+    DRC_PARAMETERS rules;
+    rules[kDrcWordTraceToTrace] = Mil(traceToTrace);
+    rules[kDrcWordTraceToPad] = Mil(traceToPad);
+    rules[kDrcWordMaxErrors] = maxErrors;
+    rules.SetRule(kDrcTraceToTraceGap, true);
+    rules.SetRule(kDrcTraceToPadGap, true);
+    return rules;
+}
+
+class ContourDrcTest : public ScratchTest {
+protected:
+    void SetUp() override {
+        InstallJobTableRecords();
+        const std::string copperFile =
+            Write("top.gbr", "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.050*%\n%ADD11C,0.010*%\n"
+                             "D11*\nX0Y0D02*\nX2000Y0D01*\nX0Y140D02*\nX2000Y140D01*\n"
+                             "D10*\nX1000Y500D03*\nM02*\n");
+        copper = PrepareSampleImport();
+        ASSERT_TRUE(
+            ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = copperFile}, false));
+        LYDESC& desc = WritableLayerDesc(copper);
+        desc.cfg.type = 5;
+        desc.cfg.bnum = 2;
+        desc.cfg.state = kLayerVisible | kLayerPicked;
+        SetMessageLevel(1);
+        SetLastErrorNumber(kErrNone);
+    }
+
+    JobScope scope;
+    int copper = 0;
+};
+
+// The 4 mil gap between the traces is the one violation at 5 mil; the
+// pad's 6 mil passes.
+TEST_F(ContourDrcTest, OneTraceToTraceGapOnTheRightBoardLayer) {
+    DRC_VIOLATION_ARRAY found;
+    ASSERT_TRUE(CheckContourDesignRules(Rules(5, 5, 0), std::nullopt, found));
+    ASSERT_EQ(found.records.size(), 1U);
+    const CDRCViolation& v = found.records[0];
+    EXPECT_EQ(v.code, 1);
+    EXPECT_EQ(v.boardLayer, 2);
+    EXPECT_NEAR(v.distance, Mil(4), 1);
+    EXPECT_NEAR(std::abs(v.y2 - v.y1), Mil(4), 1);
+    EXPECT_EQ(std::min(v.y1, v.y2), Mil(5));
+}
+
+TEST_F(ContourDrcTest, RulesFrameAndErrorLimitDecideWhatIsReported) {
+    const lRECT aroundThePad{Mil(60), Mil(20), Mil(140), Mil(80)};
+    const struct {
+        const char* what;
+        DRC_PARAMETERS rules;
+        std::optional<lRECT> frame;
+        std::vector<std::int32_t> codes;
+    } cases[] = {
+        {"below every gap", Rules(3, 5, 0), std::nullopt, {}},
+        {"both gaps", Rules(5, 7, 0), std::nullopt, {1, 3}},
+        {"the limit after one", Rules(5, 7, 1), std::nullopt, {1}},
+        {"only the pad in the frame", Rules(5, 7, 0), aroundThePad, {}},
+    };
+    for (const auto& c : cases) {
+        DRC_VIOLATION_ARRAY found;
+        EXPECT_TRUE(CheckContourDesignRules(c.rules, c.frame, found)) << c.what;
+        std::vector<std::int32_t> codes;
+        for (const CDRCViolation& v : found.records) {
+            codes.push_back(v.code);
+        }
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, c.codes) << c.what;
+    }
+}
+
+// Gaps within one net cannot be measured over a scratch layer: error 134
+// and no run. A cancel from the progress ends the run by the exception.
+TEST_F(ContourDrcTest, ScratchWithSameNetGapsAndCancelStopTheRun) {
+    WritableLayerDesc(copper).cfg.state |= kLayerScratch;
+    DRC_PARAMETERS rules = Rules(5, 5, 0);
+    rules.SetRule(kDrcGapsWithinSameNet, true);
+    DRC_VIOLATION_ARRAY found;
+    EXPECT_FALSE(CheckContourDesignRules(rules, std::nullopt, found));
+    EXPECT_EQ(LastErrorNumber(), kErrScratchWithSameNetGaps);
+    EXPECT_TRUE(found.records.empty());
+    WritableLayerDesc(copper).cfg.state &= static_cast<std::uint8_t>(~kLayerScratch);
+    std::vector<int> asked;
+    EXPECT_THROW(CheckContourDesignRules(Rules(5, 5, 0), std::nullopt, found,
+                                         [&asked](int boardLayer) {
+                                             asked.push_back(boardLayer);
+                                             return false;
+                                         }),
+                 USER_CANCEL_EXCEPTION);
+    EXPECT_EQ(asked, std::vector<int>{2});
+}
+
+// The allegro board's bottom copper at 8 mil, against Boost.Geometry: every
+// violation joins two different islands of its board layer whose distance
+// is the one reported, each pair once; at 0.1 mil nothing is.
+TEST(ContourDrcSampleTest, AllegroViolationsJoinTwoIslandsAtTheirDistance) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    // The board keeps 5 mil everywhere; 8 mil finds its closest places.
+    constexpr double kRule = 8;
+    InstallJobTableRecords();
+    JobScope scope;
+    ASSERT_TRUE(ImportAllegroStack());
+    SetMessageLevel(1);
+    for (int layer = 1; layer <= 255; ++layer) {
+        LYDESC& desc = WritableLayerDesc(layer);
+        desc.cfg.state = desc.cfg.bnum == 4 ? kLayerVisible : 0;
+    }
+    DRC_PARAMETERS rules = Rules(kRule, kRule, 0);
+    rules[kDrcWordPadToPad] = Mil(kRule);
+    rules.SetRule(kDrcPadToPadGap, true);
+    DRC_VIOLATION_ARRAY found;
+    ASSERT_TRUE(CheckContourDesignRules(rules, std::nullopt, found));
+    ASSERT_FALSE(found.records.empty());
+    {
+        const int boardLayer = 4;
+        GRP_QT set(static_cast<std::uint32_t>(boardLayer), true);
+        ASSERT_TRUE(GenerateBoardLayerOutlines(set, boardLayer));
+        std::vector<BMulti> islands;
+        std::vector<bg::model::box<BPoint>> boxes;
+        set.ForEachGroup([&](lPOLYGROUP* group) {
+            islands.push_back(ToBoost(*group));
+            boxes.push_back(bg::return_envelope<bg::model::box<BPoint>>(islands.back()));
+        });
+        const auto islandAt = [&](lPOINT p) {
+            const BPoint at(p.x, p.y);
+            for (std::size_t i = 0; i < islands.size(); ++i) {
+                if (bg::distance(at, boxes[i]) <= 2.0 && bg::distance(at, islands[i]) <= 2.0) {
+                    return static_cast<int>(i);
+                }
+            }
+            return -1;
+        };
+        std::set<std::pair<int, int>> reported;
+        for (const CDRCViolation& v : found.records) {
+            if (v.boardLayer != boardLayer) {
+                continue;
+            }
+            const int a = islandAt({v.x1, v.y1});
+            const int b = islandAt({v.x2, v.y2});
+            ASSERT_GE(a, 0);
+            ASSERT_GE(b, 0);
+            ASSERT_NE(a, b);
+            EXPECT_TRUE(reported.insert(std::minmax(a, b)).second) << a << " " << b;
+            const double apart = bg::distance(islands[static_cast<std::size_t>(a)],
+                                              islands[static_cast<std::size_t>(b)]);
+            EXPECT_NEAR(apart, v.distance, 2.0);
+            EXPECT_LT(v.distance, Mil(kRule));
+        }
+    }
+    DRC_VIOLATION_ARRAY none;
+    ASSERT_TRUE(CheckContourDesignRules(Rules(0.1, 0.1, 0), std::nullopt, none));
+    EXPECT_TRUE(none.records.empty());
+}
+
+} // namespace
+} // namespace kv
