@@ -182,7 +182,7 @@ void TransferDangling(OVERLAP_RUN& run) {
         }
         std::ranges::sort(ends, PointLess);
         const auto endsAt = [&ends](lPOINT p) {
-            const auto [first, last] = std::ranges::equal_range(ends, p, PointLess);
+            const auto [first, last] = std::equal_range(ends.begin(), ends.end(), p, PointLess);
             return last - first;
         };
         std::unordered_set<const ELEMENT_RECORD*> dangling;

@@ -335,9 +335,9 @@ std::string WriteStencilDefinition(const STENCIL_MODEL& model) {
     if (model.kind < kStencilHomebase || model.kind > kStencilWindows) {
         return {};
     }
-    std::vector<std::string> lines{std::string(kSignature) +
-                                       std::to_string(DefinitionVersion(model)),
-                                   std::string(kKindKeywords[model.kind])};
+    std::vector<std::string> lines{
+        std::string(kSignature) + std::to_string(DefinitionVersion(model)),
+        std::string(kKindKeywords[static_cast<std::size_t>(model.kind)])};
     if (model.kind == kStencilWindows) {
         AddWindowsLines(lines, model);
     } else {
