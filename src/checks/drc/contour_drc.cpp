@@ -15,20 +15,6 @@ namespace kv {
 
 namespace {
 
-bool IsShownCopperLayer(int layer) {
-    return (LayerDesc(layer).cfg.state & kLayerVisible) != 0 && IsCheckedCopperLayer(layer);
-}
-
-SET_OF_SMALL_INTS CopperLayersOf(int boardLayer) {
-    SET_OF_SMALL_INTS layers;
-    for (int layer = 1; layer <= 255; ++layer) {
-        if (LayerDesc(layer).cfg.bnum == boardLayer && IsShownCopperLayer(layer)) {
-            layers.Set(layer, true);
-        }
-    }
-    return layers;
-}
-
 // A scratch layer cuts the copper it lies on, so the gaps inside one island
 // would be measured against copper that is not there.
 bool ScratchRefused(const SET_OF_SMALL_INTS& layers) {
