@@ -6,7 +6,10 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "boost_polygons.hpp"
 #include "checks/drc/contour_drc.hpp"
+#include "checks/drc/copper_drc_run.hpp"
 #include "checks/drc/raster_drc.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/resolution.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/exceptions.hpp"
@@ -15,6 +18,7 @@
 #include "geometry/polygon/polygon_set.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_table_install.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "raster/raster_renderer.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
@@ -177,9 +181,10 @@ TEST_F(RasterDrcTest, RulesFrameAndErrorLimitAsTheContourDrc) {
     }
 }
 
-// A board layer that starts with a scratch layer cannot be drawn (111); a
-// cancel from the progress ends the run by the exception.
-TEST_F(RasterDrcTest, UndrawableLayerAndCancelStopTheRun) {
+// A board layer that starts with a scratch layer cannot be drawn (111), a
+// raster too large is refused, and a cancel from the progress ends the run
+// by the exception.
+TEST_F(RasterDrcTest, UndrawableLayerHugeRasterAndCancelStopTheRun) {
     DRC_VIOLATION_ARRAY found;
     EXPECT_THROW(CheckRasterDesignRules(Rules(5, 5, 0), std::nullopt, kPixelMils, found,
                                         [](int) { return false; }),
@@ -188,6 +193,28 @@ TEST_F(RasterDrcTest, UndrawableLayerAndCancelStopTheRun) {
     EXPECT_FALSE(CheckRasterDesignRules(Rules(5, 5, 0), std::nullopt, kPixelMils, found));
     EXPECT_EQ(LastErrorNumber(), kErrFirstLayerScratch);
     EXPECT_TRUE(found.records.empty());
+    // Two billion pixels are refused before anything is allocated.
+    SetLastErrorNumber(kErrNone);
+    WritableLayerDesc(copper).cfg.state &= static_cast<std::uint8_t>(~kLayerScratch);
+    EXPECT_FALSE(CheckRasterDesignRules(Rules(5, 5, 0), std::nullopt, 0.001, found));
+    EXPECT_EQ(LastErrorNumber(), kErrMessageText);
+}
+
+// The raster run refuses a nanometre database (198) and a saved resolution
+// out of its range (115) before anything is recorded or cleared.
+TEST_F(RasterDrcTest, RunRefusesNanometresAndABadResolution) {
+    CurrentJob().violations.records.push_back({});
+    CamSettings().Set(settings::kRasterResolution, 0.0);
+    EXPECT_FALSE(RunDRC(CurrentJob(), true));
+    EXPECT_EQ(LastErrorNumber(), kErrInvalidResolution);
+    CamSettings().Set(settings::kRasterResolution, 0.5);
+    SetLastErrorNumber(kErrNone);
+    const int factor = ResolutionFactor();
+    SetResolution1nm();
+    EXPECT_FALSE(RunDRC(CurrentJob(), true));
+    SetResolutionFactor(factor);
+    EXPECT_EQ(LastErrorNumber(), kErrNanometreResolution);
+    EXPECT_EQ(CurrentJob().violations.records.size(), 1U);
 }
 
 // The allegro board's bottom copper at 8 mil, against Boost.Geometry: every

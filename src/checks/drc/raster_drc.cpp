@@ -10,6 +10,7 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/text/format.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "raster/raster_context.hpp"
 
@@ -24,6 +25,10 @@
 namespace kv {
 
 namespace {
+
+// The largest raster the check draws, in bytes; its labels and edges take
+// about as much again at most.
+constexpr std::uint64_t kRasterBudgetMegabytes = 350;
 
 // A run of set pixels of one row, x0..x1 inclusive.
 struct PIXEL_RUN {
@@ -285,6 +290,16 @@ bool CheckRasterDesignRules(const DRC_PARAMETERS& parameters, const std::optiona
     const std::optional<PIXEL_FRAME> pixels = FrameOfCopper(frame, pixelSize);
     if (!pixels) {
         return true;
+    }
+    const std::uint64_t bytes = (static_cast<std::uint64_t>(pixels->width) + 7) / 8 *
+                                static_cast<std::uint64_t>(pixels->rows);
+    if (bytes > (kRasterBudgetMegabytes << 20)) {
+        ReportError(kErrMessageText,
+                    FormatString("A raster of %d x %d pixels exceeds %d MB; choose a coarser "
+                                 "raster resolution",
+                                 pixels->width, pixels->rows,
+                                 static_cast<int>(kRasterBudgetMegabytes)));
+        return false;
     }
     view::RASTER_CONTEXT context(static_cast<std::uint32_t>(pixels->width),
                                  static_cast<std::uint32_t>(pixels->rows), pixelSize);
