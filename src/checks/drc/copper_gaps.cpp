@@ -4,11 +4,13 @@
 #include "board/store/board_database.hpp"
 #include "board/store/drc_violations.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_layer_order.hpp"
 #include "board/walks/board_walks.hpp"
 #include "checks/drc/drc_run.hpp"
 #include "checks/engine/spacing_engine.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/numbers/numeric.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/search/edge_distance.hpp"
 
@@ -79,6 +81,28 @@ SET_OF_SMALL_INTS CopperLayersOf(int boardLayer) {
         }
     }
     return layers;
+}
+
+bool ForEachCheckedBoardLayer(
+    const std::function<bool(int boardLayer)>& progress,
+    const std::function<bool(int boardLayer, const SET_OF_SMALL_INTS& layers)>& check) {
+    bool failed = false;
+    const CurrentBoardLayerScope boardLayerScope;
+    try {
+        ForEachLayerInBoardOrder(
+            [&](int) {
+                const int boardLayer = CurrentBoardLayer();
+                if (progress && !progress(boardLayer)) {
+                    throw USER_CANCEL_EXCEPTION();
+                }
+                failed = !check(boardLayer, CopperLayersOf(boardLayer));
+                return !failed;
+            },
+            0, IsShownCopperLayer);
+    } catch (const ERROR_LIMIT_REACHED&) {
+        // The violations found so far stand.
+    }
+    return !failed;
 }
 
 DRC_LIMITS LimitsOf(const DRC_PARAMETERS& p) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,15 @@ struct COPPER_GAP_OPTIONS {
 // each judged trace to trace, trace to pad or pad to pad by the elements of
 // the layers found at its two ends (flashes are pads). The set's tree is
 // built here.
+// check with each board layer of the shown copper in ascending order and its
+// copper layers, that board layer current meanwhile (the old one back
+// after); progress is asked first, false there cancels
+// (USER_CANCEL_EXCEPTION). check's false ends the walk and gives false; the
+// error limit ends it, the violations found standing.
+bool ForEachCheckedBoardLayer(
+    const std::function<bool(int boardLayer)>& progress,
+    const std::function<bool(int boardLayer, const SET_OF_SMALL_INTS& layers)>& check);
+
 // Every element of the layers (flashes, draws, arcs, polygons that can be
 // outlined) as its own outline groups, the pads told apart; the tree built.
 std::unique_ptr<GRP_QT> PadTaggedOutlines(const SET_OF_SMALL_INTS& layers);

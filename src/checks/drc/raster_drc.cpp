@@ -309,34 +309,15 @@ bool CheckRasterDesignRules(const DRC_PARAMETERS& parameters, const std::optiona
     }
     const double reach = limits.LargestGap() / pixels->unitsPerPixel + 1.0;
     VIOLATION_SINK sink(violations, parameters[kDrcWordMaxErrors]);
-    bool failed = false;
-    const CurrentBoardLayerScope boardLayerScope;
-    try {
-        ForEachLayerInBoardOrder(
-            [&](int) {
-                const int boardLayer = CurrentBoardLayer();
-                if (progress && !progress(boardLayer)) {
-                    throw USER_CANCEL_EXCEPTION();
-                }
-                const SET_OF_SMALL_INTS layers = CopperLayersOf(boardLayer);
-                const int rendered = context.RenderLayersOver(layers, pixels->window);
-                if (rendered == 0) {
-                    failed = true;
-                    return false;
-                }
-                if (rendered < 0) {
-                    return true;
-                }
-                const std::vector<PIXEL_GAP> gaps = NearestGaps(
-                    LabelledEdges(context.Raster(), pixels->width, pixels->rows), reach);
-                ReportGaps(*pixels, gaps, layers, limits, boardLayer, sink);
-                return true;
-            },
-            0, IsShownCopperLayer);
-    } catch (const ERROR_LIMIT_REACHED&) {
-        // The violations found so far stand.
-    }
-    return !failed;
+    return ForEachCheckedBoardLayer(progress, [&](int boardLayer, const SET_OF_SMALL_INTS& layers) {
+        const int rendered = context.RenderLayersOver(layers, pixels->window);
+        if (rendered > 0) {
+            const std::vector<PIXEL_GAP> gaps =
+                NearestGaps(LabelledEdges(context.Raster(), pixels->width, pixels->rows), reach);
+            ReportGaps(*pixels, gaps, layers, limits, boardLayer, sink);
+        }
+        return rendered != 0;
+    });
 }
 
 } // namespace kv
