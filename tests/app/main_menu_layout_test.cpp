@@ -48,11 +48,11 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
                                         "Validate Ratios",
                                         "Compare Layers"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Design Rules Check"})),
-              (std::vector<std::string>{"Run DRC", "Display Errors", "-",
-                                        "Save Errors To File", "Load Errors From File",
-                                        "Add Errors From File", "-", "Legacy Methods"}));
+              (std::vector<std::string>{"Run DRC", "Display Errors", "-", "Save Errors To File",
+                                        "Load Errors From File", "Add Errors From File", "-",
+                                        "Legacy Methods"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Design Rules Check", "Legacy Methods"})),
-              (std::vector<std::string>{"Run Vector DRC", "Generate Histogram"}));
+              (std::vector<std::string>{"Run Raster DRC", "Run Vector DRC", "Generate Histogram"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist", "Legacy Methods"})),
               (std::vector<std::string>{"Extract Vector"}));

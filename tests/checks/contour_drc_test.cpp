@@ -6,6 +6,10 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "boost_polygons.hpp"
 #include "checks/drc/contour_drc.hpp"
+#include "checks/drc/copper_drc_run.hpp"
+#include "checks/drc/raster_drc.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/resolution.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/exceptions.hpp"
@@ -14,9 +18,12 @@
 #include "geometry/polygon/polygon_set.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_table_install.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "raster/raster_renderer.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
+#include "view/render/renderer.hpp"
 
 #include <algorithm>
 #include <boost/geometry/algorithms/distance.hpp>
@@ -83,28 +90,37 @@ TEST_F(ContourDrcTest, OneTraceToTraceGapOnTheRightBoardLayer) {
     EXPECT_EQ(std::min(v.y1, v.y2), Mil(5));
 }
 
-TEST_F(ContourDrcTest, RulesFrameAndErrorLimitDecideWhatIsReported) {
+struct RULE_CASE {
+    const char* what;
+    DRC_PARAMETERS rules;
+    std::optional<lRECT> frame;
+    std::vector<std::int32_t> codes;
+};
+
+std::vector<RULE_CASE> RuleCases() {
     const lRECT aroundThePad{Mil(60), Mil(20), Mil(140), Mil(80)};
-    const struct {
-        const char* what;
-        DRC_PARAMETERS rules;
-        std::optional<lRECT> frame;
-        std::vector<std::int32_t> codes;
-    } cases[] = {
+    return {
         {"below every gap", Rules(3, 5, 0), std::nullopt, {}},
         {"both gaps", Rules(5, 7, 0), std::nullopt, {1, 3}},
         {"the limit after one", Rules(5, 7, 1), std::nullopt, {1}},
         {"only the pad in the frame", Rules(5, 7, 0), aroundThePad, {}},
     };
-    for (const auto& c : cases) {
+}
+
+std::vector<std::int32_t> SortedCodes(const DRC_VIOLATION_ARRAY& found) {
+    std::vector<std::int32_t> codes;
+    for (const CDRCViolation& v : found.records) {
+        codes.push_back(v.code);
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+TEST_F(ContourDrcTest, RulesFrameAndErrorLimitDecideWhatIsReported) {
+    for (const RULE_CASE& c : RuleCases()) {
         DRC_VIOLATION_ARRAY found;
         EXPECT_TRUE(CheckContourDesignRules(c.rules, c.frame, found)) << c.what;
-        std::vector<std::int32_t> codes;
-        for (const CDRCViolation& v : found.records) {
-            codes.push_back(v.code);
-        }
-        std::sort(codes.begin(), codes.end());
-        EXPECT_EQ(codes, c.codes) << c.what;
+        EXPECT_EQ(SortedCodes(found), c.codes) << c.what;
     }
 }
 
@@ -127,6 +143,78 @@ TEST_F(ContourDrcTest, ScratchWithSameNetGapsAndCancelStopTheRun) {
                                          }),
                  USER_CANCEL_EXCEPTION);
     EXPECT_EQ(asked, std::vector<int>{2});
+}
+
+// The raster DRC on the same board, drawn by the view's renderer at half a
+// mil: the contour DRC's findings, each within a pixel.
+class RasterDrcTest : public ContourDrcTest {
+protected:
+    RasterDrcTest() { view::InstallRasterRenderer(&view::TheRenderer()); }
+    ~RasterDrcTest() override { view::InstallRasterRenderer(nullptr); }
+
+    static constexpr double kPixelMils = 0.5;
+};
+
+TEST_F(RasterDrcTest, FindsTheContourGapWithinAPixel) {
+    DRC_VIOLATION_ARRAY contour;
+    ASSERT_TRUE(CheckContourDesignRules(Rules(5, 5, 0), std::nullopt, contour));
+    DRC_VIOLATION_ARRAY raster;
+    ASSERT_TRUE(CheckRasterDesignRules(Rules(5, 5, 0), std::nullopt, kPixelMils, raster));
+    ASSERT_EQ(contour.records.size(), 1U);
+    ASSERT_EQ(raster.records.size(), 1U);
+    const CDRCViolation& c = contour.records[0];
+    const CDRCViolation& r = raster.records[0];
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.boardLayer, c.boardLayer);
+    const double pixel = Mil(kPixelMils);
+    EXPECT_NEAR(r.distance, c.distance, pixel);
+    EXPECT_NEAR(std::min(r.y1, r.y2), std::min(c.y1, c.y2), pixel);
+    EXPECT_NEAR(std::max(r.y1, r.y2), std::max(c.y1, c.y2), pixel);
+    EXPECT_NEAR(std::hypot(r.x2 - r.x1, r.y2 - r.y1), r.distance, 2);
+}
+
+TEST_F(RasterDrcTest, RulesFrameAndErrorLimitAsTheContourDrc) {
+    for (const RULE_CASE& c : RuleCases()) {
+        DRC_VIOLATION_ARRAY found;
+        EXPECT_TRUE(CheckRasterDesignRules(c.rules, c.frame, kPixelMils, found)) << c.what;
+        EXPECT_EQ(SortedCodes(found), c.codes) << c.what;
+    }
+}
+
+// A board layer that starts with a scratch layer cannot be drawn (111), a
+// raster too large is refused, and a cancel from the progress ends the run
+// by the exception.
+TEST_F(RasterDrcTest, UndrawableLayerHugeRasterAndCancelStopTheRun) {
+    DRC_VIOLATION_ARRAY found;
+    EXPECT_THROW(CheckRasterDesignRules(Rules(5, 5, 0), std::nullopt, kPixelMils, found,
+                                        [](int) { return false; }),
+                 USER_CANCEL_EXCEPTION);
+    WritableLayerDesc(copper).cfg.state |= kLayerScratch;
+    EXPECT_FALSE(CheckRasterDesignRules(Rules(5, 5, 0), std::nullopt, kPixelMils, found));
+    EXPECT_EQ(LastErrorNumber(), kErrFirstLayerScratch);
+    EXPECT_TRUE(found.records.empty());
+    // Two billion pixels are refused before anything is allocated.
+    SetLastErrorNumber(kErrNone);
+    WritableLayerDesc(copper).cfg.state &= static_cast<std::uint8_t>(~kLayerScratch);
+    EXPECT_FALSE(CheckRasterDesignRules(Rules(5, 5, 0), std::nullopt, 0.001, found));
+    EXPECT_EQ(LastErrorNumber(), kErrMessageText);
+}
+
+// The raster run refuses a nanometre database (198) and a saved resolution
+// out of its range (115) before anything is recorded or cleared.
+TEST_F(RasterDrcTest, RunRefusesNanometresAndABadResolution) {
+    CurrentJob().violations.records.push_back({});
+    CamSettings().Set(settings::kRasterResolution, 0.0);
+    EXPECT_FALSE(RunDRC(CurrentJob(), true));
+    EXPECT_EQ(LastErrorNumber(), kErrInvalidResolution);
+    CamSettings().Set(settings::kRasterResolution, 0.5);
+    SetLastErrorNumber(kErrNone);
+    const int factor = ResolutionFactor();
+    SetResolution1nm();
+    EXPECT_FALSE(RunDRC(CurrentJob(), true));
+    SetResolutionFactor(factor);
+    EXPECT_EQ(LastErrorNumber(), kErrNanometreResolution);
+    EXPECT_EQ(CurrentJob().violations.records.size(), 1U);
 }
 
 // The allegro board's bottom copper at 8 mil, against Boost.Geometry: every

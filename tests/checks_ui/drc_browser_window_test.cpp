@@ -8,6 +8,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/drc/contour_drc.hpp"
 #include "checks/drc/drc_parameters.hpp"
+#include "checks/drc/raster_drc.hpp"
 #include "checks/ui/dfm_commands.hpp"
 #include "checks/ui/drc_errors_display.hpp"
 #include "foundation/numbers/units.hpp"
@@ -247,7 +248,7 @@ TEST_F(DrcBrowserWindowTest, TheHistogramSheetWritesOneAirGapIntoAllThreeGaps) {
 
 // Board layer 1: two 10 mil traces 4 mil apart and a 50 mil pad 6 mil
 // above the upper one; trace to pad 5 mil, the trace gap typed on the sheet
-// of Run DRC..., whose contour check fills the browser or says "No errors".
+// of each run, whose check fills the browser or says "No errors".
 TEST_F(DrcBrowserWindowTest, RunDrcFromTheMenuFillsTheBrowserOrSaysNoErrors) {
     const std::string copper = root + "/copper.gbr";
     std::ofstream(copper) << "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.050*%\n%ADD11C,0.010*%\n"
@@ -287,23 +288,33 @@ TEST_F(DrcBrowserWindowTest, RunDrcFromTheMenuFillsTheBrowserOrSaysNoErrors) {
                 });
         };
     };
-    ASSERT_EQ(ChooseCommand(kCmdDrcRunContour, answer("0.005")), "");
-    ASSERT_TRUE(RunEventsUntil([] { return Browser() != nullptr; }));
-    const std::vector<CDRCViolation>& found = CurrentJob().violations.records;
-    ASSERT_EQ(found.size(), 1U);
-    EXPECT_EQ(found[0].code, 1);
-    EXPECT_EQ(found[0].boardLayer, 1);
-    DRC_VIOLATION_ARRAY engine;
-    EXPECT_TRUE(CheckContourDesignRules(DrcParametersFromSettings(CamSettings(), 1.0), std::nullopt,
-                                        engine));
-    EXPECT_EQ(engine.records.size(), found.size());
-    EXPECT_TRUE(boxes.empty());
+    s.Set(settings::kRasterResolution, 0.5);
+    const struct {
+        int command;
+        bool raster;
+    } runs[] = {{kCmdDrcRunContour, false}, {kCmdDrcRunRaster, true}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.command);
+        boxes.clear();
+        ASSERT_EQ(ChooseCommand(run.command, answer("0.005")), "");
+        ASSERT_TRUE(RunEventsUntil([] { return Browser() != nullptr; }));
+        const std::vector<CDRCViolation>& found = CurrentJob().violations.records;
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0].code, 1);
+        EXPECT_EQ(found[0].boardLayer, 1);
+        const DRC_PARAMETERS rules = DrcParametersFromSettings(CamSettings(), 1.0);
+        DRC_VIOLATION_ARRAY engine;
+        EXPECT_TRUE(run.raster ? CheckRasterDesignRules(rules, std::nullopt, 0.5, engine)
+                               : CheckContourDesignRules(rules, std::nullopt, engine));
+        EXPECT_EQ(engine.records.size(), found.size());
+        EXPECT_TRUE(boxes.empty());
 
-    ASSERT_EQ(ChooseCommand(kCmdDrcRunContour, answer("0.003")), "");
-    EXPECT_TRUE(CurrentJob().violations.records.empty());
-    ASSERT_EQ(boxes.size(), 1U);
-    EXPECT_TRUE(boxes[0].starts_with("DRC finished: ")) << boxes[0];
-    EXPECT_TRUE(boxes[0].ends_with("\nNo errors")) << boxes[0];
+        ASSERT_EQ(ChooseCommand(run.command, answer("0.003")), "");
+        EXPECT_TRUE(CurrentJob().violations.records.empty());
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_TRUE(boxes[0].starts_with("DRC finished: ")) << boxes[0];
+        EXPECT_TRUE(boxes[0].ends_with("\nNo errors")) << boxes[0];
+    }
 }
 
 } // namespace

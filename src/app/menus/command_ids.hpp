@@ -62,6 +62,7 @@ enum CommandId : int {
     // The design-rule check: the vector runs, the errors browser and the DRC
     // errors file; the short-circuit points of the netlist runs.
     kCmdDrcRunVector = 33000,
+    kCmdDrcRunRaster = 33001,
     kCmdDrcRunContour = 33179,
     kCmdDrcHistogram = 33091,
     kCmdDrcDisplayErrors = 33111,

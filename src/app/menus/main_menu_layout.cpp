@@ -699,15 +699,16 @@ MenuModel HelpMenu() {
 // The first popups of the menu resources the frame copies in at run time;
 // the commands of later subsystems come with those subsystems.
 MenuModel DesignRulesResource() {
-    MenuModel menu = MenuOf(
-        {{"Run DR&C...", kCmdDrcRunContour}, {"&Display Errors...", kCmdDrcDisplayErrors}});
+    MenuModel menu =
+        MenuOf({{"Run DR&C...", kCmdDrcRunContour}, {"&Display Errors...", kCmdDrcDisplayErrors}});
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("&Save Errors To File...", kCmdDrcSaveErrors));
     menu.items.push_back(CommandItem("&Load Errors From File...", kCmdDrcLoadErrors));
     menu.items.push_back(CommandItem("&Add Errors From File...", kCmdDrcAddErrors));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(
-        PopupItem("Legacy Methods", MenuOf({{"Run &Vector DRC...", kCmdDrcRunVector},
+        PopupItem("Legacy Methods", MenuOf({{"Run &Raster DRC...", kCmdDrcRunRaster},
+                                            {"Run &Vector DRC...", kCmdDrcRunVector},
                                             {"Generate &Histogram...", kCmdDrcHistogram}})));
     return menu;
 }

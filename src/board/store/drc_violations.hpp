@@ -58,6 +58,7 @@ enum DrcViolationSource : std::int32_t {
     kDrcSourceNone = 0,
     kDrcSourceVectorEngine = 1,
     kDrcSourceContourEngine = 2,
+    kDrcSourceRasterEngine = 3,
 };
 
 inline constexpr std::uint16_t kAllDrcCategories = 0xFFFF;

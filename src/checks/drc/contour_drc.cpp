@@ -15,20 +15,6 @@ namespace kv {
 
 namespace {
 
-bool IsShownCopperLayer(int layer) {
-    return (LayerDesc(layer).cfg.state & kLayerVisible) != 0 && IsCheckedCopperLayer(layer);
-}
-
-SET_OF_SMALL_INTS CopperLayersOf(int boardLayer) {
-    SET_OF_SMALL_INTS layers;
-    for (int layer = 1; layer <= 255; ++layer) {
-        if (LayerDesc(layer).cfg.bnum == boardLayer && IsShownCopperLayer(layer)) {
-            layers.Set(layer, true);
-        }
-    }
-    return layers;
-}
-
 // A scratch layer cuts the copper it lies on, so the gaps inside one island
 // would be measured against copper that is not there.
 bool ScratchRefused(const SET_OF_SMALL_INTS& layers) {
@@ -58,38 +44,20 @@ bool CheckContourDesignRules(const DRC_PARAMETERS& parameters, const std::option
     const DRC_LIMITS limits = LimitsOf(parameters);
     const bool sameNet = parameters.Has(kDrcGapsWithinSameNet);
     VIOLATION_SINK sink(violations, parameters[kDrcWordMaxErrors]);
-    bool failed = false;
-    const CurrentBoardLayerScope boardLayerScope;
-    try {
-        ForEachLayerInBoardOrder(
-            [&](int) {
-                const int boardLayer = CurrentBoardLayer();
-                if (progress && !progress(boardLayer)) {
-                    throw USER_CANCEL_EXCEPTION();
-                }
-                const SET_OF_SMALL_INTS layers = CopperLayersOf(boardLayer);
-                if (sameNet && ScratchRefused(layers)) {
-                    failed = true;
-                    return false;
-                }
-                GRP_QT islands(static_cast<std::uint32_t>(boardLayer), true);
-                if (!GenerateBoardLayerOutlines(islands, boardLayer, IslandOptions(frame))) {
-                    failed = true;
-                    return false;
-                }
-                CheckCopperGaps(islands, layers,
-                                {.limits = limits,
-                                 .sameNet = sameNet,
-                                 .onePerPair = true,
-                                 .reportedLayer = boardLayer},
-                                sink);
-                return true;
-            },
-            0, IsShownCopperLayer);
-    } catch (const ERROR_LIMIT_REACHED&) {
-        // The violations found so far stand.
-    }
-    return !failed;
+    return ForEachCheckedBoardLayer(progress, [&](int boardLayer, const SET_OF_SMALL_INTS& layers) {
+        if (sameNet && ScratchRefused(layers)) {
+            return false;
+        }
+        GRP_QT islands(static_cast<std::uint32_t>(boardLayer), true);
+        if (!GenerateBoardLayerOutlines(islands, boardLayer, IslandOptions(frame))) {
+            return false;
+        }
+        CheckCopperGaps(
+            islands, layers,
+            {.limits = limits, .sameNet = sameNet, .onePerPair = true, .reportedLayer = boardLayer},
+            sink);
+        return true;
+    });
 }
 
 } // namespace kv

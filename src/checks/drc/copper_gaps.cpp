@@ -4,11 +4,13 @@
 #include "board/store/board_database.hpp"
 #include "board/store/drc_violations.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_layer_order.hpp"
 #include "board/walks/board_walks.hpp"
 #include "checks/drc/drc_run.hpp"
 #include "checks/engine/spacing_engine.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/numbers/numeric.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/search/edge_distance.hpp"
 
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,54 +37,6 @@ std::uint32_t LimitOf(const DRC_PARAMETERS& parameters, DrcRuleBit bit, DrcWord 
     return parameters.Has(bit) && parameters[word] > 0
                ? static_cast<std::uint32_t>(parameters[word])
                : 0;
-}
-
-} // namespace
-
-bool IsCheckedCopperLayer(int layer) {
-    const int type = LayerDesc(layer).cfg.type;
-    return LayerHasData(layer) && !IsDrillLayer(layer) && !IsAuxiliaryDrcLayerType(type) &&
-           !IsSoldermaskLayer(layer) && type != kBoardOutlineLayerType;
-}
-
-DRC_LIMITS LimitsOf(const DRC_PARAMETERS& p) {
-    return {LimitOf(p, kDrcTraceToTraceGap, kDrcWordTraceToTrace),
-            LimitOf(p, kDrcTraceToPadGap, kDrcWordTraceToPad),
-            LimitOf(p, kDrcPadToPadGap, kDrcWordPadToPad),
-            LimitOf(p, kDrcAnnularRing, kDrcWordDrillOuter),
-            LimitOf(p, kDrcAnnularRing, kDrcWordDrillOther),
-            LimitOf(p, kDrcAnnularRing, kDrcWordDrillPlane)};
-}
-
-void VIOLATION_SINK::Add(std::int32_t code, int layer, lPOINT a, lPOINT b, double distance) {
-    out_.records.push_back(
-        {a.x, a.y, b.x, b.y, RoundToInt(distance), 0, 0, 0, 0, layer, false, code});
-    if (maxErrors_ > 0 && static_cast<std::int64_t>(out_.records.size()) >= maxErrors_) {
-        throw ERROR_LIMIT_REACHED{};
-    }
-}
-
-namespace {
-
-// Every element of the layers as its own outline groups, pads tagged.
-std::unique_ptr<GRP_QT> ElementOutlines(const SET_OF_SMALL_INTS& layers) {
-    auto set = std::make_unique<GRP_QT>(0U, true);
-    const ShapeCachePassScope cache;
-    ForEachRegionInBankLayers(kUnselectedBank, layers, [&set](REGION* region) {
-        if (region->kind > kArc || !CanElementBePolygon(*region)) {
-            return;
-        }
-        const std::int32_t tag = region->kind == kFlash ? kPadTag : kTraceTag;
-        for (ELEMENT_RECORD* record = region->records; record != nullptr; record = record->next) {
-            GroupListPtr groups = ElementToPolyGroups(DBP{region, record});
-            for (lPOLYGROUP* group = groups.get(); group != nullptr; group = group->next) {
-                group->tag = tag;
-            }
-            set->AddGroupList(groups.release());
-        }
-    });
-    set->BuildTree();
-    return set;
 }
 
 // Whether a pad lies at the end of a gap: the end is moved a little into
@@ -106,6 +61,102 @@ bool IsPadAt(GRP_QT& elements, lPOINT end, lPOINT other) {
         &box);
 }
 
+} // namespace
+
+bool IsCheckedCopperLayer(int layer) {
+    const int type = LayerDesc(layer).cfg.type;
+    return LayerHasData(layer) && !IsDrillLayer(layer) && !IsAuxiliaryDrcLayerType(type) &&
+           !IsSoldermaskLayer(layer) && type != kBoardOutlineLayerType;
+}
+
+bool IsShownCopperLayer(int layer) {
+    return (LayerDesc(layer).cfg.state & kLayerVisible) != 0 && IsCheckedCopperLayer(layer);
+}
+
+SET_OF_SMALL_INTS CopperLayersOf(int boardLayer) {
+    SET_OF_SMALL_INTS layers;
+    for (int layer = 1; layer <= 255; ++layer) {
+        if (LayerDesc(layer).cfg.bnum == boardLayer && IsShownCopperLayer(layer)) {
+            layers.Set(layer, true);
+        }
+    }
+    return layers;
+}
+
+bool ForEachCheckedBoardLayer(
+    const std::function<bool(int boardLayer)>& progress,
+    const std::function<bool(int boardLayer, const SET_OF_SMALL_INTS& layers)>& check) {
+    bool failed = false;
+    const CurrentBoardLayerScope boardLayerScope;
+    try {
+        ForEachLayerInBoardOrder(
+            [&](int) {
+                const int boardLayer = CurrentBoardLayer();
+                if (progress && !progress(boardLayer)) {
+                    throw USER_CANCEL_EXCEPTION();
+                }
+                failed = !check(boardLayer, CopperLayersOf(boardLayer));
+                return !failed;
+            },
+            0, IsShownCopperLayer);
+    } catch (const ERROR_LIMIT_REACHED&) {
+        // The violations found so far stand.
+    }
+    return !failed;
+}
+
+DRC_LIMITS LimitsOf(const DRC_PARAMETERS& p) {
+    return {LimitOf(p, kDrcTraceToTraceGap, kDrcWordTraceToTrace),
+            LimitOf(p, kDrcTraceToPadGap, kDrcWordTraceToPad),
+            LimitOf(p, kDrcPadToPadGap, kDrcWordPadToPad),
+            LimitOf(p, kDrcAnnularRing, kDrcWordDrillOuter),
+            LimitOf(p, kDrcAnnularRing, kDrcWordDrillOther),
+            LimitOf(p, kDrcAnnularRing, kDrcWordDrillPlane)};
+}
+
+void VIOLATION_SINK::Add(std::int32_t code, int layer, lPOINT a, lPOINT b, double distance) {
+    out_.records.push_back(
+        {a.x, a.y, b.x, b.y, RoundToInt(distance), 0, 0, 0, 0, layer, false, code});
+    if (maxErrors_ > 0 && static_cast<std::int64_t>(out_.records.size()) >= maxErrors_) {
+        throw ERROR_LIMIT_REACHED{};
+    }
+}
+
+std::unique_ptr<GRP_QT> PadTaggedOutlines(const SET_OF_SMALL_INTS& layers) {
+    auto set = std::make_unique<GRP_QT>(0U, true);
+    const ShapeCachePassScope cache;
+    ForEachRegionInBankLayers(kUnselectedBank, layers, [&set](REGION* region) {
+        if (region->kind > kArc || !CanElementBePolygon(*region)) {
+            return;
+        }
+        const std::int32_t tag = region->kind == kFlash ? kPadTag : kTraceTag;
+        for (ELEMENT_RECORD* record = region->records; record != nullptr; record = record->next) {
+            GroupListPtr groups = ElementToPolyGroups(DBP{region, record});
+            for (lPOLYGROUP* group = groups.get(); group != nullptr; group = group->next) {
+                group->tag = tag;
+            }
+            set->AddGroupList(groups.release());
+        }
+    });
+    set->BuildTree();
+    return set;
+}
+
+std::optional<std::int32_t> JudgeGap(GRP_QT& elements, const DRC_LIMITS& limits, lPOINT p, lPOINT q,
+                                     std::uint32_t distance) {
+    const int pads = (IsPadAt(elements, p, q) ? 1 : 0) + (IsPadAt(elements, q, p) ? 1 : 0);
+    static constexpr std::array<std::int32_t, 3> kCodes = {kCodeTraceToTrace, kCodeTraceToPad,
+                                                           kCodePadToPad};
+    const std::array<std::uint32_t, 3> rules = {limits.traceToTrace, limits.traceToPad,
+                                                limits.padToPad};
+    if (distance >= rules[static_cast<std::size_t>(pads)]) {
+        return std::nullopt;
+    }
+    return kCodes[static_cast<std::size_t>(pads)];
+}
+
+namespace {
+
 // A gap judged: its code and ends.
 struct JUDGED_GAP {
     std::int32_t code = 0;
@@ -123,17 +174,13 @@ public:
         : options_(options), elements_(elements), sink_(sink) {}
 
     void OnViolation(const GAP_VIOLATION& gap, std::uint8_t, const lPOLYGROUP*) override {
-        const int pads =
-            (IsPadAt(elements_, gap.p, gap.q) ? 1 : 0) + (IsPadAt(elements_, gap.q, gap.p) ? 1 : 0);
-        static constexpr std::array<std::int32_t, 3> kCodes = {kCodeTraceToTrace, kCodeTraceToPad,
-                                                               kCodePadToPad};
-        const DRC_LIMITS& l = options_.limits;
-        const std::array<std::uint32_t, 3> limits = {l.traceToTrace, l.traceToPad, l.padToPad};
         const std::uint32_t distance = SegmentLengthRounded(END_PTS{gap.p, gap.q});
-        if (distance >= limits[static_cast<std::size_t>(pads)]) {
+        const std::optional<std::int32_t> code =
+            JudgeGap(elements_, options_.limits, gap.p, gap.q, distance);
+        if (!code) {
             return;
         }
-        const JUDGED_GAP judged{kCodes[static_cast<std::size_t>(pads)], gap.p, gap.q, distance};
+        const JUDGED_GAP judged{*code, gap.p, gap.q, distance};
         if (pairs_ == nullptr) {
             Report(judged);
             return;
@@ -177,7 +224,7 @@ void CheckCopperGaps(GRP_QT& copper, const SET_OF_SMALL_INTS& elementLayers,
     if (largest == 0) {
         return;
     }
-    const std::unique_ptr<GRP_QT> elements = ElementOutlines(elementLayers);
+    const std::unique_ptr<GRP_QT> elements = PadTaggedOutlines(elementLayers);
     GAP_JUDGE judge(options, *elements, sink);
     std::vector<JUDGED_GAP> pairs;
     if (options.onePerPair) {

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace kv {
 
@@ -40,6 +43,9 @@ DRC_LIMITS LimitsOf(const DRC_PARAMETERS& parameters);
 // A layer with data whose copper the DRC checks: no drill, auxiliary,
 // soldermask or board outline layer.
 bool IsCheckedCopperLayer(int layer);
+// A checked copper layer that is shown; the layers of one board layer.
+bool IsShownCopperLayer(int layer);
+SET_OF_SMALL_INTS CopperLayersOf(int boardLayer);
 
 // Thrown by the violation that reaches the error limit.
 struct ERROR_LIMIT_REACHED {};
@@ -71,6 +77,24 @@ struct COPPER_GAP_OPTIONS {
 // each judged trace to trace, trace to pad or pad to pad by the elements of
 // the layers found at its two ends (flashes are pads). The set's tree is
 // built here.
+// check with each board layer of the shown copper in ascending order and its
+// copper layers, that board layer current meanwhile (the old one back
+// after); progress is asked first, false there cancels
+// (USER_CANCEL_EXCEPTION). check's false ends the walk and gives false; the
+// error limit ends it, the violations found standing.
+bool ForEachCheckedBoardLayer(
+    const std::function<bool(int boardLayer)>& progress,
+    const std::function<bool(int boardLayer, const SET_OF_SMALL_INTS& layers)>& check);
+
+// Every element of the layers (flashes, draws, arcs, polygons that can be
+// outlined) as its own outline groups, the pads told apart; the tree built.
+std::unique_ptr<GRP_QT> PadTaggedOutlines(const SET_OF_SMALL_INTS& layers);
+
+// The code of a gap of that length between p and q, judged by whether pads
+// of the outlines lie at its ends; nothing when it keeps its rule.
+std::optional<std::int32_t> JudgeGap(GRP_QT& elements, const DRC_LIMITS& limits, lPOINT p, lPOINT q,
+                                     std::uint32_t distance);
+
 void CheckCopperGaps(GRP_QT& copper, const SET_OF_SMALL_INTS& elementLayers,
                      const COPPER_GAP_OPTIONS& options, VIOLATION_SINK& sink);
 

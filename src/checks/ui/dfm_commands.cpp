@@ -10,7 +10,7 @@
 #include "board/job.hpp"
 #include "board/store/document_services.hpp"
 #include "checks/compare/layer_compare.hpp"
-#include "checks/drc/contour_drc_run.hpp"
+#include "checks/drc/copper_drc_run.hpp"
 #include "checks/drc/vector_drc.hpp"
 #include "checks/pads/soldermask_adjustment.hpp"
 #include "checks/params/dfm_parameters_file.hpp"
@@ -148,14 +148,7 @@ void InstallDfmCommands() {
     ModuleEngines().runVectorDrc = [](VectorDrcMethod method) {
         return RunVectorDRC(CurrentJob(), static_cast<DrcRunMode>(method));
     };
-    // The raster check has no engine here yet; the contour check runs ours.
-    ModuleEngines().runRasterDrc = [](bool contour) {
-        if (!contour) {
-            ReportMemberNotAvailable("DRC");
-            return false;
-        }
-        return RunContourDRC(CurrentJob());
-    };
+    ModuleEngines().runRasterDrc = [](bool contour) { return RunDRC(CurrentJob(), !contour); };
     InstallPadSelectionEngines();
     ReportEngines().findMinPitch = [] {
         const WaitCursorScope wait;

@@ -4,7 +4,7 @@
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "board/job.hpp"
-#include "checks/drc/contour_drc_run.hpp"
+#include "checks/drc/copper_drc_run.hpp"
 #include "checks/drc/drc_browser.hpp"
 #include "checks/drc/drc_errors_file.hpp"
 #include "checks/drc/short_circuits_file.hpp"
@@ -93,9 +93,9 @@ void RunVector(QWidget* parent, bool histogram) {
     }
 }
 
-void RunContour(QWidget* parent) {
-    if (ShowDRCSheet(DrcEngineKind::kContour, false, parent)) {
-        RunContourDRC(CurrentJob());
+void RunCopperCheck(QWidget* parent, bool raster) {
+    if (ShowDRCSheet(raster ? DrcEngineKind::kRaster : DrcEngineKind::kContour, false, parent)) {
+        RunDRC(CurrentJob(), raster);
     }
 }
 
@@ -106,7 +106,8 @@ bool HasViolations() {
 } // namespace
 
 void AddDrcCommands(CommandTable& commands, QWidget* parent) {
-    commands.SetHooks(kCmdDrcRunContour, {[parent] { RunContour(parent); }, {}, {}});
+    commands.SetHooks(kCmdDrcRunContour, {[parent] { RunCopperCheck(parent, false); }, {}, {}});
+    commands.SetHooks(kCmdDrcRunRaster, {[parent] { RunCopperCheck(parent, true); }, {}, {}});
     commands.SetHooks(kCmdDrcRunVector, {[parent] { RunVector(parent, false); }, {}, {}});
     commands.SetHooks(kCmdDrcHistogram, {[parent] { RunVector(parent, true); }, {}, {}});
     commands.SetHooks(kCmdDrcDisplayErrors,

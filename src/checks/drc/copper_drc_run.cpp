@@ -1,14 +1,19 @@
-#include "checks/drc/contour_drc_run.hpp"
+#include "checks/drc/copper_drc_run.hpp"
 
+#include "automation/script_arguments.hpp"
 #include "board/job.hpp"
 #include "board/store/drc_violations.hpp"
 #include "checks/drc/contour_drc.hpp"
 #include "checks/drc/drc_browser.hpp"
 #include "checks/drc/drc_parameters.hpp"
 #include "checks/drc/drc_run.hpp"
+#include "checks/drc/raster_drc.hpp"
+#include "foundation/numbers/resolution.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/error_codes.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/timing_texts.hpp"
@@ -30,11 +35,19 @@ std::string FormatRunResult(std::string_view name, bool ok, const CLOCK_TIMER& c
     return text;
 }
 
-bool RunContourDRC(Job& job) {
-    if (!PrepareDRCRun(job, DrcRunMode::kContour)) {
+bool RunDRC(Job& job, bool raster) {
+    const double resolution = CamSettings().Get(settings::kRasterResolution);
+    if (raster && IsResolution1nm()) {
+        ReportError(kErrNanometreResolution);
         return false;
     }
-    job.violations.source = kDrcSourceContourEngine;
+    if (raster && !CheckRasterResolution(resolution)) {
+        return false;
+    }
+    if (!PrepareDRCRun(job, raster ? DrcRunMode::kRaster : DrcRunMode::kContour)) {
+        return false;
+    }
+    job.violations.source = raster ? kDrcSourceRasterEngine : kDrcSourceContourEngine;
     CLOCK_TIMER clock;
     clock.Start();
     const DRC_PARAMETERS parameters = DrcParametersFromSettings(CamSettings(), 1.0);
@@ -49,8 +62,10 @@ bool RunContourDRC(Job& job) {
             frame = JobSideState().frame;
         }
         try {
-            ok = CheckContourDesignRules(parameters, frame, job.violations,
-                                         [](int) { return !PollUserAbort(); });
+            const auto progress = [](int) { return !PollUserAbort(); };
+            ok = raster ? CheckRasterDesignRules(parameters, frame, resolution, job.violations,
+                                                 progress)
+                        : CheckContourDesignRules(parameters, frame, job.violations, progress);
         } catch (const USER_CANCEL_EXCEPTION&) {
             ok = false;
         }
