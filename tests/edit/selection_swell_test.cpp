@@ -1,8 +1,15 @@
 #include "../board/command_board.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/tables/nc_tool_table.hpp"
+#include "edit/edit_members.hpp"
 #include "edit/resize/selection_swell.hpp"
+#include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/units.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_object_fields.hpp"
+#include "script/automation/script_server_members.hpp"
 
 #include <functional>
 
@@ -188,6 +195,32 @@ TEST_F(SelectionSwellTest, AToolOnlyTheSelectionUsesIsRedefined) {
     ASSERT_TRUE(UndoLastStep());
     EXPECT_EQ(ShapeOf(30).x, Mils(20));
     EXPECT_EQ(tools().diameter[3], Mils(20));
+}
+
+// The script member: a length in the current units, negative to deflate,
+// its option bits kept in the settings; a length past the coordinate range
+// or a bad range runs nothing.
+TEST_F(SelectionSwellTest, TheScriptMemberSwellsByALengthAndChecksItsArguments) {
+    const std::uint32_t d20 = RoundDCode(20, Mils(10));
+    Pad({kSelectedBank, 1, 1}, {0, 0}, d20);
+    Finish();
+    DispatchTable table(ScriptServerMembers(), {});
+    BindEditMembers(table);
+    const auto invoke = [&table](double amount, std::int32_t first, std::int32_t last,
+                                 std::int32_t options) {
+        ScriptObjectFields fields;
+        std::vector<ScriptVariant> arguments{ScriptVariant(amount), ScriptVariant(first),
+                                             ScriptVariant(last), ScriptVariant(options)};
+        return table.Invoke(fields, *table.IdOfName("SwellSelected"), 1, arguments).ToText();
+    };
+    const double perUnit = DIM_UNITS(1.0, DisplayUnits()).ToDatabase();
+    EXPECT_EQ(invoke(2e9 / perUnit, 200, 1000, 0), "False");
+    EXPECT_EQ(invoke(-Mils(2) / perUnit, 300, 200, 0), "False");
+    EXPECT_EQ(ShapeOf(20).x, Mils(10));
+    EXPECT_EQ(invoke(-Mils(2) / perUnit, 200, 1000, 0xFF), "True");
+    EXPECT_EQ(CamSettings().Get(settings::kSwellOptions), 3);
+    EXPECT_EQ(FlashDCodes(kSelectedBank), std::vector<std::uint32_t>{200});
+    EXPECT_NEAR(ShapeOf(200).x, Mils(8), 1);
 }
 
 // A polygon is offset by a percentage of its inscribed circle's diameter:

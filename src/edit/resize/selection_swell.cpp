@@ -18,6 +18,7 @@
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/timing_texts.hpp"
@@ -43,10 +44,6 @@ constexpr std::uint32_t kChangedUse = 0x80;
 // A use that must keep the aperture: unselected, hidden, inside a
 // step-and-repeat block, or every selected use under transcode-all.
 constexpr std::uint32_t kKeptUse = 0x20;
-
-constexpr int kErrCannotTranscode = 63;
-constexpr int kErrCannotResizeDCode = 107;
-constexpr int kErrCannotResizeTool = 108;
 
 constexpr double kRepairToleranceMils = 0.01;
 
@@ -127,7 +124,7 @@ public:
             }
             next = FreeDestination(next);
             if (next > request_.range.last) {
-                ReportError(kErrCannotTranscode, static_cast<int>(dcodes_.Record(index).number),
+                ReportError(kErrTranscodeRangeFull, static_cast<int>(dcodes_.Record(index).number),
                             request_.range.first, request_.range.last);
                 return false;
             }
