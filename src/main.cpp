@@ -7,6 +7,7 @@
 #include "edit/ui/delete_pads_sheet.hpp"
 #include "edit/ui/draw_to_flash_dialog.hpp"
 #include "edit/ui/layer_alignment_commands.hpp"
+#include "edit/ui/swell_dialog.hpp"
 #include "edit/ui/text_commands.hpp"
 #include "edit/ui/trace_commands.hpp"
 #include "generate/ui/centroid_sheet.hpp"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     kv::InstallTextCommands();
     kv::InstallTraceCommands();
     kv::InstallLayerAlignmentCommands();
+    kv::InstallSwellCommand();
     kv::InstallDrawToFlashCommands();
     return kv::RunApplication(argc, argv);
 }

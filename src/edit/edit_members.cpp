@@ -4,20 +4,25 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_services.hpp"
+#include "board/tables/nc_tool_table.hpp"
 #include "edit/align/layer_alignment.hpp"
 #include "edit/cam_parameters_file.hpp"
 #include "edit/flash/draw_to_flash_members.hpp"
 #include "edit/intersect_layers.hpp"
 #include "edit/remembered_options.hpp"
+#include "edit/resize/selection_swell.hpp"
 #include "edit/text/text_changes.hpp"
 #include "edit/text/text_parameters.hpp"
 #include "edit/traces/trace_repair.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"
+#include "foundation/numbers/units.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_object_fields.hpp"
 
+#include <cmath>
 #include <optional>
 #include <span>
 
@@ -99,10 +104,35 @@ void BindAlignmentMembers(DispatchTable& table) {
     });
 }
 
+// SwellSelected (a length in the current units, inflating or, negative,
+// deflating; the destination range; the option bits): false, and nothing
+// run, for a length past the coordinate range or a range of invalid numbers.
+ScriptVariant SwellSelectedMember(std::span<const ScriptVariant> arguments) {
+    const double length = arguments[0].ToDouble();
+    const std::optional<std::int32_t> size = ConvertScriptLength(std::fabs(length));
+    DC_RANGE range;
+    range.first = arguments[1].ToLong();
+    range.last = arguments[2].ToLong();
+    if (!size || !range.IsValid()) {
+        return ScriptVariant(false);
+    }
+    CamSettings().Set(settings::kSwellOptions,
+                      static_cast<std::uint8_t>(arguments[3].ToLong() & 3));
+    SWELL_AMOUNT amount;
+    amount.value = length;
+    amount.units = DisplayUnits();
+    return ScriptVariant(SwellSelection(
+        BoardDCodes(), BoardTools(), {amount, range, CamSettings().Get(settings::kSwellOptions)}));
+}
+
 } // namespace
 
 void BindEditMembers(DispatchTable& table) {
     BindAlignmentMembers(table);
+    table.BindMember("SwellSelected",
+                     [](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
+                         return SwellSelectedMember(arguments);
+                     });
     table.BindMember("IntersectLayers",
                      [](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
                          return ScriptVariant(AutomationIntersectLayers(arguments[0].ToLong(),

@@ -556,6 +556,8 @@ enum CommandId : int {
     // (Edit > Edit Selection).
     kCmdCentreSelectionInFrame = 33165,
     kCmdSnapSelectionToGrid = 32866,
+    // The selection grown or shrunk (Edit > Edit Selection).
+    kCmdSwellSelection = 33261,
     kCmdGenerateSoldermask = 32853,
     kCmdGenerateCentroidData = 32857,
     kCmdPolygonFillFirst = 33049,

@@ -236,6 +236,7 @@ MenuModel EditSelectionMenu() {
                 {"&Align Selected Elements...", kCmdAlignSelection},
                 {"Move Selectio&n Center Over Frame Center", kCmdCentreSelectionInFrame},
                 {"Snap To Grid...", kCmdSnapSelectionToGrid},
+                {"S&well...", kCmdSwellSelection},
                 {"", 0},
                 {"E&xtend Traces...", kCmdExtendTraces},
                 {"&Merge Colinear Traces", kCmdMergeColinearTraces},

@@ -6,6 +6,7 @@
 #include "board/edit/edit_command_scope.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/elements/flash_pads.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/selected_region_visits.hpp"
 #include "board/walks/selection_walk.hpp"
@@ -35,10 +36,6 @@ struct REPLACED_ELEMENT {
     std::int32_t diameter = 0;
     END_PTS segment{};
 };
-
-const DC_SHAPE& RegionShape(const REGION& region) {
-    return Board().dcodes->Record(region.dcode).shape;
-}
 
 POSITION PendingPlace(const REGION& region) {
     POSITION place = GetRegionPosition(&region);

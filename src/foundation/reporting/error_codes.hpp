@@ -55,6 +55,8 @@ enum ErrorCode : int {
     kErrBadFileName = 58,
     // "\"%s\" is not a Tessaralon job file".
     kErrNotJobFile = 61,
+    // "Cannot transcode D%d\nDestination range D%d->D%d is full".
+    kErrTranscodeRangeFull = 63,
     kErrInvalidShape = 69,
     // "Transcoding range T%d-T%d is invalid.\nLargest legal tool code is %d".
     kErrTranscodingRange = 68,
@@ -105,6 +107,9 @@ enum ErrorCode : int {
     kErrNoVisibleInCurrentLayer = 103,
     kErrNoVisibleInOtherLayers = 104,
     kErrNoUsableReferenceElements = 105,
+    // "Cannot %s D%d" and "Cannot %s T%d%s" (scale or swell).
+    kErrCannotResizeDCode = 107,
+    kErrCannotResizeTool = 108,
     // "Layer %d is the first layer in board layer %d and is scratch", and
     // the same when it is also negative.
     kErrNothingMatches = 110,

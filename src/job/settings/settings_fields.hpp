@@ -264,6 +264,9 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kDpfUnits{0x229};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDpfOptions{0x22A};
 // Bit 0 transcode every swollen D-code, bit 1 square corners.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kSwellOptions{0x22B};
+// The range the Swell command copies shared apertures into.
+inline constexpr SETTINGS_FIELD<std::int32_t> kSwellRangeFirst{0x688};
+inline constexpr SETTINGS_FIELD<std::int32_t> kSwellRangeLast{0x68C};
 inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaskToMask{0x24C};
 inline constexpr SETTINGS_FIELD<std::int32_t> kRoutingChamferRadius{0x304};
 // Chords To Arcs of polygons and of routing paths.
