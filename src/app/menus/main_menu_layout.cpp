@@ -699,8 +699,8 @@ MenuModel HelpMenu() {
 // The first popups of the menu resources the frame copies in at run time;
 // the commands of later subsystems come with those subsystems.
 MenuModel DesignRulesResource() {
-    MenuModel menu = MenuOf(
-        {{"Run DR&C...", kCmdDrcRunContour}, {"&Display Errors...", kCmdDrcDisplayErrors}});
+    MenuModel menu =
+        MenuOf({{"Run DR&C...", kCmdDrcRunContour}, {"&Display Errors...", kCmdDrcDisplayErrors}});
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("&Save Errors To File...", kCmdDrcSaveErrors));
     menu.items.push_back(CommandItem("&Load Errors From File...", kCmdDrcLoadErrors));
@@ -792,7 +792,10 @@ MenuModel SpecialModulesResource() {
                   MenuOf({{"Generate Solder&mask From Padmaster...", kCmdGenerateSoldermask},
                           {"&Enforce Min Spacing...", kCmdEnforcePadSpacing},
                           {"&Adjust Existing Soldermask", kCmdAdjustSoldermask}})));
-    MenuModel stencil = MenuOf({{"Use Existing &Model", kCmdStencilUseModel},
+    MenuModel stencil = MenuOf({{"&Homebase...", kCmdStencilHomebase},
+                                {"&Inverted Homebase...", kCmdStencilInvertedHomebase},
+                                {"&V Homebase...", kCmdStencilVHomebase},
+                                {"Use Existing &Model", kCmdStencilUseModel},
                                 {"Save Existing Model...", kCmdStencilSaveModel},
                                 {"Load Model From File...", kCmdStencilLoadModel},
                                 {"Convert From Library...", kCmdStencilConvertLibrary}});
