@@ -13,12 +13,13 @@
 #include "generate/ui/centroid_sheet.hpp"
 #include "generate/ui/clip_commands.hpp"
 #include "generate/ui/fill_commands.hpp"
-#include "generate/ui/step_repeat_commands.hpp"
-#include "generate/ui/soldermask_commands.hpp"
 #include "generate/ui/silkscreen_sheet.hpp"
+#include "generate/ui/soldermask_commands.hpp"
 #include "generate/ui/stencil_model_commands.hpp"
 #include "generate/ui/stencil_ratio_commands.hpp"
 #include "generate/ui/stencil_sanity_check.hpp"
+#include "generate/ui/stencil_sheet_commands.hpp"
+#include "generate/ui/step_repeat_commands.hpp"
 #include "generate/ui/vent_commands.hpp"
 #include "io/ui/aoi_commands.hpp"
 #include "io/ui/export_commands.hpp"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     });
     kv::InstallStencilCheck();
     kv::InstallStencilModelCommands();
+    kv::InstallStencilSheetCommands();
     kv::InstallStencilRatioCommands();
     kv::InstallElementOrderCommands();
     kv::InstallRoutingCommands();

@@ -1,9 +1,13 @@
 #include "../board/command_board.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/units.hpp"
+#include "generate/stencil/pair_candidate.hpp"
 #include "generate/ui/stencil_run.hpp"
+#include "stencil_fixture.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -33,26 +37,6 @@ protected:
         STENCIL_MODEL model(kStencilHomebase);
         model.dimensions = {nose, "0.6mm", "", "", ""};
         return model;
-    }
-
-    // The boxes of the layer's polygons, both banks, from left to right.
-    static std::vector<lRECT> PolygonBoxes(int layer) {
-        std::vector<lRECT> boxes;
-        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-            const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
-            for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-                for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-                    for (const ELEMENT_RECORD* r = region->kind == kRegionKind ? region->records
-                                                                               : nullptr;
-                         r != nullptr; r = r->next) {
-                        boxes.push_back(static_cast<const REGION_RECORD*>(r)->group.polys->box);
-                    }
-                }
-            }
-        }
-        std::sort(boxes.begin(), boxes.end(),
-                  [](const lRECT& a, const lRECT& b) { return a.minx < b.minx; });
-        return boxes;
     }
 
     std::uint32_t pad = 0;
@@ -85,6 +69,37 @@ TEST_F(StencilRunTest, ARefusedRunKeepsThePads) {
     ASSERT_FALSE(platform.BoxTexts().empty());
     EXPECT_EQ(platform.BoxTexts().back(), "Invalid nose dimension");
     EXPECT_EQ(Snapshot(), before);
+}
+
+// What the pair commands are enabled for.
+TEST_F(StencilRunTest, APairCandidateIsTwoPadsOfOneShapeAlongItsSide) {
+    dcodes().SetDCodeShape(21, MakeShape(kShapeRect, mm(1.2), mm(0.6)));
+    const std::uint32_t other = dcodes().GetDCodeIndex(21);
+    const double turn = 3.14159265358979 / 180.0;
+    const struct {
+        const char* name;
+        int secondLayer;
+        bool otherDCode;
+        double degrees;
+        bool candidate;
+    } cases[] = {
+        {"along x", 1, false, 0, true},
+        {"along y", 1, false, 90, true},
+        {"half a degree off", 1, false, 0.5, true},
+        {"five degrees off", 1, false, 5, false},
+        {"other D-code", 1, true, 0, false},
+        {"other layer", 2, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        ClearBankNoUndo(kSelectedBank);
+        EXPECT_FALSE(IsHomebasePairCandidate()) << c.name;
+        Pad({kSelectedBank, 1, 1}, {0, 0}, pad);
+        EXPECT_FALSE(IsHomebasePairCandidate()) << c.name << ": one pad";
+        const lPOINT at{RoundToInt(mm(2) * std::cos(c.degrees * turn)),
+                        RoundToInt(mm(2) * std::sin(c.degrees * turn))};
+        Pad({kSelectedBank, c.secondLayer, 1}, at, c.otherDCode ? other : pad);
+        EXPECT_EQ(IsHomebasePairCandidate(), c.candidate) << c.name;
+    }
 }
 
 } // namespace

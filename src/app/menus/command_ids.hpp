@@ -41,6 +41,10 @@ enum CommandId : int {
     // The stencil models: the last one on the selection, saved, loaded, and
     // a folder of them applied at once.
     kCmdStencilUseModel = 33525,
+    // The sheets that replace a selected pad pair by openings.
+    kCmdStencilHomebase = 33524,
+    kCmdStencilInvertedHomebase = 33526,
+    kCmdStencilVHomebase = 33879,
     kCmdStencilSaveModel = 33831,
     kCmdStencilLoadModel = 33833,
     kCmdStencilConvertLibrary = 33834,

@@ -794,7 +794,10 @@ MenuModel SpecialModulesResource() {
                   MenuOf({{"Generate Solder&mask From Padmaster...", kCmdGenerateSoldermask},
                           {"&Enforce Min Spacing...", kCmdEnforcePadSpacing},
                           {"&Adjust Existing Soldermask", kCmdAdjustSoldermask}})));
-    MenuModel stencil = MenuOf({{"Use Existing &Model", kCmdStencilUseModel},
+    MenuModel stencil = MenuOf({{"&Homebase...", kCmdStencilHomebase},
+                                {"&Inverted Homebase...", kCmdStencilInvertedHomebase},
+                                {"&V Homebase...", kCmdStencilVHomebase},
+                                {"Use Existing &Model", kCmdStencilUseModel},
                                 {"Save Existing Model...", kCmdStencilSaveModel},
                                 {"Load Model From File...", kCmdStencilLoadModel},
                                 {"Convert From Library...", kCmdStencilConvertLibrary}});

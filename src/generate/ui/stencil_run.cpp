@@ -9,6 +9,7 @@
 #include "edit/pads/pad_patterns.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/reporting/count_texts.hpp"
+#include "generate/ui/stencil_settings.hpp"
 #include "geometry/polygon/corner_fillets.hpp"
 
 namespace kv {
@@ -51,6 +52,7 @@ int RunStencilModel(STENCIL_MODEL& model, const STENCIL_TABLES& tables) {
             return false;
         }
         model.pattern.mode = PatternModeOfKind(model.kind);
+        RecordStencilMacro(model);
         const MODEL_PLACE place = CollectModelPads(model.pattern);
         BuildStencilShape(model, tables);
         DirectNewElementsTo(place.layer);
@@ -68,6 +70,7 @@ int RunStencilModel(STENCIL_MODEL& model, const STENCIL_TABLES& tables) {
 }
 
 void ApplyStencilModel(STENCIL_MODEL& model, const STENCIL_TABLES& tables) {
+    RecordStencilMacro(model);
     for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
         if (Board().banks[kSelectedBank].entries[static_cast<std::size_t>(layer)].first ==
             nullptr) {

@@ -435,6 +435,31 @@ inline constexpr SETTINGS_FIELD<DIM_UNITS> kInnerPadToMask{0xADC};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kOuterCopperToMask{0xACC};
 // The stencil's wall (foil) thickness the paste release ratios use.
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kStencilWallThickness{0x8B4};
+// The stencil sheets' options; kStencilFlags holds the kStencilFlag* bits.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kStencilFlags{0x278};
+inline constexpr std::uint8_t kStencilFlagDiagonal = 0x01;
+inline constexpr std::uint8_t kStencilFlagAsymmetrical = 0x02;
+inline constexpr std::uint8_t kStencilFlagFacingOut = 0x10;
+inline constexpr std::uint8_t kStencilFlagRoundCorners = 0x20;
+inline constexpr std::uint8_t kStencilFlagSplit = 0x40;
+inline constexpr std::uint8_t kStencilFlagRounded = 0x80;
+// Bit 0: the simple rounded inverted homebase.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kStencilSimple{0x5E9};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kStencilDiagonalMode{0x5E8};
+inline constexpr SETTINGS_FIELD<std::int32_t> kStencilGap{0x26C};
+inline constexpr SETTINGS_FIELD<std::int32_t> kStencilSegmentsX{0x270};
+inline constexpr SETTINGS_FIELD<std::int32_t> kStencilSegmentsY{0x274};
+inline constexpr SETTINGS_FIELD<std::int32_t> kStencilCornerRadius{0x300};
+// Five text slots each of at most 14 characters: the reduce/expand texts
+// (symmetrical, left, right, bottom, top) and the dimension texts in the
+// order of the model's dimensions.
+inline constexpr std::size_t kStencilTextSlotSize = 15;
+inline constexpr SETTINGS_BLOCK StencilReduceExpandSlot(std::size_t slot) {
+    return {0x5EA + slot * kStencilTextSlotSize, kStencilTextSlotSize};
+}
+inline constexpr SETTINGS_BLOCK StencilDimensionSlot(std::size_t slot) {
+    return {0x635 + slot * kStencilTextSlotSize, kStencilTextSlotSize};
+}
 inline constexpr SETTINGS_FIELD<double> kTombstoneExcess{0xB58};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kTombstoneSilkscreen{0xB60};
 // 1: component labels turn and mirror with their component; 0: upright.

@@ -1,0 +1,138 @@
+// Tools ▸ Stencil Apertures ▸ Homebase... of the real main window, driven by
+// keys sent through the window system, and the texts its pages and runs use.
+#include "../app_ui/shell_fixture.hpp"
+#include "../app_ui/user_input.hpp"
+#include "app/menus/command_ids.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/elements/element_adding.hpp"
+#include "foundation/numbers/units.hpp"
+#include "generate/ui/stencil_model_commands.hpp"
+#include "generate/ui/stencil_settings.hpp"
+#include "generate/ui/stencil_sheet_commands.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+#include "stencil_fixture.hpp"
+#include "units_fixture.hpp"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+bool HomebaseSheetShown() {
+    return TopWindow() != nullptr && TopWindow()->windowTitle() == "HomeBase Pair";
+}
+
+std::int32_t Millimetres(double v) {
+    return RoundToInt(v * UnitsToDatabaseFactor(kUnitsMm));
+}
+
+// Two selected 1 x 0.6 mm pads 2 mm apart on layer 1, no reduce/expand.
+class StencilSheetTest : public ShellTest {
+protected:
+    StencilSheetTest() {
+        static const bool installed = (InstallStencilSheetCommands(), true);
+        (void)installed;
+        EXPECT_TRUE(Start());
+        SetMessageLevel(1);
+        EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
+        SetDisplayUnits(kUnitsMm);
+        saved_ = CamSettings();
+        CamSettings().SetText(settings::StencilReduceExpandSlot(0), "0");
+        BoardDCodes().SetDCodeShape(20, MakeShape(kShapeRect, Millimetres(1), Millimetres(0.6)));
+        for (const lPOINT at : {lPOINT{0, 0}, lPOINT{Millimetres(2), 0}}) {
+            OpenRegion({kSelectedBank, 1, 1}, kFlash, BoardDCodes().GetDCodeIndex(20));
+            AddFlashElement(at);
+        }
+    }
+    ~StencilSheetTest() override {
+        CamSettings() = saved_;
+        StencilModelState() = {};
+    }
+
+    CAM_SETTINGS saved_;
+};
+
+} // namespace
+
+TEST_F(StencilSheetTest, EscapeClosesTheSheetUnchanged) {
+    const CAM_SETTINGS before = CamSettings();
+    const std::string result = ChooseCommand(kCmdStencilHomebase, [](UserSteps& steps) {
+        steps.Then("the sheet", HomebaseSheetShown, [] {
+            PressKey(Qt::Key_N, Qt::AltModifier);
+            Type(QStringLiteral("0.3mm"));
+            PressKey(Qt::Key_Escape);
+        });
+    });
+    ASSERT_EQ(result, "");
+    EXPECT_TRUE(PolygonBoxes(1).empty());
+    EXPECT_EQ(StencilModelState().current, nullptr);
+    EXPECT_TRUE(
+        std::equal(before.Image().begin(), before.Image().end(), CamSettings().Image().begin()));
+}
+
+TEST(StencilDimensionText, IsNormalisedOrRefusedWithItsReason) {
+    // A database unit of 0.1 microinch, to which 2000 inch is out of range.
+    const DisplayUnitsScope units(kUnitsMil, 1000);
+    const char* const syntax = "\nCheck syntax. Example: -10.0mil or 5%";
+    const struct {
+        std::string text;
+        bool valid;
+        std::string after;
+    } cases[] = {
+        {"10mil", true, "10 mil"},
+        {"-10%", true, "-10%"},
+        {"5 %", true, "5%"},
+        {"0", true, "0"},
+        {"5micron", false, std::string("5micron") + syntax},
+        {"5 MM", false, std::string("5 MM") + syntax},
+        {"abc", false, std::string("abc") + syntax},
+        {"-12345.678mil", true, "-12345.678 mil"},
+        {"-123456.789mil", false, "-123456.789 mil is too long (max 14 chars)"},
+        {"2000inch", false, "2000 inch is too large"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(NormalizeDimensionText(text), c.valid) << c.text;
+        EXPECT_EQ(text, c.after) << c.text;
+    }
+}
+
+TEST(StencilMacroStatement, ReplaysTheModelsOptions) {
+    const DisplayUnitsScope units(kUnitsMil, 1000);
+    const std::int32_t mil = RoundToInt(UnitsToDatabaseFactor(kUnitsMil));
+    STENCIL_MODEL homebase(kStencilHomebase);
+    homebase.dimensions = {"0.2 mm", "0.6 mm", "", "", ""};
+    homebase.options.reduceExpand = {"-5%", "-5%", "-5%", "-5%"};
+    homebase.split = true;
+    homebase.rounded = true;
+    EXPECT_EQ(StencilMacroArguments(homebase),
+              R"("0.2 mm", "0.6 mm", True, "Split, Rounded", "-5%", "0")");
+
+    STENCIL_MODEL v(kStencilHomebaseV);
+    v.dimensions = {"", "", "1 mm", "0.1 mm", "0.2 mm"};
+    v.options.facingOut = true;
+    v.options.reduceExpand = {"1 mil", "2 mil", "0", "0"};
+    v.options.radius = 2 * mil;
+    // The V names itself, so that a replay builds a V.
+    EXPECT_EQ(StencilMacroArguments(v),
+              R"("1 mm", "0.1 mm", "0.2 mm", False, "V", "1 mil, 2 mil, 0, 0", "2 mil")");
+
+    STENCIL_MODEL windows(kStencilWindows);
+    windows.shapeDescription = "R 60 40 mil";
+    windows.options.numX = 2;
+    windows.options.numY = 3;
+    windows.options.gap = 8 * mil;
+    windows.options.diagonal = true;
+    windows.options.diagonalMode = kDiagonalAscending;
+    windows.options.reduceExpand = {"0", "0", "0", "0"};
+    EXPECT_EQ(StencilMacroArguments(windows),
+              R"("R 60 40 mil", 2, 3, "8 mil", "Ascending", "0", "0")");
+}
+
+} // namespace kv
