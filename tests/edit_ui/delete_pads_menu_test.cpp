@@ -93,6 +93,39 @@ protected:
         return path;
     }
 
+    // The command's sheet from the Tools menu: the first source layer
+    // clicked, the third page's radio button clicked, Enter; then its result
+    // box.
+    std::string RunSheetWithChoice(int id, const char* title, const char* radio) {
+        UserSteps run;
+        AddMenuChoiceSteps(run, *Frame().menuBar(), MenuPath(id, "Tools"));
+        run.Then(
+               "the sheet",
+               [title] { return TopWindow() != nullptr && TopWindow()->windowTitle() == title; },
+               [] {
+                   auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
+                   ASSERT_NE(sources, nullptr);
+                   Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
+                   QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
+                   Click(tabs, tabs.tabRect(2).center());
+               })
+            .Then(
+                "the choice's page",
+                [radio] {
+                    auto* button = TopWindow() == nullptr
+                                       ? nullptr
+                                       : TopWindow()->findChild<QRadioButton*>(radio);
+                    return button != nullptr && button->isVisible();
+                },
+                [radio] {
+                    ClickOn(*TopWindow()->findChild<QRadioButton*>(radio));
+                    PressKey(Qt::Key_Return);
+                })
+            .Then("the result box", [this] { return !boxes.empty() && TopWindow() == nullptr; },
+                  {});
+        return run.Run();
+    }
+
 private:
     CAM_SETTINGS saved_ = CamSettings();
 };
@@ -148,32 +181,7 @@ TEST_F(PadEditMenuTest, TeardropsFromTheFilletingSheetAreOneUndoStep) {
     StoreFilletSettings(CamSettings(), settings);
     const int draws = ElementCount(1, kStraight);
     boxes.clear();
-    UserSteps run;
-    AddMenuChoiceSteps(run, *Frame().menuBar(), MenuPath(kCmdAddFilleting, "Tools"));
-    run.Then(
-           "the sheet",
-           [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Filleting"; },
-           [] {
-               auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
-               ASSERT_NE(sources, nullptr);
-               Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
-               QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
-               Click(tabs, tabs.tabRect(2).center());
-           })
-        .Then(
-            "the type page",
-            [] {
-                auto* teardrop = TopWindow() == nullptr
-                                     ? nullptr
-                                     : TopWindow()->findChild<QRadioButton*>("teardrop");
-                return teardrop != nullptr && teardrop->isVisible();
-            },
-            [] {
-                ClickOn(*TopWindow()->findChild<QRadioButton*>("teardrop"));
-                PressKey(Qt::Key_Return);
-            })
-        .Then("the result box", [this] { return !boxes.empty() && TopWindow() == nullptr; }, {});
-    ASSERT_EQ(run.Run(), "");
+    ASSERT_EQ(RunSheetWithChoice(kCmdAddFilleting, "Filleting", "teardrop"), "");
     const int added = ElementCount(1, kStraight) - draws;
     EXPECT_GT(added, 0);
     ASSERT_EQ(boxes.size(), 1U);
@@ -271,32 +279,7 @@ TEST_F(PadEditMenuTest, DanglingTracesFromTheOverlapSheetMoveToTheDestination) {
     ASSERT_EQ(look.Run(), "");
     EXPECT_EQ(ElementCount(1, kStraight), 3);
     boxes.clear();
-    UserSteps run;
-    AddMenuChoiceSteps(run, *Frame().menuBar(), MenuPath(kCmdTracePadOverlap, "Tools"));
-    run.Then(
-           "the sheet",
-           [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Overlap"; },
-           [] {
-               auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
-               ASSERT_NE(sources, nullptr);
-               Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
-               QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
-               Click(tabs, tabs.tabRect(2).center());
-           })
-        .Then(
-            "the operation page",
-            [] {
-                auto* dangling = TopWindow() == nullptr
-                                     ? nullptr
-                                     : TopWindow()->findChild<QRadioButton*>("choice1");
-                return dangling != nullptr && dangling->isVisible();
-            },
-            [] {
-                ClickOn(*TopWindow()->findChild<QRadioButton*>("choice1"));
-                PressKey(Qt::Key_Return);
-            })
-        .Then("the result box", [this] { return !boxes.empty() && TopWindow() == nullptr; }, {});
-    ASSERT_EQ(run.Run(), "");
+    ASSERT_EQ(RunSheetWithChoice(kCmdTracePadOverlap, "Overlap", "choice1"), "");
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0], "2 found");
     EXPECT_EQ(ElementCount(1, kStraight), 1);
