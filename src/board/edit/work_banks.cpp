@@ -389,7 +389,11 @@ void SelectUnselectedRegions(const std::vector<REGION*>& regions) {
     for (REGION* region : regions) {
         const POSITION at = GetRegionPosition(region);
         NODE* owner = region->owner;
-        *LinkTo(owner->chain, region) = region->next;
+        REGION** link = LinkTo(owner->chain, region);
+        if (link == nullptr) {
+            continue;
+        }
+        *link = region->next;
         region->next = nullptr;
         RelinkRegionInto(*GetTargetSublayer(kNewSelectedBank, at.layer, at.sublayer), region);
         FreeSublayerIfEmpty(owner);

@@ -63,7 +63,8 @@ int DeselectAll();
 void SelectLayerElements(int mode, int layer);
 int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount);
 // Unselected REGIONs taken out of their chains into the pending selection at
-// their sub-layers, then committed as selected, without undo.
+// their sub-layers, then committed as selected, without undo; one no longer in
+// its owner's chain is passed over.
 void SelectUnselectedRegions(const std::vector<REGION*>& regions);
 int MoveLayerSelection(int layer);
 
