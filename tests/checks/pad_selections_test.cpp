@@ -1,6 +1,7 @@
 #include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/pads/pad_selections.hpp"
+#include "plated_drill_hits.hpp"
 #include "reporting_fixture.hpp"
 #include "sample_skip.hpp"
 #include "unit_gerber.hpp"
@@ -74,8 +75,9 @@ TEST_F(PadSelectionsTest, PlatedAndViaHitsThroughTheLayerFindTheirPads) {
 }
 
 // Second-layer pads against first-layer pads: centred within 2 units, 3
-// units off, overlapping two pads (the smaller decides) and overlapping
-// nothing.
+// units off, overlapping two pads (the smaller decides), overlapping nothing,
+// and centred on one of two equal pads while meeting the other (its own pad
+// decides, whichever the tree meets first).
 TEST_F(PadSelectionsTest, OffCentrePadsPairWithTheSmallestOverlappedPad) {
     const std::int32_t y = DbMm(2);
     const auto at = [](int place) { return DbMm(3.0 * place); };
@@ -87,6 +89,10 @@ TEST_F(PadSelectionsTest, OffCentrePadsPairWithTheSmallestOverlappedPad) {
     first.Flash(pad, at(2), y);
     first.Flash(large, at(3), y);
     first.Flash(small, at(3) + DbMm(0.5), y);
+    for (const int place : {4, 6}) {
+        first.Flash(pad, at(place), y);
+        first.Flash(pad, at(place) + (place == 4 ? -1 : 1) * DbMm(1.05), y);
+    }
     const int firstLayer = first.Import(5);
     UNIT_GERBER second;
     const int opening = second.Aperture('R', DbMm(1.2));
@@ -94,37 +100,13 @@ TEST_F(PadSelectionsTest, OffCentrePadsPairWithTheSmallestOverlappedPad) {
     second.Flash(opening, at(2) + 3, y);
     second.Flash(opening, at(3) + DbMm(0.5), y);
     second.Flash(opening, at(5), y);
+    second.Flash(opening, at(4), y);
+    second.Flash(opening, at(6), y);
     const int secondLayer = second.Import(9);
 
     const OFF_CENTRE_PADS pads = FindOffCentrePads(firstLayer, secondLayer);
     EXPECT_EQ(Centres(pads.second), (std::vector<lPOINT>{{at(2) + 3, y}}));
     EXPECT_EQ(Centres(pads.first), (std::vector<lPOINT>{{at(2), y}}));
-}
-
-// The hits of the drill file's plated tools, counted from its lines.
-std::size_t PlatedHitsOf(const std::string& path) {
-    std::ifstream in(path);
-    std::set<int> plated;
-    bool platedSection = true;
-    bool body = false;
-    bool current = false;
-    std::size_t hits = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with(";TYPE=")) {
-            platedSection = line.starts_with(";TYPE=PLATED");
-        } else if (line.starts_with('%')) {
-            body = true;
-        } else if (line.starts_with('T') && line.size() > 1 && std::isdigit(line[1]) != 0) {
-            const int tool = std::stoi(line.substr(1));
-            if (!body && platedSection) {
-                plated.insert(tool);
-            }
-            current = body && plated.contains(tool);
-        } else if (body && current && (line.starts_with('X') || line.starts_with('Y'))) {
-            ++hits;
-        }
-    }
-    return hits;
 }
 
 // LimeSDR's top copper with its round holes: the plated hits are the
@@ -139,7 +121,7 @@ TEST_F(PadSelectionsTest, TheLimeSdrTopCopperHoldsItsPlatedHits) {
     WritableLayerDesc(copper).cfg.type = 5;
     WritableLayerDesc(drill).cfg.type = 2;
     const std::vector<lPOINT> holes = PlatedHolePoints(copper);
-    EXPECT_EQ(holes.size(), PlatedHitsOf(SampleBoardPath(drillFile)));
+    EXPECT_EQ(holes.size(), PlatedDrillHits(SampleBoardPath(drillFile)).size());
     const GroupListPtr pads = PadOutlinesHolding(copper, holes);
     std::size_t held = 0;
     for (const lPOLYGROUP* pad = pads.get(); pad != nullptr; pad = pad->next) {

@@ -92,6 +92,9 @@ TEST_F(SoldermaskAdjustmentTest, PadsWithAndWithoutOpeningsGetLayersOfTheirOwnIn
 
     ASSERT_TRUE(UndoLastStep());
     EXPECT_EQ(HighestUsedLayer(), before);
+    for (const std::int32_t number : {1100, 1101, 1102}) {
+        EXPECT_EQ(BoardDCodes().FindDCode(number), nullptr) << number;
+    }
     EXPECT_EQ(LayerDesc(adjusted).name, "");
     EXPECT_EQ(LayerDesc(missing).cfg.type, LayerDesc(255).cfg.type);
 }

@@ -3,13 +3,20 @@
 // system.
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
+#include "app/document/selection_commands.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
+#include "app/ui/dialogs/layer_pickers.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/tables/nc_tool_table.hpp"
 #include "board/walks/board_walks.hpp"
+#include "boost_polygons.hpp"
+#include "checks/pads/pad_outlines.hpp"
+#include "checks/pads/pad_selections.hpp"
 #include "checks/rules/minimum_values.hpp"
 #include "checks/rules/tombstone_rule.hpp"
 #include "checks/run/dfm_categories.hpp"
@@ -25,9 +32,13 @@
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "job_dump.hpp"
 #include "macro/macro_recorder.hpp"
+#include "plated_drill_hits.hpp"
+#include "sample_boards.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "unit_gerber.hpp"
 #include "view/navigate/navigator_state.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/ui/navigator_windows.hpp"
@@ -44,12 +55,19 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <boost/geometry/algorithms/covered_by.hpp>
+#include <boost/geometry/algorithms/envelope.hpp>
+#include <boost/geometry/algorithms/intersects.hpp>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kv {
@@ -522,9 +540,11 @@ TEST_F(SoldermaskCommandsTest, AnOpeningOfZeroIsRefusedAndTheDefaultsRun) {
 }
 
 // Every F.Mask opening of the board sits on an F.Cu pad: the pads go to one
-// new adjusted layer, which is shown with the mask alone.
-TEST_F(SoldermaskCommandsTest, AdjustExistingSoldermaskRunsFromTheToolsMenu) {
+// new adjusted layer, which is shown with the mask alone; Ctrl+Z gives the
+// job back as it was, its D-code table too.
+TEST_F(SoldermaskCommandsTest, AdjustExistingSoldermaskRunsFromTheToolsMenuAndUndoes) {
     const int before = HighestUsedLayer();
+    const std::string loaded = DumpJob(CurrentJob());
     EXPECT_EQ(ChooseCommand(kCmdAdjustSoldermask), "");
     ASSERT_FALSE(boxes.empty());
     EXPECT_TRUE(boxes.back().starts_with("Soldermask adjusted:\nL#" + std::to_string(mask) +
@@ -533,23 +553,177 @@ TEST_F(SoldermaskCommandsTest, AdjustExistingSoldermaskRunsFromTheToolsMenu) {
     EXPECT_EQ(LayerDesc(before + 1).name, "Adjusted upper soldermask");
     EXPECT_TRUE(IsLayerShown(before + 1));
     EXPECT_FALSE(IsLayerShown(top));
+    EXPECT_NE(DumpJob(CurrentJob()), loaded);
+
+    PressUndo();
+    EXPECT_EQ(DumpJob(CurrentJob()), loaded);
 }
 
-// The mask moved 3 units off its pads: Off-Center Pads on the two layers,
-// picked in the layer list with the mouse, selects every mask flash.
-TEST_F(SoldermaskCommandsTest, OffCenterPadsSelectEveryMovedOpening) {
-    ASSERT_TRUE(MoveLayersBy({3, 0}, SingleLayerSet(mask)));
-    const auto flashes = [&](std::uint32_t bank) {
-        int count = 0;
-        ForEachRegionInBankLayers(bank, SingleLayerSet(mask), [&](REGION* region) {
-            for (ELEMENT_RECORD* r = region->records; r != nullptr && region->kind == kFlash;
-                 r = r->next) {
-                ++count;
+// The place of each flash of the layer that is selected, as (layer, x, y).
+using FLASH_PLACES = std::vector<std::tuple<int, std::int32_t, std::int32_t>>;
+
+FLASH_PLACES FlashPlaces(std::uint32_t bank, int layer,
+                         const std::function<bool(lPOINT)>& wanted = {}) {
+    FLASH_PLACES places;
+    ForEachRegionInBankLayers(bank, SingleLayerSet(layer), [&](REGION* region) {
+        for (ELEMENT_RECORD* r = region->records; r != nullptr && region->kind == kFlash;
+             r = r->next) {
+            const lPOINT at = static_cast<const FLASH_RECORD&>(*r).point;
+            if (!wanted || wanted(at)) {
+                places.emplace_back(layer, at.x, at.y);
             }
+        }
+    });
+    return places;
+}
+
+// The places only in the selection, then those only in the expectation.
+std::string Diff(const FLASH_PLACES& selected, const FLASH_PLACES& expected) {
+    std::string text;
+    for (const auto* side : {&selected, &expected}) {
+        const FLASH_PLACES& other = side == &selected ? expected : selected;
+        FLASH_PLACES only;
+        std::set_difference(side->begin(), side->end(), other.begin(), other.end(),
+                            std::back_inserter(only));
+        text += side == &selected ? "only selected:" : "; only expected:";
+        for (const auto& [layer, x, y] : only) {
+            text += FormatString(" L%d %d,%d", layer, x, y);
+        }
+    }
+    return text;
+}
+
+FLASH_PLACES SelectedFlashes(std::initializer_list<int> layers) {
+    FLASH_PLACES places;
+    for (const int layer : layers) {
+        const FLASH_PLACES more = FlashPlaces(kSelectedBank, layer);
+        places.insert(places.end(), more.begin(), more.end());
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+// A pad's holes hold its drill hits: places are tested against its outer
+// edge alone.
+struct BOOST_PAD {
+    BMulti shape;
+    BPoly outer;
+    bg::model::box<BPoint> box;
+    lPOINT centre;
+};
+
+std::vector<BOOST_PAD> BoostPads(int layer) {
+    std::vector<BOOST_PAD> pads;
+    const GroupListPtr outlines = PadOutlinesOfLayer(layer);
+    for (const lPOLYGROUP* g = outlines.get(); g != nullptr; g = g->next) {
+        BOOST_PAD& pad = pads.emplace_back();
+        pad.shape = ToBoost(*g);
+        pad.outer = ToBoost(*g->polys);
+        bg::envelope(pad.shape, pad.box);
+        pad.centre = g->polys->box.Centre();
+    }
+    return pads;
+}
+
+// The pads whose outer edge holds a place, found through a grid of 1 mm
+// cells: a large board's thousands of pads against thousands of places.
+class PAD_GRID {
+public:
+    explicit PAD_GRID(const std::vector<BOOST_PAD>& pads) {
+        for (const BOOST_PAD& pad : pads) {
+            for (std::int64_t x = Cell(pad.box.min_corner().x());
+                 x <= Cell(pad.box.max_corner().x()); ++x) {
+                for (std::int64_t y = Cell(pad.box.min_corner().y());
+                     y <= Cell(pad.box.max_corner().y()); ++y) {
+                    cells_[{x, y}].push_back(&pad);
+                }
+            }
+        }
+    }
+
+    std::vector<const BOOST_PAD*> Holding(const BPoint& point) const {
+        std::vector<const BOOST_PAD*> holding;
+        const auto it = cells_.find({Cell(point.x()), Cell(point.y())});
+        if (it != cells_.end()) {
+            for (const BOOST_PAD* pad : it->second) {
+                if (bg::covered_by(point, pad->box) && bg::covered_by(point, pad->outer)) {
+                    holding.push_back(pad);
+                }
+            }
+        }
+        return holding;
+    }
+
+private:
+    static std::int64_t Cell(double at) {
+        return static_cast<std::int64_t>(std::floor(at / DbMm(1)));
+    }
+
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<const BOOST_PAD*>> cells_;
+};
+
+// The flashes Off-Center Pads should select, read by the test: for each pad
+// of the second layer the smallest pad of the first that it meets (of equal
+// ones the nearest), the two
+// noted when their centres are more than 2 units apart in x or y; then the
+// flashes of each layer whose places lie in a noted pad of their layer.
+FLASH_PLACES OwnOffCentreSelection(int first, int second) {
+    const std::vector<BOOST_PAD> firstPads = BoostPads(first);
+    std::vector<const BOOST_PAD*> notedFirst;
+    std::vector<BOOST_PAD> secondPads = BoostPads(second);
+    std::vector<const BOOST_PAD*> notedSecond;
+    for (const BOOST_PAD& pad : secondPads) {
+        const BOOST_PAD* smallest = nullptr;
+        const auto offset = [&](const BOOST_PAD& other) {
+            return std::hypot(other.centre.x - pad.centre.x, other.centre.y - pad.centre.y);
+        };
+        for (const BOOST_PAD& other : firstPads) {
+            if (!bg::intersects(pad.box, other.box) || !bg::intersects(pad.shape, other.shape)) {
+                continue;
+            }
+            // Equal pads: the nearest centre.
+            const double area = bg::area(other.shape);
+            const double least = smallest == nullptr ? area : bg::area(smallest->shape);
+            if (smallest == nullptr || area < least * (1 - 1e-6) ||
+                (area < least * (1 + 1e-6) && offset(other) < offset(*smallest))) {
+                smallest = &other;
+            }
+        }
+        if (smallest != nullptr && (std::abs(smallest->centre.x - pad.centre.x) > 2 ||
+                                    std::abs(smallest->centre.y - pad.centre.y) > 2)) {
+            notedFirst.push_back(smallest);
+            notedSecond.push_back(&pad);
+        }
+    }
+    FLASH_PLACES places;
+    for (const auto& [layer, noted] : {std::pair{first, &notedFirst}, {second, &notedSecond}}) {
+        const FLASH_PLACES inside = FlashPlaces(kUnselectedBank, layer, [&](lPOINT at) {
+            const BPoint point(at.x, at.y);
+            return std::any_of(noted->begin(), noted->end(), [&](const BOOST_PAD* pad) {
+                return bg::covered_by(point, pad->box) && bg::covered_by(point, pad->outer);
+            });
         });
-        return count;
-    };
-    const int openings = flashes(kUnselectedBank);
+        places.insert(places.end(), inside.begin(), inside.end());
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+// Off-Center Pads on the copper and its mask selects what the test reads
+// itself: with the mask where it belongs, and after a move of 3 units (the
+// layers then picked in the list with the mouse).
+TEST_F(SoldermaskCommandsTest, OffCenterPadsSelectWhatTheTestFinds) {
+    const FLASH_PLACES centred = OwnOffCentreSelection(top, mask);
+    SelectionSearchSeams().selectOffCenterPads(top, mask);
+    EXPECT_EQ(SelectedFlashes({top, mask}), centred) << Diff(SelectedFlashes({top, mask}), centred);
+    DeselectAll();
+
+    ASSERT_TRUE(MoveLayersBy({3, 0}, SingleLayerSet(mask)));
+    const FLASH_PLACES moved = OwnOffCentreSelection(top, mask);
+    // Every opening sits on its pad, so every one of them is now off centre.
+    ASSERT_EQ(std::count_if(moved.begin(), moved.end(),
+                            [&](const auto& place) { return std::get<0>(place) == mask; }),
+              std::ssize(FlashPlaces(kUnselectedBank, mask)));
     const auto list = []() -> QListWidget* {
         auto* dialog = qobject_cast<CLayersListDialog*>(QApplication::activeModalWidget());
         return dialog != nullptr &&
@@ -581,8 +755,88 @@ TEST_F(SoldermaskCommandsTest, OffCenterPadsSelectEveryMovedOpening) {
                                     });
                             }),
               "");
-    EXPECT_EQ(flashes(kSelectedBank), openings) << (boxes.empty() ? "" : boxes.back());
-    EXPECT_EQ(flashes(kUnselectedBank), 0);
+    EXPECT_EQ(SelectedFlashes({top, mask}), moved) << Diff(SelectedFlashes({top, mask}), moved);
+}
+
+// LimeSDR's top copper with its round holes: Copper Pads With Plated Holes
+// selects the pads that hold a plated hit of the drill file, as the test
+// reads the file; with the plated tools made non-plated there are none.
+class PlatedPadsTest : public DfmShellTest {
+protected:
+    void SetUp() override {
+        DfmShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        copper = ImportSampleGerber("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GTL");
+        drill = ImportSampleFile(kDrillFile);
+        ASSERT_TRUE(copper > 0 && drill > 0);
+        WritableLayerDesc(copper).cfg.type = 5;
+        WritableLayerDesc(drill).cfg.type = 2;
+        SetMessageLevel(1);
+    }
+
+    std::string Select() {
+        SetCurrentLayer(copper);
+        return ChooseCommand(kCmdSelectPadsWithPlatedHoles, [](UserSteps& steps) {
+            steps.Then(
+                "the layer", [] { return dynamic_cast<CPickLayerDlg*>(TopWindow()) != nullptr; },
+                [] { PressKey(Qt::Key_Return); });
+        });
+    }
+
+    static constexpr const char* kDrillFile =
+        "altium-composite-drill/NC Drill/LimeSDR-QPCIe_1v2-RoundHoles.TXT";
+    int copper = 0;
+    int drill = 0;
+};
+
+TEST_F(PlatedPadsTest, ThePadsHoldingPlatedHitsAreSelected) {
+    std::vector<BPoint> hits;
+    for (const DRILL_HIT_MM& hit : PlatedDrillHits(SampleBoardPath(kDrillFile))) {
+        hits.emplace_back(DbMm(hit.x), DbMm(hit.y));
+    }
+    ASSERT_FALSE(hits.empty());
+    // A hit in one pad marks it; a hit in several marks one of them, the
+    // engine's choice.
+    const std::vector<BOOST_PAD> pads = BoostPads(copper);
+    const PAD_GRID grid(pads);
+    std::set<const BOOST_PAD*> marked;
+    std::set<const BOOST_PAD*> any;
+    for (const BPoint& hit : hits) {
+        const std::vector<const BOOST_PAD*> holding = grid.Holding(hit);
+        if (holding.size() == 1) {
+            marked.insert(holding[0]);
+        }
+        any.insert(holding.begin(), holding.end());
+    }
+    const auto inside = [&](const std::set<const BOOST_PAD*>& outlines) {
+        FLASH_PLACES places = FlashPlaces(kUnselectedBank, copper, [&](lPOINT at) {
+            const std::vector<const BOOST_PAD*> holding = grid.Holding(BPoint(at.x, at.y));
+            return std::any_of(holding.begin(), holding.end(),
+                               [&](const BOOST_PAD* pad) { return outlines.contains(pad); });
+        });
+        std::sort(places.begin(), places.end());
+        return places;
+    };
+    const FLASH_PLACES must = inside(marked);
+    const FLASH_PLACES may = inside(any);
+    ASSERT_FALSE(must.empty());
+    EXPECT_EQ(Select(), "");
+    const FLASH_PLACES selected = SelectedFlashes({copper});
+    EXPECT_TRUE(std::includes(selected.begin(), selected.end(), must.begin(), must.end()))
+        << Diff(selected, must);
+    EXPECT_TRUE(std::includes(may.begin(), may.end(), selected.begin(), selected.end()))
+        << Diff(selected, may);
+}
+
+TEST_F(PlatedPadsTest, WithoutPlatedToolsThereAreNoPlatedHoles) {
+    ForEachRegionInBankLayers(kUnselectedBank, SingleLayerSet(drill), [](REGION* region) {
+        SetShapeToolType(Board().dcodes->Record(region->dcode).shape, kToolNonPlated);
+    });
+    EXPECT_EQ(Select(), "");
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "There are no plated holes"), boxes.end());
+    EXPECT_TRUE(SelectedFlashes({copper}).empty());
 }
 
 // The thermal width and the tombstone excess refuse values out of their

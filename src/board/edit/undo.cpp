@@ -697,6 +697,40 @@ void RecordUndoDCodes(const std::vector<std::int32_t>* numbers) {
     RecordUndoData(6, std::move(snapshot));
 }
 
+void RecordUndoDCodeDefinition(std::int32_t number) {
+    Recording([&] {
+        UNDO_NODE* node = Account(64);
+        if (node == nullptr) {
+            return;
+        }
+        const DIX_DESC* record = BoardDCodes().FindDCode(number);
+        node->defined.emplace_back(
+            number, record != nullptr ? std::optional<DC_SHAPE>(record->shape) : std::nullopt);
+    });
+}
+
+namespace {
+
+// After the step's elements are gone, so that a D-code it made is unused;
+// one still in use is kept rather than leave elements without a shape.
+void RestoreDefinedDCodes(const UNDO_NODE& node) {
+    DCODE_TABLE& table = BoardDCodes();
+    for (auto it = node.defined.rbegin(); it != node.defined.rend(); ++it) {
+        const auto& [number, shape] = *it;
+        const std::uint32_t index = table.GetDCodeIndex(number);
+        if (index == kNoDCode) {
+            continue;
+        }
+        if (shape) {
+            table.SetDCodeShape(number, *shape);
+        } else {
+            table.DeleteDCodeIfUnused(index);
+        }
+    }
+}
+
+} // namespace
+
 bool UndoLastStep() {
     AssertBoardWritable();
     UNDO_ARRAY& undo = Undo();
@@ -733,6 +767,7 @@ bool UndoLastStep() {
         BoardViewService().DrawPendingElements();
     }
     const int merged = RestoreRemoved(node);
+    RestoreDefinedDCodes(node);
     PruneEmptySublayers();
     RecountBankTopLayers(kAllBanks);
     const std::unique_ptr<UNDO_NODE> taken = std::move(undo.nodes.back());

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -78,6 +79,9 @@ struct UNDO_NODE {
     // The shapes of the D-codes the removed copies use, by record index, so
     // that a D-code deleted since can be defined again.
     std::map<std::uint32_t, UndoDCodeShape> dcodes;
+    // D-codes the step defined, with the shape each had before (none: the
+    // number was free), in the order defined.
+    std::vector<std::pair<std::int32_t, std::optional<DC_SHAPE>>> defined;
 };
 
 inline constexpr std::uint32_t kMaxUndoMemory = 838860800;
@@ -137,6 +141,10 @@ void RecordUndoData(int kind, UNDO_PAYLOAD payload);
 // Kind 12: the descriptors of layers 1..255 as they are now.
 void RecordUndoLayerTable();
 void RecordUndoDCodes(const std::vector<std::int32_t>* numbers);
+// Before the step defines D-code `number`: Undo deletes it again, or gives it
+// back its shape, once no element uses it. Kept beside the step's data, so
+// a step that records layer data can define D-codes too.
+void RecordUndoDCodeDefinition(std::int32_t number);
 // The Undo command; false when nothing was undone.
 bool UndoLastStep();
 void ClearUndo();

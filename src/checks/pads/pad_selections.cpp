@@ -10,6 +10,7 @@
 #include "foundation/layer_types.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kv {
@@ -18,6 +19,15 @@ namespace {
 
 // Centres closer than this in x and in y coincide.
 constexpr std::int32_t kCentreTolerance = 2;
+// Areas this close (relative) are one pad size: the same aperture at two
+// places sums its outline with different rounding.
+constexpr double kAreaTieTolerance = 1e-9;
+
+std::int64_t CentreOffset(lPOINT a, lPOINT b) {
+    const std::int64_t dx = std::int64_t{a.x} - b.x;
+    const std::int64_t dy = std::int64_t{a.y} - b.y;
+    return dx * dx + dy * dy;
+}
 
 bool SpansBoardLayer(int drillLayer, int boardLayer) {
     const LYDESC& desc = LayerDesc(drillLayer);
@@ -89,17 +99,26 @@ OFF_CENTRE_PADS FindOffCentrePads(int first, int second) {
         }
         const lPOLYGROUP* smallest = nullptr;
         double smallestArea = 0;
+        std::int64_t smallestOffset = 0;
         const lRECT box = p->polys->box;
+        const lPOINT centre = box.Centre();
         FindInGroupTree(
             firstPads.Root(),
             [&](GRP_QT_ENTRY& entry) {
                 const lPOLYGROUP* q = entry.Group();
-                if (GroupsOverlap(q, p)) {
-                    const double area = PolyGroupArea(q);
-                    if (smallest == nullptr || area < smallestArea) {
-                        smallest = q;
-                        smallestArea = area;
-                    }
+                if (!GroupsOverlap(q, p)) {
+                    return false;
+                }
+                // Among equal pads in a row an opening that meets its
+                // neighbours too is judged by its own pad.
+                const double area = PolyGroupArea(q);
+                const std::int64_t offset = CentreOffset(q->polys->box.Centre(), centre);
+                const double tie = kAreaTieTolerance * std::max(area, smallestArea);
+                if (smallest == nullptr || area < smallestArea - tie ||
+                    (area <= smallestArea + tie && offset < smallestOffset)) {
+                    smallest = q;
+                    smallestArea = area;
+                    smallestOffset = offset;
                 }
                 return false;
             },
@@ -107,7 +126,7 @@ OFF_CENTRE_PADS FindOffCentrePads(int first, int second) {
         if (smallest == nullptr) {
             continue;
         }
-        const lPOINT a = p->polys->box.Centre();
+        const lPOINT a = centre;
         const lPOINT b = smallest->polys->box.Centre();
         if (std::abs(std::int64_t{a.x} - b.x) > kCentreTolerance ||
             std::abs(std::int64_t{a.y} - b.y) > kCentreTolerance) {

@@ -95,6 +95,7 @@ public:
             ThrowError("Cannot generate any more new D-codes in the range:%d-%d", kFirstDCode,
                        kLastDCode);
         }
+        RecordUndoDCodeDefinition(next_);
         const std::uint32_t index = table.GetOrAddDCodeIndex(next_);
         table.SetDCodeShape(next_, shape);
         taken_.insert(next_);
