@@ -191,6 +191,9 @@ void EDIT_OVERLAY::Draw() {
         }
         painter_->XorLine(anchor_, cursor_);
     }
+    if (mode_ == kEditDraggedOutline) {
+        DrawDraggedOutline();
+    }
     if (mode_ == kEditMidpoint) {
         painter_->XorDistanceLabel(anchor_, cursor_, VectorAngleText(Difference(cursor_, anchor_)));
     }
@@ -246,6 +249,18 @@ void EDIT_OVERLAY::DrawChamfer() {
         painter_->XorLine(points->p1, points->p2);
     }
     painter_->XorLine(points->p2, points->farB);
+}
+
+void EDIT_OVERLAY::DrawDraggedOutline() {
+    if (draggedWidth_ <= 0) {
+        return;
+    }
+    const std::int32_t half = draggedWidth_ / 2;
+    const lPOLYGROUP outline(draggedRound_ ? lPOLY(cursor_.x, cursor_.y, draggedWidth_)
+                                           : lPOLY(lRECT{cursor_.x - half, cursor_.y - half,
+                                                         cursor_.x - half + draggedWidth_,
+                                                         cursor_.y - half + draggedWidth_}));
+    painter_->XorPolyGroups(&outline, false);
 }
 
 std::vector<lPOINT> EDIT_OVERLAY::PendingCorners() const {
@@ -575,6 +590,15 @@ std::optional<lPOINT> EDIT_OVERLAY::NearestEnteredVertex(lPOINT crosshair,
         consider(edge.end);
     }
     return nearest;
+}
+
+void EDIT_OVERLAY::ShowDraggedOutline(bool round, std::int32_t width, lPOINT crosshair) {
+    Erase();
+    mode_ = kEditDraggedOutline;
+    draggedRound_ = round;
+    draggedWidth_ = width;
+    cursor_ = crosshair;
+    Draw();
 }
 
 bool EDIT_OVERLAY::TogglePairOrder() {

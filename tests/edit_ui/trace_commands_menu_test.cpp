@@ -1,6 +1,7 @@
 // The trace repair commands in the real main window (Edit > Edit Selection,
 // Select > By Test) and the view's clip tool, driven by keys and mouse
 // sent through the window system.
+#include "../app_ui/cam_script_run.hpp"
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "../board/board_dump.hpp"
@@ -25,6 +26,8 @@
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/overlays/rubber_frame.hpp"
+#include "view/overlays/view_mark.hpp"
 #include "view/ui/view_window.hpp"
 
 #include <QCheckBox>
@@ -671,6 +674,158 @@ TEST_F(TraceCommandsMenuTest, DuplicateAndCoveredSearchesSelectOneOfAPair) {
         EXPECT_EQ(selected, 2);
         const LAYER_ENTRY& chosen = BankLayerEntry(kSelectedBank, 1);
         EXPECT_EQ(chosen.count, 1U);
+    }
+}
+
+// A frame dragged at the first step of an endpoint-drag tool selects; the
+// next click puts the mark at the move's start and the one after it stretches
+// the selected traces' ends inside the frame (the stretch tools) or moves the
+// selection (the parallel moves) by the way from the mark, in one undo step.
+// Esc after the mark leaves the data as it was and the tool at its first
+// step.
+TEST_F(TraceCommandsMenuTest, AFrameAtTheFirstStepStretchesOrMovesWhatItSelects) {
+    view::SetCrosshairFollowsMouseOption(true);
+    Trace({200'000, 100'000}, {500'000, 100'000}, kUnselectedBank);
+    Trace({200'000, 300'000}, {500'000, 300'000}, kUnselectedBank);
+    const auto both = [] {
+        std::vector<std::string> draws = Draws(kSelectedBank);
+        const std::vector<std::string> unselected = Draws(kUnselectedBank);
+        draws.insert(draws.end(), unselected.begin(), unselected.end());
+        std::sort(draws.begin(), draws.end());
+        return draws;
+    };
+    const std::vector<std::string> before = both();
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    // The clicks land on pixels: the move is what lies between them.
+    const auto onPixel = [](lPOINT p) {
+        const lPOINT pixel = view::UnitsToPixel(view::TheView(), p.x, p.y);
+        return view::PixelToUnits(view::TheView(), pixel.x, pixel.y);
+    };
+    const lPOINT from = onPixel({700'000, 200'000});
+    const lPOINT to = onPixel({from.x, from.y + 100'000});
+    ASSERT_EQ(to.x, from.x);
+    const std::int32_t dy = to.y - from.y;
+    const auto dragFrame = [this](const lRECT& frame) {
+        const QPoint corner = MouseToView({frame.minx, frame.maxy});
+        QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, corner);
+        MouseToView(frame.Centre());
+        const QPoint far = MouseToView({frame.maxx, frame.miny});
+        QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, far);
+        RunQueuedEvents();
+    };
+    const lRECT aroundEnd{450'000, 50'000, 550'000, 150'000};
+    const lRECT aroundTrace{150'000, 50'000, 550'000, 150'000};
+    const std::string stretched = FormatString("200000,100000 500000,%d", 100'000 + dy);
+    const std::string moved = FormatString("200000,%d 500000,%d", 100'000 + dy, 100'000 + dy);
+    const struct {
+        std::uint32_t tool;
+        lRECT frame;
+        std::string first;
+    } tools[] = {
+        {view::kToolStretch, aroundEnd, stretched},
+        {view::kToolStretchFromEnd, aroundEnd, stretched},
+        // 33450 selects only what lies wholly inside the frame.
+        {view::kToolMoveParallel, aroundTrace, moved},
+        {view::kToolMoveParallelFromEnd, aroundEnd, moved},
+    };
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.tool);
+        view::StartTool(CurrentJob(), t.tool, 0);
+        RunQueuedEvents();
+        ASSERT_EQ(view::Tools().current.command, t.tool);
+        MouseToView(from);
+        RunQueuedEvents();
+        if (t.tool == view::kToolStretch) {
+            dragFrame(t.frame);
+            ClickViewAt(from);
+            QTest::keyClick(Window(), Qt::Key_Escape);
+            RunQueuedEvents();
+            EXPECT_EQ(view::Tools().current, (view::TOOL_STATE{t.tool, 0, 1}));
+            EXPECT_EQ(both(), before);
+            // The frame and the mark are gone from the view, which shows
+            // what a fresh paint shows.
+            EXPECT_FALSE(view::TheRubberFrame().shown);
+            EXPECT_FALSE(view::TheMark().set);
+            const QImage left = Frame().View().Surface().copy();
+            Frame().View().viewport()->repaint();
+            EXPECT_EQ(Frame().View().Surface(), left);
+        }
+        dragFrame(t.frame);
+        EXPECT_EQ(view::Tools().current.step, 2);
+        ClickViewAt(from);
+        EXPECT_EQ(view::Tools().current.step, 3);
+        ClickViewAt(to);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(view::Tools().current.step, 0);
+        const std::vector<std::string> draws = both();
+        ASSERT_EQ(draws.size(), 2U);
+        EXPECT_TRUE(draws[0].starts_with(t.first)) << draws[0];
+        EXPECT_TRUE(draws[1].starts_with("200000,300000 500000,300000")) << draws[1];
+        PressUndo();
+        EXPECT_EQ(both(), before);
+        view::StartTool(CurrentJob(), view::kNoTool, 0);
+    }
+}
+
+// A script's dragged outline (automation ShowDraggedOutline) follows the
+// mouse over the view, round or square, until Esc or the script's mode 0
+// ends it; the view is then as it was.
+TEST_F(TraceCommandsMenuTest, TheDraggedOutlineFollowsTheMouseUntilItEnds) {
+    view::SetCrosshairFollowsMouseOption(true);
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    view::CZorb7View& shown = Frame().View();
+    MouseToView({100'000, 100'000});
+    RunQueuedEvents();
+    shown.viewport()->repaint();
+    const QImage clean = shown.Surface().copy();
+    const std::int32_t width = 100'000;
+    // A point of each outline off the crosshair's lines: the square's corner,
+    // the circle's point at 45 degrees.
+    const struct {
+        int mode;
+        lPOINT offset;
+        bool escape;
+    } outlines[] = {
+        {1, {35'355, 35'355}, true},
+        {2, {50'000, 50'000}, false},
+    };
+    for (const auto& o : outlines) {
+        SCOPED_TRACE(o.mode);
+        EXPECT_EQ(RunCamScript(FormatString("CAM.ShowDraggedOutline %d, %.17g\n", o.mode,
+                                            width / UnitsPerDisplayUnit())),
+                  "");
+        ASSERT_EQ(view::Tools().current.command, view::kToolDraggedOutline);
+        for (const lPOINT at : {lPOINT{400'000, 250'000}, lPOINT{600'000, 200'000}}) {
+            MouseToView(at);
+            RunQueuedEvents();
+            shown.viewport()->repaint();
+            const lPOINT edge =
+                view::UnitsToPixel(view::TheView(), at.x + o.offset.x, at.y + o.offset.y);
+            const QImage now = shown.Surface();
+            bool near = false;
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    near = near || now.pixel(edge.x + dx, edge.y + dy) !=
+                                       clean.pixel(edge.x + dx, edge.y + dy);
+                }
+            }
+            EXPECT_TRUE(near) << at.x;
+        }
+        // A click changes nothing and says nothing.
+        const std::vector<std::string> elements = DumpBoard();
+        ClickViewAt({600'000, 200'000});
+        EXPECT_EQ(DumpBoard(), elements);
+        EXPECT_EQ(Pane(1).find("not available"), std::string::npos);
+        if (o.escape) {
+            QTest::keyClick(Window(), Qt::Key_Escape);
+            RunQueuedEvents();
+        } else {
+            EXPECT_EQ(RunCamScript("CAM.ShowDraggedOutline 0, 0\n"), "");
+        }
+        EXPECT_EQ(view::Tools().current.command, view::kNoTool);
+        MouseToView({100'000, 100'000});
+        RunQueuedEvents();
+        EXPECT_EQ(shown.Surface(), clean);
     }
 }
 

@@ -14,7 +14,9 @@
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
+#include "view/overlays/rubber_frame.hpp"
 #include "view/overlays/view_frame.hpp"
+#include "view/overlays/view_mark.hpp"
 
 namespace kv::view {
 
@@ -133,6 +135,7 @@ bool LeaveToolWork(std::uint32_t command) {
     case kToolMeasure:
     case kToolMidpoint:
     case kToolMoveLayerByPick:
+    case kToolDraggedOutline:
         TheEditOverlay().End();
         break;
     case kToolMoveLayerSet:
@@ -146,6 +149,34 @@ bool LeaveToolWork(std::uint32_t command) {
         break;
     }
     return false;
+}
+
+void CancelToolWork(const TOOL_STATE& state) {
+    if (!IsEndpointDragTool(state.command)) {
+        return;
+    }
+    if (state.step == 1) {
+        TheEditOverlay().End();
+        TheEditOverlay().SetReady();
+    } else if (state.step >= 2) {
+        EndRubberFrame(TheView());
+        if (state.step == 3) {
+            ClearMark();
+        }
+    }
+}
+
+void StartDraggedOutline(Job& job, bool round, std::int32_t width) {
+    StartTool(job, kToolDraggedOutline, 0);
+    if (Tools().current.command == kToolDraggedOutline) {
+        TheEditOverlay().ShowDraggedOutline(round, width, TheView().crosshair);
+    }
+}
+
+void EndDraggedOutline(Job& job) {
+    if (Tools().current.command == kToolDraggedOutline) {
+        EndCurrentTool(job, false, kNoTool);
+    }
 }
 
 } // namespace kv::view
