@@ -33,7 +33,8 @@ bool IsCircleMode(EditMode mode) {
 }
 
 bool IsBoxMode(EditMode mode) {
-    return mode == kEditInsertOutlineRect || mode == kEditInsertRectPolygon;
+    return mode == kEditInsertOutlineRect || mode == kEditInsertRectPolygon ||
+           mode == kEditCheckPointBox;
 }
 
 bool IsArcMode(EditMode mode) {

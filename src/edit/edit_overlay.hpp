@@ -70,6 +70,7 @@ enum EditMode : std::int32_t {
     kEditMoveLayerByPick = 37,
     kEditDraggedOutline = 38,
     kEditBreakByLine = 39,
+    kEditCheckPointBox = 40,
 };
 
 // The direction of the vector in degrees, as the labels show it.

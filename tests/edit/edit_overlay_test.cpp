@@ -236,6 +236,29 @@ TEST_F(EditOverlayTest, AThreeClickRectangleTakesItsFirstEdgesDirection) {
     overlay.ShapeClick(kEditInsertOutlineRect, {0, 0}, true);
     overlay.ShapeClick(kEditInsertOutlineRect, {100, 100});
     EXPECT_EQ(overlay.ShapeClick(kEditInsertOutlineRect, {200, 200}), std::vector<lPOINT>{});
+
+    // The check-point box turns the same way.
+    overlay.ShapeClick(kEditCheckPointBox, {0, 0}, true);
+    overlay.ShapeClick(kEditCheckPointBox, {100, 100});
+    EXPECT_EQ(overlay.ShapeClick(kEditCheckPointBox, {0, 100}),
+              (std::vector<lPOINT>{{0, 0}, {100, 100}, {50, 150}, {-50, 50}}));
+}
+
+// A script's brush outline, round or square, follows the crosshair centred
+// on it until the overlay ends; a width of 0 draws nothing.
+TEST_F(EditOverlayTest, TheDraggedOutlineFollowsTheCrosshair) {
+    for (const bool round : {true, false}) {
+        overlay.ShowDraggedOutline(round, 200, {1000, 1000});
+        EXPECT_EQ(overlay.Mode(), kEditDraggedOutline);
+        EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"groups 900,900-1100,1100", true}}));
+        overlay.Redraw({0, 0});
+        EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"groups -100,-100-100,100", true}}));
+        overlay.End();
+        EXPECT_TRUE(painter.shown.empty());
+    }
+    overlay.ShowDraggedOutline(true, 0, {0, 0});
+    EXPECT_TRUE(painter.shown.empty());
+    overlay.End();
 }
 
 // The chord first (mode 19, its line following the crosshair), then the arc

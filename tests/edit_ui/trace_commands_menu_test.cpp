@@ -21,6 +21,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "view/input/check_point_tool.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_options.hpp"
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,7 @@ protected:
     ~TraceCommandsMenuTest() override {
         CamSettings() = saved_;
         view::Tools() = {};
+        view::CheckPointTool() = {};
         view::SetCrosshairFollowsMouseOption(false);
     }
 
@@ -827,6 +830,80 @@ TEST_F(TraceCommandsMenuTest, TheDraggedOutlineFollowsTheMouseUntilItEnds) {
         RunQueuedEvents();
         EXPECT_EQ(shown.Surface(), clean);
     }
+}
+
+// The check-point tool (no menu or bar has it) started as the view starts it,
+// over a recording check plot: a box from two clicks, named, goes to the plot
+// with its text and is drawn as four traces in one undo step; a box the plot
+// refuses draws nothing; a cancelled text ends the tool, which finishes the
+// plot. Without a check plot the tool says it is not available.
+TEST_F(TraceCommandsMenuTest, TheCheckPointToolHandsNamedBoxesToTheCheckPlot) {
+    view::SetCrosshairFollowsMouseOption(true);
+    int starts = 0;
+    int finishes = 0;
+    std::vector<std::string> texts;
+    std::vector<std::vector<lPOINT>> picked;
+    view::CheckPointTool() = {[&](Job&) { return ++starts > 0; },
+                              [&](Job&, const std::string& text, std::span<const lPOINT> corners) {
+                                  texts.push_back(text);
+                                  picked.emplace_back(corners.begin(), corners.end());
+                                  return text != "refused";
+                              },
+                              [&] { ++finishes; }};
+    view::StartTool(CurrentJob(), view::kToolCheckPointLayer, 0);
+    RunQueuedEvents();
+    ASSERT_EQ(view::Tools().current.command, view::kToolCheckPointLayer);
+    EXPECT_EQ(starts, 1);
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    Frame().View().viewport()->repaint();
+    const auto pickBox = [this](lPOINT a, lPOINT b, const QString& text) {
+        UserSteps steps;
+        steps.Then(
+            "the first corner", [] { return true; }, [this, a] { ClickViewAt(a); });
+        steps.Then(
+            "the second corner", [] { return true; }, [this, b] { ClickViewAt(b); });
+        steps.Then(
+            "the text",
+            [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Text for box"; },
+            [text] {
+                if (text.isEmpty()) {
+                    PressKey(Qt::Key_Escape);
+                } else {
+                    Type(text);
+                    PressKey(Qt::Key_Return);
+                }
+            });
+        steps.Then("the text closed", [] { return TopWindow() == nullptr; }, {});
+        return steps.Run();
+    };
+    const lPOINT a{200'000, 100'000};
+    const lPOINT b{600'000, 300'000};
+    ASSERT_EQ(pickBox(a, b, "P1"), "");
+    ASSERT_EQ(texts, std::vector<std::string>{"P1"});
+    ASSERT_EQ(picked.back().size(), 4U);
+    for (const lPOINT corner : {a, b}) {
+        EXPECT_TRUE(std::any_of(picked.back().begin(), picked.back().end(), [&](lPOINT p) {
+            return std::abs(p.x - corner.x) + std::abs(p.y - corner.y) <= 2 * PixelUnits();
+        })) << corner.x;
+    }
+    EXPECT_EQ(ElementsOfKind(kStraight), 4);
+    PressUndo();
+    EXPECT_EQ(ElementsOfKind(kStraight), 0);
+    ASSERT_EQ(view::Tools().current.command, view::kToolCheckPointLayer);
+    ASSERT_EQ(pickBox(a, b, "refused"), "");
+    EXPECT_EQ(texts.size(), 2U);
+    EXPECT_EQ(ElementsOfKind(kStraight), 0);
+    EXPECT_EQ(finishes, 0);
+    ASSERT_EQ(pickBox(a, b, ""), "");
+    EXPECT_EQ(texts.size(), 2U);
+    EXPECT_EQ(view::Tools().current.command, view::kNoTool);
+    EXPECT_EQ(finishes, 1);
+
+    view::CheckPointTool() = {};
+    view::StartTool(CurrentJob(), view::kToolCheckPointLayer, 0);
+    RunQueuedEvents();
+    EXPECT_EQ(view::Tools().current.command, view::kNoTool);
+    EXPECT_NE(Pane(1).find("not available"), std::string::npos) << Pane(1);
 }
 
 } // namespace kv

@@ -32,6 +32,7 @@
 #include "job/settings/settings_fields.hpp"
 #include "view/input/absolute_origin.hpp"
 #include "view/input/align_tool.hpp"
+#include "view/input/check_point_tool.hpp"
 #include "view/input/edge_to_edge_click.hpp"
 #include "view/input/frame_tool.hpp"
 #include "view/input/installed_tools.hpp"
@@ -222,6 +223,8 @@ std::optional<EditMode> ShapeModeOf(std::uint32_t command) {
         return kEditInsertArrow;
     case kToolBreakByLine:
         return kEditBreakByLine;
+    case kToolCheckPointLayer:
+        return kEditCheckPointBox;
     default:
         return std::nullopt;
     }
@@ -284,6 +287,10 @@ void InsertShape(Job& job, EditMode mode, const std::vector<lPOINT>& points) {
     }
     if (mode == kEditBreakByLine) {
         CutAlongLine(job, {points[0], points[1]});
+        return;
+    }
+    if (mode == kEditCheckPointBox) {
+        CheckPointBoxPicked(job, points, ToolControlHooks().askBoxText);
         return;
     }
     const bool round = mode == kEditInsertRoundPolygon || mode == kEditInsertCircle;

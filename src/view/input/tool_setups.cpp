@@ -6,6 +6,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "view/input/align_tool.hpp"
+#include "view/input/check_point_tool.hpp"
 #include "view/input/installed_tools.hpp"
 #include "view/input/layer_set_move.hpp"
 #include "view/input/screen_calibration.hpp"
@@ -79,6 +80,9 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
                   const TOOL_SETUP_DIALOGS& dialogs) {
     if (IsOverlayInsertionTool(command)) {
         TheEditOverlay().SetReady();
+        if (command == kToolCheckPointLayer) {
+            StartCheckPoints(job);
+        }
         return;
     }
     switch (command) {
@@ -125,6 +129,9 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
 bool LeaveToolWork(std::uint32_t command) {
     if (IsOverlayInsertionTool(command)) {
         TheEditOverlay().End();
+        if (command == kToolCheckPointLayer) {
+            FinishCheckPoints();
+        }
         return false;
     }
     switch (command) {

@@ -73,6 +73,7 @@ enum ToolId : std::uint32_t {
     kToolStretch = 33031,
     kToolStretchFromEnd = 33455,
     kToolBreakByLine = 34094,
+    kToolCheckPointLayer = 34109,
     kToolBetweenElements = 34118,
 };
 

@@ -15,6 +15,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/ui/number_dialogs.hpp"
+#include "foundation/ui/text_dialogs.hpp"
 #include "macro/macro_recorder.hpp"
 #include "view/input/mouse_drag.hpp"
 #include "view/input/rotate_mirror_tools.hpp"
@@ -201,6 +202,7 @@ void InstallToolControlHooks(view::CZorb7View& view,
     };
     // Esc with no tool forgets elements waiting on the clipboard.
     seams.endLeftovers = EmptyOwnClipboard;
+    seams.askBoxText = [](std::string& text) { return AskText("Text for box", text); };
     seams.cancelToolWork = view::CancelToolWork;
     view::ToolHooks().leaveTool = view::LeaveToolWork;
     ModuleEngines().showDraggedOutline = [](int mode, std::int32_t width) {
