@@ -14,6 +14,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "edit/edit_overlay.hpp"
 #include "edit/ui/trace_commands.hpp"
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/units.hpp"
@@ -739,6 +740,14 @@ TEST_F(TraceCommandsMenuTest, AFrameAtTheFirstStepStretchesOrMovesWhatItSelects)
         MouseToView(from);
         RunQueuedEvents();
         if (t.tool == view::kToolStretch) {
+            // Esc after the pick drops the picked trace: the next click
+            // picks again.
+            ClickViewAt({450'000, 100'000});
+            EXPECT_EQ(view::Tools().current.step, 1);
+            QTest::keyClick(Window(), Qt::Key_Escape);
+            RunQueuedEvents();
+            EXPECT_EQ(view::Tools().current, (view::TOOL_STATE{t.tool, 0, 1}));
+            EXPECT_EQ(TheEditOverlay().Mode(), kEditReady);
             dragFrame(t.frame);
             ClickViewAt(from);
             QTest::keyClick(Window(), Qt::Key_Escape);
