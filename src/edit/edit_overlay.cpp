@@ -72,6 +72,21 @@ std::string VectorAngleText(lPOINT vector) {
     return FormatNumberTrimmed(degrees, kAngleDecimals);
 }
 
+std::string RectSizeText(const std::vector<lPOINT>& corners, bool turned) {
+    if (corners.size() != 4) {
+        return {};
+    }
+    const auto side = [&corners](std::size_t i) {
+        return static_cast<std::int32_t>(
+            std::lround(corners[i].DistanceToD(corners[i + 1].x, corners[i + 1].y)));
+    };
+    std::string text = FormatPointInUnits(side(0), side(1), " X ", false);
+    if (turned) {
+        text += " " + VectorAngleText(Difference(corners[1], corners[0]));
+    }
+    return text;
+}
+
 bool IsStretchMode(EditMode mode) {
     return mode == kEditStretchTrace || mode == kEditStretchTraceOrtho;
 }
@@ -154,7 +169,11 @@ void EDIT_OVERLAY::Draw() {
         }
     }
     if (IsBoxMode(mode_) && (!threeClicks_ || frameEdge_)) {
-        DrawClosedPath(PendingCorners());
+        const std::vector<lPOINT> corners = PendingCorners();
+        DrawClosedPath(corners);
+        if (mode_ == kEditInsertRectPolygon && !drawn_) {
+            SetStatusText(RectSizeText(corners, frameEdge_.has_value()));
+        }
     }
     if (IsCircleMode(mode_) && cursor_ != anchor_) {
         const auto radius =

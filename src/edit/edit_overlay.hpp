@@ -75,6 +75,10 @@ enum EditMode : std::int32_t {
 
 // The direction of the vector in degrees, as the labels show it.
 std::string VectorAngleText(lPOINT vector);
+// A rectangle's size as the polygon rectangle tool shows it: the lengths of
+// its first and second sides as a point with " X " between them and, for a
+// turned one, the direction of its first side; empty without corners.
+std::string RectSizeText(const std::vector<lPOINT>& corners, bool turned);
 
 // The crosshair taken from the anchor to the nearest of the horizontal,
 // vertical and diagonal directions (the borders at 22.5 and 67.5 degrees);

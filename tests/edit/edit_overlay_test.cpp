@@ -229,6 +229,8 @@ TEST_F(EditOverlayTest, AThreeClickRectangleTakesItsFirstEdgesDirection) {
     EXPECT_FALSE(overlay.ShapeClick(kEditInsertRectPolygon, {100, 100}));
     overlay.Redraw({0, 100});
     EXPECT_TRUE(painter.shown.contains("line 100,100-50,150"));
+    // The status bar shows the sides and the first edge's direction.
+    EXPECT_EQ(platform.StatusText(), FormatPointInUnits(141, 71, " X ", false) + " 45");
     EXPECT_EQ(overlay.ShapeClick(kEditInsertRectPolygon, {0, 100}),
               (std::vector<lPOINT>{{0, 0}, {100, 100}, {50, 150}, {-50, 50}}));
     EXPECT_TRUE(painter.shown.empty());
@@ -236,6 +238,14 @@ TEST_F(EditOverlayTest, AThreeClickRectangleTakesItsFirstEdgesDirection) {
     overlay.ShapeClick(kEditInsertOutlineRect, {0, 0}, true);
     overlay.ShapeClick(kEditInsertOutlineRect, {100, 100});
     EXPECT_EQ(overlay.ShapeClick(kEditInsertOutlineRect, {200, 200}), std::vector<lPOINT>{});
+
+    // Two corners: the sides alone; without area, nothing.
+    overlay.ShapeClick(kEditInsertRectPolygon, {0, 0});
+    overlay.Redraw({-400, 300});
+    EXPECT_EQ(platform.StatusText(), FormatPointInUnits(400, 300, " X ", false));
+    overlay.Redraw({-400, 0});
+    EXPECT_EQ(platform.StatusText(), "");
+    overlay.End();
 
     // The check-point box turns the same way.
     overlay.ShapeClick(kEditCheckPointBox, {0, 0}, true);
