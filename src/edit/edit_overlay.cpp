@@ -33,7 +33,8 @@ bool IsCircleMode(EditMode mode) {
 }
 
 bool IsBoxMode(EditMode mode) {
-    return mode == kEditInsertOutlineRect || mode == kEditInsertRectPolygon;
+    return mode == kEditInsertOutlineRect || mode == kEditInsertRectPolygon ||
+           mode == kEditCheckPointBox;
 }
 
 bool IsArcMode(EditMode mode) {
@@ -69,6 +70,21 @@ std::string VectorAngleText(lPOINT vector) {
     const double degrees =
         std::atan2(static_cast<double>(vector.y), vector.x) * 180.0 / std::numbers::pi;
     return FormatNumberTrimmed(degrees, kAngleDecimals);
+}
+
+std::string RectSizeText(const std::vector<lPOINT>& corners, bool turned) {
+    if (corners.size() != 4) {
+        return {};
+    }
+    const auto side = [&corners](std::size_t i) {
+        return static_cast<std::int32_t>(
+            std::lround(corners[i].DistanceToD(corners[i + 1].x, corners[i + 1].y)));
+    };
+    std::string text = FormatPointInUnits(side(0), side(1), " X ", false);
+    if (turned) {
+        text += " " + VectorAngleText(Difference(corners[1], corners[0]));
+    }
+    return text;
 }
 
 bool IsStretchMode(EditMode mode) {
@@ -153,7 +169,11 @@ void EDIT_OVERLAY::Draw() {
         }
     }
     if (IsBoxMode(mode_) && (!threeClicks_ || frameEdge_)) {
-        DrawClosedPath(PendingCorners());
+        const std::vector<lPOINT> corners = PendingCorners();
+        DrawClosedPath(corners);
+        if (mode_ == kEditInsertRectPolygon && !drawn_) {
+            SetStatusText(RectSizeText(corners, frameEdge_.has_value()));
+        }
     }
     if (IsCircleMode(mode_) && cursor_ != anchor_) {
         const auto radius =
@@ -190,6 +210,9 @@ void EDIT_OVERLAY::Draw() {
             }
         }
         painter_->XorLine(anchor_, cursor_);
+    }
+    if (mode_ == kEditDraggedOutline) {
+        DrawDraggedOutline();
     }
     if (mode_ == kEditMidpoint) {
         painter_->XorDistanceLabel(anchor_, cursor_, VectorAngleText(Difference(cursor_, anchor_)));
@@ -246,6 +269,18 @@ void EDIT_OVERLAY::DrawChamfer() {
         painter_->XorLine(points->p1, points->p2);
     }
     painter_->XorLine(points->p2, points->farB);
+}
+
+void EDIT_OVERLAY::DrawDraggedOutline() {
+    if (draggedWidth_ <= 0) {
+        return;
+    }
+    const std::int32_t half = draggedWidth_ / 2;
+    const lPOLYGROUP outline(draggedRound_ ? lPOLY(cursor_.x, cursor_.y, draggedWidth_)
+                                           : lPOLY(lRECT{cursor_.x - half, cursor_.y - half,
+                                                         cursor_.x - half + draggedWidth_,
+                                                         cursor_.y - half + draggedWidth_}));
+    painter_->XorPolyGroups(&outline, false);
 }
 
 std::vector<lPOINT> EDIT_OVERLAY::PendingCorners() const {
@@ -575,6 +610,15 @@ std::optional<lPOINT> EDIT_OVERLAY::NearestEnteredVertex(lPOINT crosshair,
         consider(edge.end);
     }
     return nearest;
+}
+
+void EDIT_OVERLAY::ShowDraggedOutline(bool round, std::int32_t width, lPOINT crosshair) {
+    Erase();
+    mode_ = kEditDraggedOutline;
+    draggedRound_ = round;
+    draggedWidth_ = width;
+    cursor_ = crosshair;
+    Draw();
 }
 
 bool EDIT_OVERLAY::TogglePairOrder() {

@@ -68,11 +68,17 @@ enum EditMode : std::int32_t {
     kEditMoveKeepJunctions = 34,
     kEditMidpoint = 36,
     kEditMoveLayerByPick = 37,
+    kEditDraggedOutline = 38,
     kEditBreakByLine = 39,
+    kEditCheckPointBox = 40,
 };
 
 // The direction of the vector in degrees, as the labels show it.
 std::string VectorAngleText(lPOINT vector);
+// A rectangle's size as the polygon rectangle tool shows it: the lengths of
+// its first and second sides as a point with " X " between them and, for a
+// turned one, the direction of its first side; empty without corners.
+std::string RectSizeText(const std::vector<lPOINT>& corners, bool turned);
 
 // The crosshair taken from the anchor to the nearest of the horizontal,
 // vertical and diagonal directions (the borders at 22.5 and 67.5 degrees);
@@ -185,6 +191,11 @@ public:
     // before its first edge or without a vertex in the window.
     std::optional<lPOINT> NearestEnteredVertex(lPOINT crosshair, const lRECT& window) const;
 
+    // A script's brush outline, round or square, of the width (database
+    // units) follows the crosshair until the overlay ends; a width of 0
+    // shows nothing.
+    void ShowDraggedOutline(bool round, std::int32_t width, lPOINT crosshair);
+
     // Shift in the pair mode: the corner goes to the other side. False in
     // any other mode.
     bool TogglePairOrder();
@@ -250,6 +261,7 @@ private:
     void DrawClosedPath(const std::vector<lPOINT>& corners);
     void DrawArcMode();
     void DrawChamfer();
+    void DrawDraggedOutline();
     std::vector<END_PTS> MovedGroupAt(lPOINT cursor) const;
 
     EDIT_OVERLAY_PAINTER* painter_ = nullptr;
@@ -288,6 +300,9 @@ private:
     MOVE_GROUP moveGroup_;
     // The edges entered in the edge polygon mode, each from the previous end.
     std::vector<END_PTS> edges_;
+    // The dragged outline's brush.
+    bool draggedRound_ = true;
+    std::int32_t draggedWidth_ = 0;
 };
 
 EDIT_OVERLAY& TheEditOverlay();

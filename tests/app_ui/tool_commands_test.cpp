@@ -234,8 +234,8 @@ TEST_F(ToolCommandsTest, ZoomSuspendsTheTwoPointTransformUnlessOnlyOneToolMayBeA
 
 // Every tool but a script's wait for a point is a command of the main
 // window that toggles it; the layer moves whose layer pick is cancelled, or
-// which got no layer, and the text tool whose text is cancelled, are left at
-// once.
+// which got no layer, the text tool whose text is cancelled and the
+// check-point tool without a check plot are left at once.
 TEST_F(ToolCommandsTest, EveryToolCommandTogglesItsTool) {
     QTimer cancelPicks;
     QObject::connect(&cancelPicks, &QTimer::timeout, [] {
@@ -256,7 +256,7 @@ TEST_F(ToolCommandsTest, EveryToolCommandTogglesItsTool) {
             continue;
         }
         if (id == view::kToolMoveLayerSet || id == view::kToolMoveOneLayer ||
-            id == view::kToolAddText) {
+            id == view::kToolAddText || id == view::kToolCheckPointLayer) {
             EXPECT_EQ(view::Tools().current.command, view::kNoTool) << id;
             continue;
         }

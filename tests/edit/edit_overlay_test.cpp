@@ -229,6 +229,8 @@ TEST_F(EditOverlayTest, AThreeClickRectangleTakesItsFirstEdgesDirection) {
     EXPECT_FALSE(overlay.ShapeClick(kEditInsertRectPolygon, {100, 100}));
     overlay.Redraw({0, 100});
     EXPECT_TRUE(painter.shown.contains("line 100,100-50,150"));
+    // The status bar shows the sides and the first edge's direction.
+    EXPECT_EQ(platform.StatusText(), FormatPointInUnits(141, 71, " X ", false) + " 45");
     EXPECT_EQ(overlay.ShapeClick(kEditInsertRectPolygon, {0, 100}),
               (std::vector<lPOINT>{{0, 0}, {100, 100}, {50, 150}, {-50, 50}}));
     EXPECT_TRUE(painter.shown.empty());
@@ -236,6 +238,37 @@ TEST_F(EditOverlayTest, AThreeClickRectangleTakesItsFirstEdgesDirection) {
     overlay.ShapeClick(kEditInsertOutlineRect, {0, 0}, true);
     overlay.ShapeClick(kEditInsertOutlineRect, {100, 100});
     EXPECT_EQ(overlay.ShapeClick(kEditInsertOutlineRect, {200, 200}), std::vector<lPOINT>{});
+
+    // Two corners: the sides alone; without area, nothing.
+    overlay.ShapeClick(kEditInsertRectPolygon, {0, 0});
+    overlay.Redraw({-400, 300});
+    EXPECT_EQ(platform.StatusText(), FormatPointInUnits(400, 300, " X ", false));
+    overlay.Redraw({-400, 0});
+    EXPECT_EQ(platform.StatusText(), "");
+    overlay.End();
+
+    // The check-point box turns the same way.
+    overlay.ShapeClick(kEditCheckPointBox, {0, 0}, true);
+    overlay.ShapeClick(kEditCheckPointBox, {100, 100});
+    EXPECT_EQ(overlay.ShapeClick(kEditCheckPointBox, {0, 100}),
+              (std::vector<lPOINT>{{0, 0}, {100, 100}, {50, 150}, {-50, 50}}));
+}
+
+// A script's brush outline, round or square, follows the crosshair centred
+// on it until the overlay ends; a width of 0 draws nothing.
+TEST_F(EditOverlayTest, TheDraggedOutlineFollowsTheCrosshair) {
+    for (const bool round : {true, false}) {
+        overlay.ShowDraggedOutline(round, 200, {1000, 1000});
+        EXPECT_EQ(overlay.Mode(), kEditDraggedOutline);
+        EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"groups 900,900-1100,1100", true}}));
+        overlay.Redraw({0, 0});
+        EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"groups -100,-100-100,100", true}}));
+        overlay.End();
+        EXPECT_TRUE(painter.shown.empty());
+    }
+    overlay.ShowDraggedOutline(true, 0, {0, 0});
+    EXPECT_TRUE(painter.shown.empty());
+    overlay.End();
 }
 
 // The chord first (mode 19, its line following the crosshair), then the arc

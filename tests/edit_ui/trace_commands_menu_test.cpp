@@ -1,6 +1,7 @@
 // The trace repair commands in the real main window (Edit > Edit Selection,
 // Select > By Test) and the view's clip tool, driven by keys and mouse
 // sent through the window system.
+#include "../app_ui/cam_script_run.hpp"
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "../board/board_dump.hpp"
@@ -13,6 +14,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "edit/edit_overlay.hpp"
 #include "edit/ui/trace_commands.hpp"
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/units.hpp"
@@ -20,11 +22,14 @@
 #include "job/settings/cam_settings.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "view/input/check_point_tool.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/overlays/rubber_frame.hpp"
+#include "view/overlays/view_mark.hpp"
 #include "view/ui/view_window.hpp"
 
 #include <QCheckBox>
@@ -37,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +66,7 @@ protected:
     ~TraceCommandsMenuTest() override {
         CamSettings() = saved_;
         view::Tools() = {};
+        view::CheckPointTool() = {};
         view::SetCrosshairFollowsMouseOption(false);
     }
 
@@ -672,6 +679,240 @@ TEST_F(TraceCommandsMenuTest, DuplicateAndCoveredSearchesSelectOneOfAPair) {
         const LAYER_ENTRY& chosen = BankLayerEntry(kSelectedBank, 1);
         EXPECT_EQ(chosen.count, 1U);
     }
+}
+
+// A frame dragged at the first step of an endpoint-drag tool selects; the
+// next click puts the mark at the move's start and the one after it stretches
+// the selected traces' ends inside the frame (the stretch tools) or moves the
+// selection (the parallel moves) by the way from the mark, in one undo step.
+// Esc after the mark leaves the data as it was and the tool at its first
+// step.
+TEST_F(TraceCommandsMenuTest, AFrameAtTheFirstStepStretchesOrMovesWhatItSelects) {
+    view::SetCrosshairFollowsMouseOption(true);
+    Trace({200'000, 100'000}, {500'000, 100'000}, kUnselectedBank);
+    Trace({200'000, 300'000}, {500'000, 300'000}, kUnselectedBank);
+    const auto both = [] {
+        std::vector<std::string> draws = Draws(kSelectedBank);
+        const std::vector<std::string> unselected = Draws(kUnselectedBank);
+        draws.insert(draws.end(), unselected.begin(), unselected.end());
+        std::sort(draws.begin(), draws.end());
+        return draws;
+    };
+    const std::vector<std::string> before = both();
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    // The clicks land on pixels: the move is what lies between them.
+    const auto onPixel = [](lPOINT p) {
+        const lPOINT pixel = view::UnitsToPixel(view::TheView(), p.x, p.y);
+        return view::PixelToUnits(view::TheView(), pixel.x, pixel.y);
+    };
+    const lPOINT from = onPixel({700'000, 200'000});
+    const lPOINT to = onPixel({from.x, from.y + 100'000});
+    ASSERT_EQ(to.x, from.x);
+    const std::int32_t dy = to.y - from.y;
+    const auto dragFrame = [this](const lRECT& frame) {
+        const QPoint corner = MouseToView({frame.minx, frame.maxy});
+        QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, corner);
+        MouseToView(frame.Centre());
+        const QPoint far = MouseToView({frame.maxx, frame.miny});
+        QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, far);
+        RunQueuedEvents();
+    };
+    const lRECT aroundEnd{450'000, 50'000, 550'000, 150'000};
+    const lRECT aroundTrace{150'000, 50'000, 550'000, 150'000};
+    const std::string stretched = FormatString("200000,100000 500000,%d", 100'000 + dy);
+    const std::string moved = FormatString("200000,%d 500000,%d", 100'000 + dy, 100'000 + dy);
+    const struct {
+        std::uint32_t tool;
+        lRECT frame;
+        std::string first;
+    } tools[] = {
+        {view::kToolStretch, aroundEnd, stretched},
+        {view::kToolStretchFromEnd, aroundEnd, stretched},
+        // 33450 selects only what lies wholly inside the frame.
+        {view::kToolMoveParallel, aroundTrace, moved},
+        {view::kToolMoveParallelFromEnd, aroundEnd, moved},
+    };
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.tool);
+        view::StartTool(CurrentJob(), t.tool, 0);
+        RunQueuedEvents();
+        ASSERT_EQ(view::Tools().current.command, t.tool);
+        MouseToView(from);
+        RunQueuedEvents();
+        if (t.tool == view::kToolStretch) {
+            // Esc after the pick drops the picked trace: the next click
+            // picks again.
+            ClickViewAt({450'000, 100'000});
+            EXPECT_EQ(view::Tools().current.step, 1);
+            QTest::keyClick(Window(), Qt::Key_Escape);
+            RunQueuedEvents();
+            EXPECT_EQ(view::Tools().current, (view::TOOL_STATE{t.tool, 0, 1}));
+            EXPECT_EQ(TheEditOverlay().Mode(), kEditReady);
+            dragFrame(t.frame);
+            ClickViewAt(from);
+            QTest::keyClick(Window(), Qt::Key_Escape);
+            RunQueuedEvents();
+            EXPECT_EQ(view::Tools().current, (view::TOOL_STATE{t.tool, 0, 1}));
+            EXPECT_EQ(both(), before);
+            // The frame and the mark are gone from the view, which shows
+            // what a fresh paint shows.
+            EXPECT_FALSE(view::TheRubberFrame().shown);
+            EXPECT_FALSE(view::TheMark().set);
+            const QImage left = Frame().View().Surface().copy();
+            Frame().View().viewport()->repaint();
+            EXPECT_EQ(Frame().View().Surface(), left);
+        }
+        dragFrame(t.frame);
+        EXPECT_EQ(view::Tools().current.step, 2);
+        ClickViewAt(from);
+        EXPECT_EQ(view::Tools().current.step, 3);
+        ClickViewAt(to);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(view::Tools().current.step, 0);
+        const std::vector<std::string> draws = both();
+        ASSERT_EQ(draws.size(), 2U);
+        EXPECT_TRUE(draws[0].starts_with(t.first)) << draws[0];
+        EXPECT_TRUE(draws[1].starts_with("200000,300000 500000,300000")) << draws[1];
+        PressUndo();
+        EXPECT_EQ(both(), before);
+        view::StartTool(CurrentJob(), view::kNoTool, 0);
+    }
+}
+
+// A script's dragged outline (automation ShowDraggedOutline) follows the
+// mouse over the view, round or square, until Esc or the script's mode 0
+// ends it; the view is then as it was.
+TEST_F(TraceCommandsMenuTest, TheDraggedOutlineFollowsTheMouseUntilItEnds) {
+    view::SetCrosshairFollowsMouseOption(true);
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    view::CZorb7View& shown = Frame().View();
+    MouseToView({100'000, 100'000});
+    RunQueuedEvents();
+    shown.viewport()->repaint();
+    const QImage clean = shown.Surface().copy();
+    const std::int32_t width = 100'000;
+    // A point of each outline off the crosshair's lines: the square's corner,
+    // the circle's point at 45 degrees.
+    const struct {
+        int mode;
+        lPOINT offset;
+        bool escape;
+    } outlines[] = {
+        {1, {35'355, 35'355}, true},
+        {2, {50'000, 50'000}, false},
+    };
+    for (const auto& o : outlines) {
+        SCOPED_TRACE(o.mode);
+        EXPECT_EQ(RunCamScript(FormatString("CAM.ShowDraggedOutline %d, %.17g\n", o.mode,
+                                            width / UnitsPerDisplayUnit())),
+                  "");
+        ASSERT_EQ(view::Tools().current.command, view::kToolDraggedOutline);
+        for (const lPOINT at : {lPOINT{400'000, 250'000}, lPOINT{600'000, 200'000}}) {
+            MouseToView(at);
+            RunQueuedEvents();
+            shown.viewport()->repaint();
+            const lPOINT edge =
+                view::UnitsToPixel(view::TheView(), at.x + o.offset.x, at.y + o.offset.y);
+            const QImage now = shown.Surface();
+            bool near = false;
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    near = near || now.pixel(edge.x + dx, edge.y + dy) !=
+                                       clean.pixel(edge.x + dx, edge.y + dy);
+                }
+            }
+            EXPECT_TRUE(near) << at.x;
+        }
+        // A click changes nothing and says nothing.
+        const std::vector<std::string> elements = DumpBoard();
+        ClickViewAt({600'000, 200'000});
+        EXPECT_EQ(DumpBoard(), elements);
+        EXPECT_EQ(Pane(1).find("not available"), std::string::npos);
+        if (o.escape) {
+            QTest::keyClick(Window(), Qt::Key_Escape);
+            RunQueuedEvents();
+        } else {
+            EXPECT_EQ(RunCamScript("CAM.ShowDraggedOutline 0, 0\n"), "");
+        }
+        EXPECT_EQ(view::Tools().current.command, view::kNoTool);
+        MouseToView({100'000, 100'000});
+        RunQueuedEvents();
+        EXPECT_EQ(shown.Surface(), clean);
+    }
+}
+
+// The check-point tool (no menu or bar has it) started as the view starts it,
+// over a recording check plot: a box from two clicks, named, goes to the plot
+// with its text and is drawn as four traces in one undo step; a box the plot
+// refuses draws nothing; a cancelled text ends the tool, which finishes the
+// plot. Without a check plot the tool says it is not available.
+TEST_F(TraceCommandsMenuTest, TheCheckPointToolHandsNamedBoxesToTheCheckPlot) {
+    view::SetCrosshairFollowsMouseOption(true);
+    int starts = 0;
+    int finishes = 0;
+    std::vector<std::string> texts;
+    std::vector<std::vector<lPOINT>> picked;
+    view::CheckPointTool() = {[&](Job&) { return ++starts > 0; },
+                              [&](Job&, const std::string& text, std::span<const lPOINT> corners) {
+                                  texts.push_back(text);
+                                  picked.emplace_back(corners.begin(), corners.end());
+                                  return text != "refused";
+                              },
+                              [&] { ++finishes; }};
+    view::StartTool(CurrentJob(), view::kToolCheckPointLayer, 0);
+    RunQueuedEvents();
+    ASSERT_EQ(view::Tools().current.command, view::kToolCheckPointLayer);
+    EXPECT_EQ(starts, 1);
+    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
+    Frame().View().viewport()->repaint();
+    const auto pickBox = [this](lPOINT a, lPOINT b, const QString& text) {
+        UserSteps steps;
+        steps.Then(
+            "the first corner", [] { return true; }, [this, a] { ClickViewAt(a); });
+        steps.Then(
+            "the second corner", [] { return true; }, [this, b] { ClickViewAt(b); });
+        steps.Then(
+            "the text",
+            [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Text for box"; },
+            [text] {
+                if (text.isEmpty()) {
+                    PressKey(Qt::Key_Escape);
+                } else {
+                    Type(text);
+                    PressKey(Qt::Key_Return);
+                }
+            });
+        steps.Then("the text closed", [] { return TopWindow() == nullptr; }, {});
+        return steps.Run();
+    };
+    const lPOINT a{200'000, 100'000};
+    const lPOINT b{600'000, 300'000};
+    ASSERT_EQ(pickBox(a, b, "P1"), "");
+    ASSERT_EQ(texts, std::vector<std::string>{"P1"});
+    ASSERT_EQ(picked.back().size(), 4U);
+    for (const lPOINT corner : {a, b}) {
+        EXPECT_TRUE(std::any_of(picked.back().begin(), picked.back().end(), [&](lPOINT p) {
+            return std::abs(p.x - corner.x) + std::abs(p.y - corner.y) <= 2 * PixelUnits();
+        })) << corner.x;
+    }
+    EXPECT_EQ(ElementsOfKind(kStraight), 4);
+    PressUndo();
+    EXPECT_EQ(ElementsOfKind(kStraight), 0);
+    ASSERT_EQ(view::Tools().current.command, view::kToolCheckPointLayer);
+    ASSERT_EQ(pickBox(a, b, "refused"), "");
+    EXPECT_EQ(texts.size(), 2U);
+    EXPECT_EQ(ElementsOfKind(kStraight), 0);
+    EXPECT_EQ(finishes, 0);
+    ASSERT_EQ(pickBox(a, b, ""), "");
+    EXPECT_EQ(texts.size(), 2U);
+    EXPECT_EQ(view::Tools().current.command, view::kNoTool);
+    EXPECT_EQ(finishes, 1);
+
+    view::CheckPointTool() = {};
+    view::StartTool(CurrentJob(), view::kToolCheckPointLayer, 0);
+    RunQueuedEvents();
+    EXPECT_EQ(view::Tools().current.command, view::kNoTool);
+    EXPECT_NE(Pane(1).find("not available"), std::string::npos) << Pane(1);
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "view/input/tool_clicks.hpp"
 
 #include "board/edit/edit_command_scope.hpp"
+#include "board/edit/stretch_align.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/job.hpp"
@@ -31,6 +32,7 @@
 #include "job/settings/settings_fields.hpp"
 #include "view/input/absolute_origin.hpp"
 #include "view/input/align_tool.hpp"
+#include "view/input/check_point_tool.hpp"
 #include "view/input/edge_to_edge_click.hpp"
 #include "view/input/frame_tool.hpp"
 #include "view/input/installed_tools.hpp"
@@ -221,6 +223,8 @@ std::optional<EditMode> ShapeModeOf(std::uint32_t command) {
         return kEditInsertArrow;
     case kToolBreakByLine:
         return kEditBreakByLine;
+    case kToolCheckPointLayer:
+        return kEditCheckPointBox;
     default:
         return std::nullopt;
     }
@@ -283,6 +287,10 @@ void InsertShape(Job& job, EditMode mode, const std::vector<lPOINT>& points) {
     }
     if (mode == kEditBreakByLine) {
         CutAlongLine(job, {points[0], points[1]});
+        return;
+    }
+    if (mode == kEditCheckPointBox) {
+        CheckPointBoxPicked(job, points, ToolControlHooks().askBoxText);
         return;
     }
     const bool round = mode == kEditInsertRoundPolygon || mode == kEditInsertCircle;
@@ -500,12 +508,8 @@ void MoveArcEndClick(Job& job, VIEW_STATE& view) {
 
 // The first click picks the trace by its nearer end, the second puts that
 // end at the crosshair (an arc's turning and scaling about its other end);
-// a trace left as it was says so. A frame dragged at the first step counts
-// as a click.
-void StretchClick(Job& job, VIEW_STATE& view, TOOL_STATE& state) {
-    if (TheRubberFrame().shown) {
-        EndRubberFrame(view);
-    }
+// a trace left as it was says so.
+void StretchClick(Job& job, VIEW_STATE& view) {
     EDIT_OVERLAY& overlay = TheEditOverlay();
     if (!IsStretchMode(overlay.Mode()) && overlay.Mode() != kEditMoveArcEnd) {
         ELEMENT_REC picked;
@@ -518,10 +522,8 @@ void StretchClick(Job& job, VIEW_STATE& view, TOOL_STATE& state) {
         } else {
             overlay.StartStretch(picked, view.crosshair, OrthogonalStretchOption());
         }
-        state.step = 1;
         return;
     }
-    state.step = 0;
     if (overlay.Mode() == kEditMoveArcEnd) {
         MoveArcEndClick(job, view);
         return;
@@ -536,6 +538,74 @@ void StretchClick(Job& job, VIEW_STATE& view, TOOL_STATE& state) {
     const CurrentJobScope current(job);
     const ELEMENT_REC* old[] = {&picked};
     ReplaceTraces(old, std::span<const END_PTS>(&stretched, 1));
+}
+
+bool IsOverlayPending() {
+    const EditMode mode = TheEditOverlay().Mode();
+    return mode != kEditIdle && mode != kEditReady;
+}
+
+// The click of a stretch or parallel-move tool on the trace at the
+// crosshair.
+void EndpointDragPick(Job& job, VIEW_STATE& view, const TOOL_STATE& state) {
+    if (state.command == kToolStretch || state.command == kToolStretchFromEnd) {
+        StretchClick(job, view);
+    } else {
+        GroupMoveClick(job, view, GroupMove::kParallel, state.command == kToolMoveParallelFromEnd);
+    }
+}
+
+// Clicks pick a trace and then move it (steps 0 and 1). A frame dragged at
+// the first step selects instead; while the selection holds anything the
+// frame stays, the next click puts the mark at the start of the move and the
+// one after it moves the selection by the way from the mark (the parallel
+// moves) or stretches the selected traces' ends that lie in the frame.
+void EndpointDragToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state) {
+    switch (state.step) {
+    case 0: {
+        const RUBBER_FRAME rubber = TheRubberFrame();
+        if (rubber.shown && !IsSmallFrame(view, rubber)) {
+            SelectByCriteria(job, 0, END_PTS{rubber.start, rubber.end},
+                             state.command == kToolMoveParallel ? kAreaFrame : kAreaFrameCrossing,
+                             true);
+            const CurrentJobScope current(job);
+            if (Board().banks[kSelectedBank].highestUsedLayer != 0) {
+                state.step = 2;
+            } else {
+                EndRubberFrame(view);
+            }
+            return;
+        }
+        if (rubber.shown) {
+            const lRECT box = EndRubberFrame(view);
+            MoveCrosshair(view, box.minx, box.miny, CrosshairPoint::Database);
+        }
+        EndpointDragPick(job, view, state);
+        state.step = IsOverlayPending() ? 1 : 0;
+        return;
+    }
+    case 1:
+        state.step = 0;
+        EndpointDragPick(job, view, state);
+        return;
+    case 2:
+        SetMark(view.crosshair.x, view.crosshair.y, false);
+        state.step = 3;
+        return;
+    default: {
+        state.step = 0;
+        const lRECT box = EndRubberFrame(view);
+        StoreMoveVector(view);
+        ClearMark();
+        if (state.command == kToolMoveParallel || state.command == kToolMoveParallelFromEnd) {
+            TransferSelection(kTransferMove, 0);
+        } else {
+            const CurrentJobScope current(job);
+            StretchSelection(&box);
+        }
+        return;
+    }
+    }
 }
 
 // The vertex between the picked straight trace and the one other trace of
@@ -787,8 +857,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         RadiusChamferClick(job, view);
     } else if (state.command == kToolDeleteVertex) {
         DeleteVertexClick(job, view);
-    } else if (state.command == kToolStretch || state.command == kToolStretchFromEnd) {
-        StretchClick(job, view, state);
+    } else if (IsEndpointDragTool(state.command)) {
+        EndpointDragToolClick(job, view, state);
     } else if (const std::optional<GroupMove> move = GroupMoveOf(state.command)) {
         GroupMoveClick(job, view, *move, state.command == kToolMoveParallelFromEnd);
     } else if (state.command == kToolInsertPad) {
@@ -799,6 +869,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         SelectByPickedDCode(job, view, ModifierSelectMode(keys));
     } else if (IsRotateOrMirrorTool(state.command)) {
         RotateOrMirrorToolClick(job, state, ToolControlHooks().askRotationAngle);
+    } else if (state.command == kToolDraggedOutline) {
+        // The outline only shows the brush at the crosshair.
     } else if (state.command == kToolWaitForPoint) {
         EndPointWait(job, view.crosshair);
     } else if (state.command == kToolAlignSelection) {

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::uint32_t kToolShavePads = 33765;
 constexpr std::uint32_t kToolTrimTraces = 33655;
-constexpr std::uint32_t kToolCheckPointLayer = 34109;
 
 bool WorksOnSelection(std::uint32_t command) {
     return command == kToolMoveSelection || command == kToolCopySelection ||

@@ -33,6 +33,8 @@ struct ToolControlSeams {
     std::function<void(const TOOL_STATE& state, bool fromMouse)> toolClick;
     // The rotate tool's angle asked on its click; false when cancelled.
     std::function<bool(double& angle)> askRotationAngle;
+    // The text of a check-point box; false when cancelled.
+    std::function<bool(std::string& text)> askBoxText;
     // The view's cursor and prompt looked up again (ToolLookFlags).
     std::function<void(int flags)> refreshLook;
     // An Esc's clean-up of the tool's work in progress: the edit engine's

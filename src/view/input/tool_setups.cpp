@@ -6,6 +6,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "view/input/align_tool.hpp"
+#include "view/input/check_point_tool.hpp"
 #include "view/input/installed_tools.hpp"
 #include "view/input/layer_set_move.hpp"
 #include "view/input/screen_calibration.hpp"
@@ -14,7 +15,9 @@
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
+#include "view/overlays/rubber_frame.hpp"
 #include "view/overlays/view_frame.hpp"
+#include "view/overlays/view_mark.hpp"
 
 namespace kv::view {
 
@@ -77,6 +80,9 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
                   const TOOL_SETUP_DIALOGS& dialogs) {
     if (IsOverlayInsertionTool(command)) {
         TheEditOverlay().SetReady();
+        if (command == kToolCheckPointLayer) {
+            StartCheckPoints(job);
+        }
         return;
     }
     switch (command) {
@@ -123,6 +129,9 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
 bool LeaveToolWork(std::uint32_t command) {
     if (IsOverlayInsertionTool(command)) {
         TheEditOverlay().End();
+        if (command == kToolCheckPointLayer) {
+            FinishCheckPoints();
+        }
         return false;
     }
     switch (command) {
@@ -133,6 +142,7 @@ bool LeaveToolWork(std::uint32_t command) {
     case kToolMeasure:
     case kToolMidpoint:
     case kToolMoveLayerByPick:
+    case kToolDraggedOutline:
         TheEditOverlay().End();
         break;
     case kToolMoveLayerSet:
@@ -146,6 +156,34 @@ bool LeaveToolWork(std::uint32_t command) {
         break;
     }
     return false;
+}
+
+void CancelToolWork(const TOOL_STATE& state) {
+    if (!IsEndpointDragTool(state.command)) {
+        return;
+    }
+    if (state.step == 1) {
+        TheEditOverlay().End();
+        TheEditOverlay().SetReady();
+    } else if (state.step >= 2) {
+        EndRubberFrame(TheView());
+        if (state.step == 3) {
+            ClearMark();
+        }
+    }
+}
+
+void StartDraggedOutline(Job& job, bool round, std::int32_t width) {
+    StartTool(job, kToolDraggedOutline, 0);
+    if (Tools().current.command == kToolDraggedOutline) {
+        TheEditOverlay().ShowDraggedOutline(round, width, TheView().crosshair);
+    }
+}
+
+void EndDraggedOutline(Job& job) {
+    if (Tools().current.command == kToolDraggedOutline) {
+        EndCurrentTool(job, false, kNoTool);
+    }
 }
 
 } // namespace kv::view

@@ -2,6 +2,7 @@
 
 #include "board/layers/layer_sets.hpp"
 #include "view/input/rotate_mirror_tools.hpp"
+#include "view/input/tool_state.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -33,5 +34,15 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
 // The tool's own clean-up as it stops; false: the picked element is still
 // the caller's to clear.
 bool LeaveToolWork(std::uint32_t command);
+// An Esc's clean-up of the work in progress of a tool that then stays: a
+// trace picked for a stretch or move goes, a frame kept for a move of the
+// selection and its mark go.
+void CancelToolWork(const TOOL_STATE& state);
+
+// The dragged outline becomes the current tool: a round or square brush
+// outline of the width (database units) follows the crosshair.
+void StartDraggedOutline(Job& job, bool round, std::int32_t width);
+// Ends the dragged outline when it is the current tool.
+void EndDraggedOutline(Job& job);
 
 } // namespace kv::view

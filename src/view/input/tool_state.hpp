@@ -13,6 +13,8 @@ namespace kv::view {
 // (menus, macros and scripts name tools by them).
 enum ToolId : std::uint32_t {
     kNoTool = 0,
+    // A script's brush outline following the crosshair; no command starts it.
+    kToolDraggedOutline = 38,
     kToolZoom = 1336,
     kToolSelect = 32814,
     kToolNewFrame = 32815,
@@ -71,6 +73,7 @@ enum ToolId : std::uint32_t {
     kToolStretch = 33031,
     kToolStretchFromEnd = 33455,
     kToolBreakByLine = 34094,
+    kToolCheckPointLayer = 34109,
     kToolBetweenElements = 34118,
 };
 

@@ -4,6 +4,7 @@
 #include "view/overlays/blankout_drawing.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
 #include "view/overlays/frame_overlay.hpp"
+#include "view/overlays/rubber_frame.hpp"
 #include "view/overlays/screen_grid.hpp"
 #include "view/overlays/view_mark.hpp"
 
@@ -61,6 +62,7 @@ void DrawOverlays() {
     DrawGridIfShown(true);
     XorFrameOverlay();
     XorMark();
+    RedrawRubberFrame(view);
     TheOverlaySeams().RedrawEditCursor();
     CROSSHAIR_CURSOR& cursor = TheCrosshairCursor();
     cursor.shown = false;

@@ -54,6 +54,12 @@ void RubberBandToMouse(VIEW_STATE& view, bool start, lPOINT pixel, bool asLine) 
     XorRubber(view, rubber);
 }
 
+void RedrawRubberFrame(const VIEW_STATE& view) {
+    if (TheRubberFrame().shown) {
+        XorRubber(view, TheRubberFrame());
+    }
+}
+
 lRECT EndRubberFrame(const VIEW_STATE& view) {
     RUBBER_FRAME& rubber = TheRubberFrame();
     if (rubber.shown) {

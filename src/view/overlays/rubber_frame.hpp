@@ -18,6 +18,8 @@ RUBBER_FRAME& TheRubberFrame();
 // A window pixel's point starts the frame (start) or drags its corner there;
 // a pixel outside plus or minus 1,000,000,000 is ignored.
 void RubberBandToMouse(VIEW_STATE& view, bool start, lPOINT pixel, bool asLine);
+// The view was painted afresh: a frame still shown is drawn again.
+void RedrawRubberFrame(const VIEW_STATE& view);
 // Takes the frame away; the box it spanned, normalised.
 lRECT EndRubberFrame(const VIEW_STATE& view);
 

@@ -1,5 +1,6 @@
 #include "app/ui/commands/tool_commands.hpp"
 
+#include "app/document/module_engines.hpp"
 #include "app/frame/cursor_relative.hpp"
 #include "app/frame/selection_all.hpp"
 #include "app/menus/command_ids.hpp"
@@ -14,6 +15,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/ui/number_dialogs.hpp"
+#include "foundation/ui/text_dialogs.hpp"
 #include "macro/macro_recorder.hpp"
 #include "view/input/mouse_drag.hpp"
 #include "view/input/rotate_mirror_tools.hpp"
@@ -200,7 +202,16 @@ void InstallToolControlHooks(view::CZorb7View& view,
     };
     // Esc with no tool forgets elements waiting on the clipboard.
     seams.endLeftovers = EmptyOwnClipboard;
+    seams.askBoxText = [](std::string& text) { return AskText("Text for box", text); };
+    seams.cancelToolWork = view::CancelToolWork;
     view::ToolHooks().leaveTool = view::LeaveToolWork;
+    ModuleEngines().showDraggedOutline = [](int mode, std::int32_t width) {
+        if (mode == 0) {
+            view::EndDraggedOutline(CurrentJob());
+        } else {
+            view::StartDraggedOutline(CurrentJob(), mode == 1, width);
+        }
+    };
     view::ToolHooks().helpersEndPendingTools = view::OnlyOneToolOption;
     seams.toolClick = [](const view::TOOL_STATE& /*state*/, bool /*fromMouse*/) {
         const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
@@ -215,6 +226,7 @@ void InstallToolControlHooks(view::CZorb7View& view,
 void RemoveToolControlHooks() {
     view::ToolControlHooks() = {};
     view::ToolHooks().leaveTool = nullptr;
+    ModuleEngines().showDraggedOutline = nullptr;
     view::ToolHooks().helpersEndPendingTools = nullptr;
 }
 
