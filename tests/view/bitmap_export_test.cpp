@@ -1,5 +1,6 @@
 // The bitmap export: frames rendered off screen into one-bit bitmap files,
 // read back from the files written.
+#include "bmp_pixels.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
@@ -49,17 +50,6 @@ namespace kv::view {
 namespace {
 
 constexpr std::int32_t kSquare = 10;
-
-// Set pixels of a one-bit file: palette index 1.
-std::uint64_t SetPixels(const BMP_IMAGE& image) {
-    std::uint64_t count = 0;
-    for (std::int32_t y = 0; y < image.info.height; ++y) {
-        for (std::int32_t x = 0; x < image.info.width; ++x) {
-            count += static_cast<std::uint64_t>(BmpPixelIndex(image, x, y));
-        }
-    }
-    return count;
-}
 
 // A frame of 1 x 0.5 inch over an inch database, the view's renderer
 // drawing into the rasters; board layers 1 and 2 each hold one 0.2-inch
@@ -310,6 +300,39 @@ TEST_F(ClientRasterTest, RenderBitmapWritesEachBoardLayerAndTheSelection) {
     EXPECT_EQ(Contents(untouched), std::string(4, '\xAA'));
 }
 
+// The client's images are the per-board-layer export's pictures of the same
+// window, pixel for pixel: 17 x 10 pixels at 100 dpi across the right edge
+// of layer 1's square, and layer 2's empty window.
+TEST_F(ClientRasterTest, RenderBitmapRowsAreThoseOfTheFrameExport) {
+    const int fd = Memfd(2 * 10 * 4);
+    ASSERT_EQ(RenderBitmapToClient(fields, 0.2, 0.25, 100, 17, 10, "1, 2", 0, {fd, getpid()}), 4);
+    const std::string bytes = Contents(fd);
+    TheFrame().rect = {Inch(0.115), Inch(0.2), Inch(0.285), Inch(0.3)};
+    const std::string base = root + "/window";
+    ASSERT_EQ(Print(base, "FrameBL", "1-2", "White", 100), 2);
+    int set = 0;
+    for (int image = 0; image < 2; ++image) {
+        const std::optional<BMP_IMAGE> exported =
+            Load(base + "(L" + std::to_string(image + 1) + ").bmp");
+        ASSERT_TRUE(exported);
+        // The export's rows are as wide as its raster's stride.
+        ASSERT_GE(exported->info.width, 17);
+        ASSERT_EQ(exported->info.height, 10);
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 17; ++x) {
+                const auto byte = static_cast<unsigned char>(
+                    bytes[static_cast<std::size_t>((image * 10 + y) * 4 + x / 8)]);
+                const int bit = (byte >> (7 - x % 8)) & 1;
+                EXPECT_EQ(bit, BmpPixelIndex(*exported, x, y))
+                    << "image " << image << " at " << x << "," << y;
+                set += bit;
+            }
+        }
+    }
+    // Layer 1's square covers about half of each row.
+    EXPECT_NEAR(set, 10 * 8.5, 10);
+}
+
 // The view over 17 x 10 pixels from the lower-left corner of layer 1's
 // square: 3 bytes a row.
 TEST_F(ClientRasterTest, CreateRasterWritesThreeBytesARow) {
@@ -359,8 +382,7 @@ TEST_F(ClientRasterTest, RefusedClientsGetNothing) {
 // nothing; every layer's attributes are as before in every case.
 class BoardLayerPlanesTest : public BitmapExportTest {
 protected:
-    std::uint32_t Planes(const char* layers, std::uint32_t flags,
-                         std::span<std::uint8_t> block) {
+    std::uint32_t Planes(const char* layers, std::uint32_t flags, std::span<std::uint8_t> block) {
         return RenderBoardLayerPlanes({.centre = {Inch(0.1), Inch(0.25)},
                                        .resolution = static_cast<double>(ResolutionFactor()),
                                        .width = 17,
