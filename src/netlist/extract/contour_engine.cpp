@@ -20,21 +20,6 @@ namespace kv {
 
 namespace {
 
-// The shown layers of the board layer.
-SET_OF_SMALL_INTS LayersOfBoardLayer(int boardLayer) {
-    return SET_OF_SMALL_INTS(
-        [boardLayer](int layer) {
-            return IsLayerShown(layer) && LayerDesc(layer).cfg.bnum == boardLayer;
-        },
-        0);
-}
-
-// The type the board layer's first shown layer gives it; -1 for none.
-int BoardLayerType(int boardLayer) {
-    const SET_OF_SMALL_INTS layers = LayersOfBoardLayer(boardLayer);
-    return layers.HasAny() ? LayerDesc(layers.First()).cfg.type : -1;
-}
-
 bool JoinsBoardLayers(DCodeUse use) {
     return use == DCodeUse::kPlatedHole || use == DCodeUse::kViaHole;
 }

@@ -89,6 +89,34 @@ bool FillDCodeData(DIX_DESC& record, std::int32_t index, bool handOver, CEX_DCOD
     return true;
 }
 
+void FillRexDCodeData(const DIX_DESC& record, std::int32_t index, REX_DCODE_DATA& data) {
+    const DC_SHAPE& shape = record.shape;
+    const SHAPE_EXTENT extent = GetShapeExtent(shape, true);
+    data.number = static_cast<std::int32_t>(record.number);
+    data.index = index;
+    data.width = extent.width;
+    data.height = extent.height;
+    data.left = -extent.width / 2;
+    data.top = extent.height / 2;
+    data.kind = shape.kind;
+    const std::uint8_t flags = ShapeKindFlags(shape.kind);
+    data.solid = (flags & kSolidOutline) != 0 && ((flags & kYIsHole) == 0 || shape.y == 0);
+    if (shape.kind == kShapeBlank || extent.width == 0 || extent.height == 0) {
+        data.use = DCodeUse::kNotUsable;
+        return;
+    }
+    data.use = record.flashCount != 0 ? DCodeUse::kFlashed : DCodeUse::kDrawsOnly;
+    if (shape.kind == kShapeTool && record.flashCount != 0) {
+        data.tool = shape.y;
+        data.use = HoleUse(GetNCToolOfShape(shape).type).value_or(DCodeUse::kFlashed);
+    }
+    if (shape.kind == kShapeCustom && record.flashCount != 0) {
+        const lPOINT centre = CustomShapeBoxCentre(shape);
+        data.centreX = centre.x;
+        data.centreY = centre.y;
+    }
+}
+
 } // namespace
 
 CEX_APP_PARAMS::CEX_APP_PARAMS() : resolution(ResolutionFactor()), unitsPerMil(UnitsPerMil()) {}
@@ -129,6 +157,22 @@ bool SendDCodeData(DCODE_TABLE& dcodes, const std::function<int(CEX_DCODE_DATA&)
         const auto index = static_cast<std::int32_t>(
             dcodes.GetDCodeIndex(static_cast<std::int32_t>(it.record->number)));
         if (!FillDCodeData(*it.record, index, handOver, data) || put(data) != expected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SendRexDCodeData(DCODE_TABLE& dcodes, const std::function<int(REX_DCODE_DATA&)>& put,
+                      int expected) {
+    DCODE_ITERATOR it;
+    while (dcodes.NextDCodeRecordInList(it, kDCodeInUseMark)) {
+        REX_DCODE_DATA data;
+        FillRexDCodeData(*it.record,
+                         static_cast<std::int32_t>(
+                             dcodes.GetDCodeIndex(static_cast<std::int32_t>(it.record->number))),
+                         data);
+        if (put(data) != expected) {
             return false;
         }
     }

@@ -139,4 +139,12 @@ struct REX_DCODE_DATA {
     std::int32_t centreY = 0;
 };
 
+// The D-codes marked used, by number, each to put until it answers other
+// than expected: as SendDCodeData, but a flashed tool shape whose tool type
+// the engines do not know stays kFlashed and is no error, and no outline is
+// made (our raster engine reads the rendered board, not aperture bitmaps).
+// False on the first failure.
+bool SendRexDCodeData(DCODE_TABLE& dcodes, const std::function<int(REX_DCODE_DATA&)>& put,
+                      int expected);
+
 } // namespace kv
