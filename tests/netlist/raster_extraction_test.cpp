@@ -24,12 +24,9 @@
 #include "view/render/renderer.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -38,10 +35,9 @@ namespace kv {
 namespace {
 
 std::string FileText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    EXPECT_TRUE(ReadSmallTextFile(path, text, 1 << 24)) << path;
+    return text;
 }
 
 // The engine's worked board again, drawn at half a mil; its net files go to

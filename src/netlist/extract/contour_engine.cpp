@@ -82,11 +82,7 @@ int CONTOUR_NET_ENGINE::cnl_put_dcode_data(CEX_DCODE_DATA& data) {
     if (!nets_ || data.index < 0) {
         return kCnlFailed;
     }
-    const auto index = static_cast<std::size_t>(data.index);
-    if (uses_.size() <= index) {
-        uses_.resize(index + 1, DCodeUse::kNotUsable);
-    }
-    uses_[index] = data.use;
+    NoteDCodeUse(uses_, data.index, data.use);
     return kCnlDone;
 }
 

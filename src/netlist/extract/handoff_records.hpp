@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -63,6 +64,10 @@ enum class DCodeUse : std::int32_t {
     kDrawsOnly = 5,
     kNotUsable = 6,
 };
+
+// An engine's note of the use of the D-code at that index of the table, the
+// list grown as needed (kNotUsable between).
+void NoteDCodeUse(std::vector<DCodeUse>& uses, std::int32_t index, DCodeUse use);
 
 // One used D-code for a contour engine.
 struct CEX_DCODE_DATA {

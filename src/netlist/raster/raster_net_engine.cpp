@@ -132,11 +132,7 @@ int RASTER_NET_ENGINE::rnl_put_dcode_data(const REX_DCODE_DATA& data) {
     if (!nets_ || data.index < 0) {
         return kRnlFailed;
     }
-    const auto index = static_cast<std::size_t>(data.index);
-    if (uses_.size() <= index) {
-        uses_.resize(index + 1, DCodeUse::kNotUsable);
-    }
-    uses_[index] = data.use;
+    NoteDCodeUse(uses_, data.index, data.use);
     return kRnlDone;
 }
 

@@ -4,8 +4,6 @@
 #include "foundation/text/key_value_fields.hpp"
 #include "foundation/text/keywords.hpp"
 
-#include <algorithm>
-
 namespace kv {
 
 void SetRasterNetOption(RNL_PARAM_BLOCK& block, RasterNetOption bit, bool on) {
@@ -22,14 +20,7 @@ bool ParseRasterNetOptions(std::string_view text, RNL_PARAM_BLOCK& block, std::s
                            std::string& refusal) {
     RNL_PARAM_BLOCK parsed = block;
     std::string base = baseName;
-    while (!text.empty()) {
-        const std::size_t comma = text.find(',');
-        std::string_view field = text.substr(0, comma);
-        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-        field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
-        if (field.empty()) {
-            continue;
-        }
+    const bool read = ForEachOptionField(text, [&](std::string_view field) {
         const std::string key = KeyOfKeyValue(field);
         const std::string value = RawValueOfKeyValue(field);
         if (EqualNoCase(key, "Connectivity")) {
@@ -46,6 +37,10 @@ bool ParseRasterNetOptions(std::string_view text, RNL_PARAM_BLOCK& block, std::s
             refusal = FormatString("Unknown netlist extraction option \"%s\"", key);
             return false;
         }
+        return true;
+    });
+    if (!read) {
+        return false;
     }
     block = parsed;
     baseName = base;
