@@ -1,9 +1,16 @@
 #include "bench_samples.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/drc_violations.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "checks/drc/contour_drc.hpp"
+#include "checks/drc/drc_parameters.hpp"
+#include "checks/drc/raster_drc.hpp"
 #include "foundation/files/report_file.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "netlist/compare/net_compare.hpp"
 #include "netlist/compare/net_compare_command.hpp"
 #include "netlist/extract/contour_extraction.hpp"
@@ -11,13 +18,18 @@
 #include "netlist/holepath/hole_path_command.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
 #include "netlist/polygons/polygons_file.hpp"
+#include "netlist/raster/raster_extraction.hpp"
+#include "raster/raster_renderer.hpp"
 #include "sample_boards.hpp"
+#include "view/render/renderer.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -302,6 +314,118 @@ void LimeSdrHolePath(benchmark::State& state) {
     DeleteSavedPolygons(job.job());
 }
 BENCHMARK(LimeSdrHolePath)->Unit(benchmark::kMillisecond);
+
+// The stack `open` loads with only its board layers 1..limit shown (0: all),
+// the last of them made the lower copper so that the stack-up holds.
+bool OpenShowing(bool (*open)(), int limit) {
+    if (!open()) {
+        return false;
+    }
+    for (int layer = 1; layer <= 255 && limit > 0; ++layer) {
+        LYDESC& desc = WritableLayerDesc(layer);
+        if (desc.cfg.bnum > limit) {
+            desc.cfg.state = static_cast<std::uint8_t>(desc.cfg.state & ~kLayerVisible);
+        } else if (desc.cfg.bnum == limit && LayerHasData(layer)) {
+            desc.cfg.type = 6;
+        }
+    }
+    return true;
+}
+
+// TT, TP and PP at 5 mil.
+DRC_PARAMETERS FiveMilRules() {
+    const auto mil = static_cast<std::int32_t>(std::lround(5 * UnitsToDatabaseFactor(kUnitsMil)));
+    DRC_PARAMETERS rules;
+    for (const auto word : {kDrcWordTraceToTrace, kDrcWordTraceToPad, kDrcWordPadToPad}) {
+        rules[word] = mil;
+    }
+    for (const auto bit : {kDrcTraceToTraceGap, kDrcTraceToPadGap, kDrcPadToPadGap}) {
+        rules.SetRule(bit, true);
+    }
+    return rules;
+}
+
+// The raster runs draw through the view's renderer.
+class RendererScope {
+public:
+    RendererScope() { view::InstallRasterRenderer(&view::TheRenderer()); }
+    ~RendererScope() { view::InstallRasterRenderer(nullptr); }
+    RendererScope(const RendererScope&) = delete;
+    RendererScope& operator=(const RendererScope&) = delete;
+};
+
+enum class CopperRun { kRasterNetlist, kContourDrc, kRasterDrc };
+
+// One copper run over the stack `open` loads with its first range(0) board
+// layers shown (0: all), at a 1 mil raster.
+void RunOverCopper(benchmark::State& state, bool (*open)(), CopperRun run) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    JobScope job;
+    const RendererScope renderer;
+    if (!OpenShowing(open, static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    CamSettings().Set(settings::kRasterResolution, 1.0);
+    const DRC_PARAMETERS rules = FiveMilRules();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        DRC_VIOLATION_ARRAY violations;
+        bool ok = false;
+        switch (run) {
+        case CopperRun::kRasterNetlist:
+            ok = ExtractRasterNets(job.job(), false, "", false);
+            break;
+        case CopperRun::kContourDrc:
+            ok = CheckContourDesignRules(rules, std::nullopt, violations);
+            break;
+        case CopperRun::kRasterDrc:
+            ok = CheckRasterDesignRules(rules, std::nullopt, 1.0, violations);
+            break;
+        }
+        if (!ok) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+        found = violations.records.size();
+    }
+    state.counters["violations"] = static_cast<double>(found);
+}
+
+void BM_RasterNetlist(benchmark::State& state, bool (*open)()) {
+    RunOverCopper(state, open, CopperRun::kRasterNetlist);
+}
+void BM_ContourDRC(benchmark::State& state, bool (*open)()) {
+    RunOverCopper(state, open, CopperRun::kContourDrc);
+}
+void BM_RasterDRC(benchmark::State& state, bool (*open)()) {
+    RunOverCopper(state, open, CopperRun::kRasterDrc);
+}
+BENCHMARK_CAPTURE(BM_RasterNetlist, Allegro, OpenAllegroStack)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasterNetlist, LimeSdr, OpenLimeSdrStack)
+    ->Arg(2)
+    ->Arg(7)
+    ->Arg(14)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ContourDRC, Allegro, OpenAllegroStack)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ContourDRC, LimeSdr, OpenLimeSdrStack)
+    ->Arg(2)
+    ->Arg(7)
+    ->Arg(14)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_RasterDRC, Allegro, OpenAllegroStack)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasterDRC, LimeSdr, OpenLimeSdrStack)
+    ->Arg(2)
+    ->Arg(7)
+    ->Arg(14)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

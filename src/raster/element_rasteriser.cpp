@@ -2,6 +2,7 @@
 
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/run_dcode_marks.hpp"
 #include "board/elements/label_strokes.hpp"
 #include "board/routing/routing_leads.hpp"
 #include "board/store/board_database.hpp"
@@ -84,7 +85,13 @@ void ELEMENT_RASTERISER::DrawRegion(const REGION& region) {
     if (region.kind != kFlash && region.kind != kStraight && region.kind != kArc) {
         return;
     }
-    const DC_SHAPE& shape = Board().dcodes->Record(region.dcode).shape;
+    const DIX_DESC& record = Board().dcodes->Record(region.dcode);
+    // A netlist or check run blanks the D-codes it cannot use so that they
+    // draw nothing while it lasts; the view shows a blank shape as it was.
+    if ((record.marks & kDCodeBlankedForRunMark) != 0) {
+        return;
+    }
+    const DC_SHAPE& shape = record.shape;
     const double reach = std::max(
         {std::abs(static_cast<double>(shape.x)), std::abs(static_cast<double>(shape.y)), 1.0});
     if (!region.box.IsInverted() && !Visible(region.box, reach)) {

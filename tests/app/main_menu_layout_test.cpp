@@ -55,7 +55,7 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
               (std::vector<std::string>{"Run Raster DRC", "Run Vector DRC", "Generate Histogram"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist", "Legacy Methods"})),
-              (std::vector<std::string>{"Extract Vector"}));
+              (std::vector<std::string>{"Extract Raster", "Extract Vector"}));
     EXPECT_EQ(
         Texts(*FindSubMenu(bar, {"Tools", "Drill"})),
         (std::vector<std::string>{"Show Path", "Proximity Sort LL", "Proximity Sort UL",

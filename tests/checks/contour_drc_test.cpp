@@ -31,6 +31,7 @@
 #include <boost/geometry/geometries/box.hpp>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -217,66 +218,120 @@ TEST_F(RasterDrcTest, RunRefusesNanometresAndABadResolution) {
     EXPECT_EQ(CurrentJob().violations.records.size(), 1U);
 }
 
-// The allegro board's bottom copper at 8 mil, against Boost.Geometry: every
-// violation joins two different islands of its board layer whose distance
-// is the one reported, each pair once; at 0.1 mil nothing is.
-TEST(ContourDrcSampleTest, AllegroViolationsJoinTwoIslandsAtTheirDistance) {
-    KV_SKIP_WITHOUT_SAMPLES();
-    // The board keeps 5 mil everywhere; 8 mil finds its closest places.
-    constexpr double kRule = 8;
-    InstallJobTableRecords();
-    JobScope scope;
-    ASSERT_TRUE(ImportAllegroStack());
-    SetMessageLevel(1);
-    for (int layer = 1; layer <= 255; ++layer) {
-        LYDESC& desc = WritableLayerDesc(layer);
-        desc.cfg.state = desc.cfg.bnum == 4 ? kLayerVisible : 0;
-    }
-    DRC_PARAMETERS rules = Rules(kRule, kRule, 0);
-    rules[kDrcWordPadToPad] = Mil(kRule);
-    rules.SetRule(kDrcPadToPadGap, true);
-    DRC_VIOLATION_ARRAY found;
-    ASSERT_TRUE(CheckContourDesignRules(rules, std::nullopt, found));
-    ASSERT_FALSE(found.records.empty());
-    {
-        const int boardLayer = 4;
+// The copper islands of a board layer in Boost.Geometry's form.
+class BOOST_ISLANDS {
+public:
+    explicit BOOST_ISLANDS(int boardLayer) {
         GRP_QT set(static_cast<std::uint32_t>(boardLayer), true);
-        ASSERT_TRUE(GenerateBoardLayerOutlines(set, boardLayer));
-        std::vector<BMulti> islands;
-        std::vector<bg::model::box<BPoint>> boxes;
+        EXPECT_TRUE(GenerateBoardLayerOutlines(set, boardLayer));
         set.ForEachGroup([&](lPOLYGROUP* group) {
-            islands.push_back(ToBoost(*group));
-            boxes.push_back(bg::return_envelope<bg::model::box<BPoint>>(islands.back()));
+            islands_.push_back(ToBoost(*group));
+            boxes_.push_back(bg::return_envelope<bg::model::box<BPoint>>(islands_.back()));
         });
-        const auto islandAt = [&](lPOINT p) {
-            const BPoint at(p.x, p.y);
-            for (std::size_t i = 0; i < islands.size(); ++i) {
-                if (bg::distance(at, boxes[i]) <= 2.0 && bg::distance(at, islands[i]) <= 2.0) {
-                    return static_cast<int>(i);
-                }
+    }
+    // The island within reach of the point; -1 for none.
+    int At(lPOINT p, double reach) const {
+        const BPoint at(p.x, p.y);
+        for (std::size_t i = 0; i < islands_.size(); ++i) {
+            if (bg::distance(at, boxes_[i]) <= reach && bg::distance(at, islands_[i]) <= reach) {
+                return static_cast<int>(i);
             }
-            return -1;
-        };
-        std::set<std::pair<int, int>> reported;
+        }
+        return -1;
+    }
+    double Apart(int a, int b) const {
+        return bg::distance(islands_[static_cast<std::size_t>(a)],
+                            islands_[static_cast<std::size_t>(b)]);
+    }
+
+private:
+    std::vector<BMulti> islands_;
+    std::vector<bg::model::box<BPoint>> boxes_;
+};
+
+// The board keeps 5 mil everywhere; 8 mil finds its closest places on the
+// bottom copper, the only board layer shown.
+class AllegroBottomTest : public ::testing::Test {
+protected:
+    static constexpr double kRule = 8;
+    static constexpr int kBoardLayer = 4;
+
+    void SetUp() override {
+        KV_SKIP_WITHOUT_SAMPLES();
+        InstallJobTableRecords();
+        ASSERT_TRUE(ImportAllegroStack());
+        SetMessageLevel(1);
+        for (int layer = 1; layer <= 255; ++layer) {
+            LYDESC& desc = WritableLayerDesc(layer);
+            desc.cfg.state = desc.cfg.bnum == kBoardLayer ? kLayerVisible : 0;
+        }
+        rules = Rules(kRule, kRule, 0);
+        rules[kDrcWordPadToPad] = Mil(kRule);
+        rules.SetRule(kDrcPadToPadGap, true);
+    }
+
+    // The island pair of each violation, both ends on the board layer's
+    // copper within reach and on different islands, each pair once.
+    std::map<std::pair<int, int>, double> Pairs(const DRC_VIOLATION_ARRAY& found,
+                                                const BOOST_ISLANDS& islands, double reach) {
+        std::map<std::pair<int, int>, double> pairs;
         for (const CDRCViolation& v : found.records) {
-            if (v.boardLayer != boardLayer) {
-                continue;
-            }
-            const int a = islandAt({v.x1, v.y1});
-            const int b = islandAt({v.x2, v.y2});
-            ASSERT_GE(a, 0);
-            ASSERT_GE(b, 0);
-            ASSERT_NE(a, b);
-            EXPECT_TRUE(reported.insert(std::minmax(a, b)).second) << a << " " << b;
-            const double apart = bg::distance(islands[static_cast<std::size_t>(a)],
-                                              islands[static_cast<std::size_t>(b)]);
-            EXPECT_NEAR(apart, v.distance, 2.0);
+            EXPECT_EQ(v.boardLayer, kBoardLayer);
+            const int a = islands.At({v.x1, v.y1}, reach);
+            const int b = islands.At({v.x2, v.y2}, reach);
+            EXPECT_GE(a, 0);
+            EXPECT_GE(b, 0);
+            EXPECT_NE(a, b);
+            EXPECT_TRUE(pairs.emplace(std::minmax(a, b), v.distance).second) << a << " " << b;
             EXPECT_LT(v.distance, Mil(kRule));
+        }
+        return pairs;
+    }
+
+    JobScope scope;
+    DRC_PARAMETERS rules;
+};
+
+// Against Boost.Geometry: every contour violation joins two different
+// islands of its board layer whose distance is the one reported, each pair
+// once. The raster DRC at 1 mil finds the same island pairs, each gap within
+// two pixels of the contour one (drawn copper may cover a pixel its outline
+// only touches, so each side of a gap may come up to a pixel nearer); a pair
+// only one of them reports lies within two pixels of the rule. At 0.1 mil
+// neither reports any. One test: the board's outlines take most of the time.
+TEST_F(AllegroBottomTest, ContourAndRasterViolationsJoinTheSameIslands) {
+    view::InstallRasterRenderer(&view::TheRenderer());
+    DRC_VIOLATION_ARRAY contour;
+    ASSERT_TRUE(CheckContourDesignRules(rules, std::nullopt, contour));
+    ASSERT_FALSE(contour.records.empty());
+    DRC_VIOLATION_ARRAY raster;
+    ASSERT_TRUE(CheckRasterDesignRules(rules, std::nullopt, 1.0, raster));
+    ASSERT_FALSE(raster.records.empty());
+    const BOOST_ISLANDS islands(kBoardLayer);
+    const auto contourPairs = Pairs(contour, islands, 2.0);
+    for (const auto& [pair, distance] : contourPairs) {
+        EXPECT_NEAR(islands.Apart(pair.first, pair.second), distance, 2.0);
+    }
+    const double slack = Mil(2);
+    const auto rasterPairs = Pairs(raster, islands, slack);
+    for (const auto& [pair, distance] : rasterPairs) {
+        const auto same = contourPairs.find(pair);
+        if (same == contourPairs.end()) {
+            EXPECT_GT(distance, Mil(kRule) - slack) << pair.first << " " << pair.second;
+        } else {
+            EXPECT_NEAR(distance, same->second, slack) << pair.first << " " << pair.second;
+        }
+    }
+    for (const auto& [pair, distance] : contourPairs) {
+        if (distance < Mil(kRule) - slack) {
+            EXPECT_TRUE(rasterPairs.contains(pair)) << pair.first << " " << pair.second;
         }
     }
     DRC_VIOLATION_ARRAY none;
     ASSERT_TRUE(CheckContourDesignRules(Rules(0.1, 0.1, 0), std::nullopt, none));
+    ASSERT_TRUE(CheckRasterDesignRules(Rules(0.1, 0.1, 0), std::nullopt, 1.0, none));
     EXPECT_TRUE(none.records.empty());
+    view::InstallRasterRenderer(nullptr);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "io/open/open_file.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "sample_boards.hpp"
+#include "sample_skip.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/ui/navigator_windows.hpp"
@@ -30,6 +32,7 @@
 #include <QTabWidget>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -90,6 +93,47 @@ protected:
                 TypeText(*window, path);
                 PressKey(*window, Qt::Key_Return);
             });
+    }
+
+    // In the DRC sheet: the first layer picked on the first page (with
+    // allLayers every one, by Ctrl+A), the trace gap typed on the rules, Enter.
+    static std::function<void(UserSteps&)> SheetAnswer(const std::string& traceGap,
+                                                       bool allLayers) {
+        return [traceGap, allLayers](UserSteps& steps) {
+            steps.Then(
+                "the sheet", [] { return TopWindow() != nullptr; },
+                [allLayers] {
+                    auto* tabs = TopWindow()->findChild<QTabWidget*>();
+                    auto* list = tabs->currentWidget()->findChild<QListWidget*>();
+                    if (!list->item(0)->isSelected()) {
+                        Click(*list->viewport(), list->visualItemRect(list->item(0)).center());
+                    }
+                    if (allLayers) {
+                        PressKey(*list, Qt::Key_A, Qt::ControlModifier);
+                    }
+                    QTabBar& bar = *tabs->tabBar();
+                    Click(bar, bar.tabRect(1).center());
+                });
+            steps.Then(
+                "the trace gap", [] { return AirGapEdit() != nullptr; },
+                [traceGap] {
+                    QWidget& sheet = *TopWindow();
+                    ClickOn(*AirGapEdit());
+                    PressKey(sheet, Qt::Key_A, Qt::ControlModifier);
+                    TypeText(sheet, traceGap);
+                    PressKey(sheet, Qt::Key_Return);
+                });
+        };
+    }
+
+    // The trace gap and trace-to-pad rules on, the trace-to-pad gap 5 mil.
+    static void SetTraceRules() {
+        CAM_SETTINGS& s = CamSettings();
+        s.Set(settings::kDrcRules,
+              static_cast<std::uint32_t>(kDrcTraceToTraceGap | kDrcTraceToPadGap));
+        s.Set(SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset +
+                                           kDrcWordTraceToPad * sizeof(std::int32_t)},
+              InchUnits(0.005));
     }
 
     static CDRCErrorsDisplay* Browser() {
@@ -258,37 +302,8 @@ TEST_F(DrcBrowserWindowTest, RunDrcFromTheMenuFillsTheBrowserOrSaysNoErrors) {
     ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = copper}, false));
     WritableLayerDesc(1).cfg.bnum = 1;
     WritableLayerDesc(1).cfg.type = 5;
-    CAM_SETTINGS& s = CamSettings();
-    s.Set(settings::kDrcRules, static_cast<std::uint32_t>(kDrcTraceToTraceGap | kDrcTraceToPadGap));
-    s.Set(SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset +
-                                       kDrcWordTraceToPad * sizeof(std::int32_t)},
-          InchUnits(0.005));
-    // The copper layer picked on the first page, the trace gap on the rules.
-    const auto answer = [](const std::string& traceGap) {
-        return [traceGap](UserSteps& steps) {
-            steps.Then(
-                "the sheet", [] { return TopWindow() != nullptr; },
-                [] {
-                    auto* tabs = TopWindow()->findChild<QTabWidget*>();
-                    auto* list = tabs->currentWidget()->findChild<QListWidget*>();
-                    if (!list->item(0)->isSelected()) {
-                        Click(*list->viewport(), list->visualItemRect(list->item(0)).center());
-                    }
-                    QTabBar& bar = *tabs->tabBar();
-                    Click(bar, bar.tabRect(1).center());
-                });
-            steps.Then(
-                "the trace gap", [] { return AirGapEdit() != nullptr; },
-                [traceGap] {
-                    QWidget& sheet = *TopWindow();
-                    ClickOn(*AirGapEdit());
-                    PressKey(sheet, Qt::Key_A, Qt::ControlModifier);
-                    TypeText(sheet, traceGap);
-                    PressKey(sheet, Qt::Key_Return);
-                });
-        };
-    };
-    s.Set(settings::kRasterResolution, 0.5);
+    SetTraceRules();
+    CamSettings().Set(settings::kRasterResolution, 0.5);
     const struct {
         int command;
         bool raster;
@@ -296,7 +311,7 @@ TEST_F(DrcBrowserWindowTest, RunDrcFromTheMenuFillsTheBrowserOrSaysNoErrors) {
     for (const auto& run : runs) {
         SCOPED_TRACE(run.command);
         boxes.clear();
-        ASSERT_EQ(ChooseCommand(run.command, answer("0.005")), "");
+        ASSERT_EQ(ChooseCommand(run.command, SheetAnswer("0.005", false)), "");
         ASSERT_TRUE(RunEventsUntil([] { return Browser() != nullptr; }));
         const std::vector<CDRCViolation>& found = CurrentJob().violations.records;
         ASSERT_EQ(found.size(), 1U);
@@ -309,11 +324,38 @@ TEST_F(DrcBrowserWindowTest, RunDrcFromTheMenuFillsTheBrowserOrSaysNoErrors) {
         EXPECT_EQ(engine.records.size(), found.size());
         EXPECT_TRUE(boxes.empty());
 
-        ASSERT_EQ(ChooseCommand(run.command, answer("0.003")), "");
+        ASSERT_EQ(ChooseCommand(run.command, SheetAnswer("0.003", false)), "");
         EXPECT_TRUE(CurrentJob().violations.records.empty());
         ASSERT_EQ(boxes.size(), 1U);
         EXPECT_TRUE(boxes[0].starts_with("DRC finished: ")) << boxes[0];
         EXPECT_TRUE(boxes[0].ends_with("\nNo errors")) << boxes[0];
+    }
+}
+
+// The allegro board as a stack-up, every layer picked and 5 mil typed for
+// the trace gap: the browser opens or "No errors" shows, and the count is
+// the engine's.
+TEST_F(DrcBrowserWindowTest, RunDrcOnAllegroCountsAsTheEngine) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_TRUE(ImportAllegroStack());
+    SetTraceRules();
+    boxes.clear();
+    ASSERT_EQ(ChooseCommand(kCmdDrcRunContour, SheetAnswer("0.005", true), 120000), "");
+    // The import leaves the messages at the scripts' level, where "No errors"
+    // goes to the status bar instead of a box.
+    const auto told = [this] { return boxes.empty() ? Pane(1) : boxes.back(); };
+    ASSERT_TRUE(RunEventsUntil([&] {
+        return Browser() != nullptr || told().find("DRC finished") != std::string::npos;
+    })) << Pane(1);
+    const DRC_PARAMETERS rules = DrcParametersFromSettings(CamSettings(), 1.0);
+    EXPECT_EQ(rules[kDrcWordTraceToTrace], InchUnits(0.005));
+    DRC_VIOLATION_ARRAY engine;
+    ASSERT_TRUE(CheckContourDesignRules(rules, std::nullopt, engine));
+    EXPECT_EQ(CurrentJob().violations.records.size(), engine.records.size());
+    if (engine.records.empty()) {
+        EXPECT_TRUE(told().ends_with("No errors")) << told();
+    } else {
+        EXPECT_NE(Browser(), nullptr);
     }
 }
 

@@ -5,9 +5,11 @@
 #include "../app_ui/user_input.hpp"
 #include "../board/board_dump.hpp"
 #include "app/document/job_change.hpp"
+#include "app/document/job_names.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/bars/bar_ids.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
+#include "basic_run.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/run_dcode_marks.hpp"
 #include "board/job.hpp"
@@ -19,11 +21,13 @@
 #include "board/walks/dbp_visitors.hpp"
 #include "board/walks/region_visitors.hpp"
 #include "foundation/files/report_file.hpp"
+#include "foundation/files/text_files.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
 #include "io/ui/netlist_import_options.hpp"
 #include "ipc356_pads.hpp"
 #include "job/file/job_side_state.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "netlist/compare/compare_errors.hpp"
 #include "netlist/connectivity/connectivity_tool.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
@@ -32,14 +36,17 @@
 #include "netlist/ui/net_compare_browser.hpp"
 #include "netlist/ui/net_compare_dialog.hpp"
 #include "netlist/ui/netlist_commands.hpp"
+#include "netlist/ui/raster_options_dialog.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
+#include "script/automation/script_server_table.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/ui/view_window.hpp"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -289,6 +296,46 @@ TEST_F(NetlistWindowTest, ExtractTellsTheNetCount) {
         return Pane(1).find("Netlist finished") != std::string::npos;
     })) << Pane(1);
     EXPECT_TRUE(Frame().Commands().Find(kCmdImportCopperPolygons)->isEnabled());
+}
+
+// Netlist ▸ Legacy Methods ▸ Extract Raster... with the options' export box
+// clicked: the box tells the net count and the status bar ends
+// with the file written beside the job; a BASIC script's Export "N" writes
+// the same file again.
+TEST_F(NetlistWindowTest, ExtractRasterExportsTheNetFile) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_TRUE(ImportAllegroStack());
+    SetJobPathName(root + "/allegro.bin");
+    CamSettings().Set(settings::kRasterResolution, 1.0);
+    SetMessageLevel(1);
+    ASSERT_EQ(
+        ChooseCommand(
+            kCmdExtractNetlistRaster,
+            [](UserSteps& steps) {
+                steps.Then(
+                    "the options",
+                    [] { return dynamic_cast<CRasterNetOptionsDlg*>(TopWindow()) != nullptr; },
+                    [] {
+                        ClickOn(*TopWindow()->findChild<QCheckBox*>(QStringLiteral("export")));
+                        PressKey(Qt::Key_Return);
+                    });
+            }),
+        "");
+    ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
+    EXPECT_NE(boxes.back().find(" nets found"), std::string::npos) << boxes.back();
+    const std::string told = "Netlist exported (" + root + "/allegro.f0?)";
+    EXPECT_TRUE(RunEventsUntil([&] { return Pane(0).ends_with(told) || Pane(1).ends_with(told); }))
+        << Pane(0) << " | " << Pane(1);
+    const std::string file = root + "/allegro.f01";
+    std::string menuFile;
+    ASSERT_TRUE(ReadSmallTextFile(file, menuFile, 1 << 24));
+    EXPECT_NE(menuFile.find("327NET"), std::string::npos);
+
+    std::filesystem::remove(file);
+    RunCamBody(ScriptServerTable(), "CAM.Export \"\", \"N\", \"\"\n");
+    std::string scriptFile;
+    ASSERT_TRUE(ReadSmallTextFile(file, scriptFile, 1 << 24));
+    EXPECT_EQ(scriptFile, menuFile);
 }
 
 // Escape pressed while Extract... tells its progress ends the run with the

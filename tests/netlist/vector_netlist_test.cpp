@@ -14,6 +14,7 @@
 #include "io/import/import_readers.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_table_install.hpp"
+#include "job_path_shell.hpp"
 #include "netlist/extract/contour_extraction.hpp"
 #include "netlist/extract/vector_netlist.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
@@ -36,12 +37,6 @@ namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
-
-class JobShell : public ShellServices {
-public:
-    std::string JobPathName() override { return path; }
-    std::string path;
-};
 
 class RecordingNavigator : public DfmWindows {
 public:
@@ -139,7 +134,7 @@ protected:
     }
 
     JobScope scope;
-    JobShell shell;
+    JobPathShell shell;
     RecordedMacroStatements recorded;
     RecordingNavigator navigator;
     VECTOR_NETLIST_BLOCK given;

@@ -596,6 +596,7 @@ enum CommandId : int {
     kCmdOffsetPolygons = 34017,
     kCmdSelectUnusedPads = 33438,
     kCmdExtractNetlistVector = 33002,
+    kCmdExtractNetlistRaster = 33003,
     kCmdEnforcePadSpacing = 34076,
     kCmdLocationSetup = 33292,
     kCmdLoadTextFont = 34063,

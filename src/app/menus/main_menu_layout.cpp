@@ -722,7 +722,8 @@ MenuModel NetlistResource() {
                 {"Find Path Connecting Two &Holes", kCmdFindHolePath},
                 {"&Show Short Circuits...", kCmdShowShortCircuits}});
     menu.items.push_back(
-        PopupItem("Legacy Methods", MenuOf({{"Extract &Vector...", kCmdExtractNetlistVector}})));
+        PopupItem("Legacy Methods", MenuOf({{"Extract &Raster...", kCmdExtractNetlistRaster},
+                                            {"Extract &Vector...", kCmdExtractNetlistVector}})));
     menu.items.push_back(PopupItem("Convert Netlist &File",
                                    MenuOf({{"To &IPC...", kCmdConvertNetlistToIpc},
                                            {"To &Consultek...", kCmdConvertIpcToConsultek}})));

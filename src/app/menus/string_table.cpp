@@ -54,6 +54,7 @@ constexpr std::array kStrings = {
     Entry{32968, "Polygon outline"},
     Entry{32996, "Setup the selection tool options"},
     Entry{33002, "Extract netlist for the currently loaded data using vector method"},
+    Entry{33003, "Extract netlist for the currently loaded data using raster method"},
     Entry{33006, "Generate a report file on current job\nReport"},
     Entry{33021, "Import files using layer names"},
     Entry{33022, "Set Gerber import options"},

@@ -5,36 +5,27 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_layer_order.hpp"
 #include "checks/drc/copper_gaps.hpp"
-#include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
-#include "foundation/text/format.hpp"
 #include "geometry/polygon/polygon_set.hpp"
+#include "raster/raster_areas.hpp"
 #include "raster/raster_context.hpp"
+#include "raster/raster_window.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 namespace kv {
 
 namespace {
-
-// The largest raster the check draws, in bytes; its labels and edges take
-// about as much again at most.
-constexpr std::uint64_t kRasterBudgetMegabytes = 350;
-
-// A run of set pixels of one row, x0..x1 inclusive.
-struct PIXEL_RUN {
-    std::int32_t x0 = 0;
-    std::int32_t x1 = 0;
-};
 
 // An edge pixel: set, with a side neighbour clear or outside; area its
 // area's label.
@@ -43,55 +34,12 @@ struct EDGE_PIXEL {
     std::uint32_t area = 0;
 };
 
-std::vector<PIXEL_RUN> RunsOfRow(const std::uint8_t* row, std::int32_t width) {
-    std::vector<PIXEL_RUN> runs;
-    std::int32_t x = 0;
-    while (x < width) {
-        const auto set = [row](std::int32_t at) {
-            return (row[at >> 3] & (0x80 >> (at & 7))) != 0;
-        };
-        if (!set(x)) {
-            ++x;
-            continue;
-        }
-        const std::int32_t start = x;
-        while (x < width && set(x)) {
-            ++x;
-        }
-        runs.push_back({start, x - 1});
-    }
-    return runs;
-}
-
-class AREA_UNION {
-public:
-    std::uint32_t Add() {
-        parent_.push_back(static_cast<std::uint32_t>(parent_.size()));
-        return parent_.back();
-    }
-    std::uint32_t Find(std::uint32_t i) {
-        while (parent_[i] != i) {
-            parent_[i] = parent_[parent_[i]];
-            i = parent_[i];
-        }
-        return i;
-    }
-    void Join(std::uint32_t a, std::uint32_t b) {
-        a = Find(a);
-        b = Find(b);
-        parent_[std::max(a, b)] = std::min(a, b);
-    }
-
-private:
-    std::vector<std::uint32_t> parent_;
-};
-
 // The pixels of the run that the runs of a neighbouring row do not cover,
 // appended to out (sorted runs; out may repeat a pixel already listed).
-void AddUncovered(const PIXEL_RUN& run, const std::vector<PIXEL_RUN>& neighbours,
+void AddUncovered(const view::PIXEL_RUN& run, std::span<const view::PIXEL_RUN> neighbours,
                   std::vector<std::int32_t>& out) {
     std::int32_t x = run.x0;
-    for (const PIXEL_RUN& other : neighbours) {
+    for (const view::PIXEL_RUN& other : neighbours) {
         if (other.x1 < x) {
             continue;
         }
@@ -112,42 +60,24 @@ void AddUncovered(const PIXEL_RUN& run, const std::vector<PIXEL_RUN>& neighbours
 // side-connected area.
 std::vector<std::vector<EDGE_PIXEL>> LabelledEdges(const view::RASTER_BUFFER& raster,
                                                    std::int32_t width, std::int32_t rows) {
-    std::vector<std::vector<PIXEL_RUN>> runs(static_cast<std::size_t>(rows));
-    std::vector<std::vector<std::uint32_t>> ids(static_cast<std::size_t>(rows));
-    AREA_UNION areas;
-    for (std::int32_t y = 0; y < rows; ++y) {
-        const auto row = static_cast<std::size_t>(y);
-        runs[row] = RunsOfRow(raster.Bits() + row * raster.Stride(), width);
-        for (const PIXEL_RUN& run : runs[row]) {
-            const std::uint32_t id = areas.Add();
-            ids[row].push_back(id);
-            if (y == 0) {
-                continue;
-            }
-            for (std::size_t i = 0; i < runs[row - 1].size(); ++i) {
-                const PIXEL_RUN& above = runs[row - 1][i];
-                if (above.x1 >= run.x0 && above.x0 <= run.x1) {
-                    areas.Join(id, ids[row - 1][i]);
-                }
-            }
-        }
-    }
-    const std::vector<PIXEL_RUN> none;
+    const view::RASTER_AREAS areas(raster.Bits(), raster.Stride(), width, rows);
     std::vector<std::vector<EDGE_PIXEL>> edges(static_cast<std::size_t>(rows));
     for (std::int32_t y = 0; y < rows; ++y) {
-        const auto row = static_cast<std::size_t>(y);
-        const std::vector<PIXEL_RUN>& above = y > 0 ? runs[row - 1] : none;
-        const std::vector<PIXEL_RUN>& below = y + 1 < rows ? runs[row + 1] : none;
-        for (std::size_t i = 0; i < runs[row].size(); ++i) {
-            const PIXEL_RUN& run = runs[row][i];
+        const std::span<const view::PIXEL_RUN> runs = areas.Runs(y);
+        const std::span<const view::PIXEL_RUN> above =
+            y > 0 ? areas.Runs(y - 1) : std::span<const view::PIXEL_RUN>();
+        const std::span<const view::PIXEL_RUN> below =
+            y + 1 < rows ? areas.Runs(y + 1) : std::span<const view::PIXEL_RUN>();
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const view::PIXEL_RUN& run = runs[i];
             std::vector<std::int32_t> xs{run.x0, run.x1};
             AddUncovered(run, above, xs);
             AddUncovered(run, below, xs);
             std::sort(xs.begin(), xs.end());
             xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-            const std::uint32_t area = areas.Find(ids[row][i]);
+            const std::uint32_t area = areas.AreaOfRun(y, i);
             for (const std::int32_t x : xs) {
-                edges[row].push_back({x, area});
+                edges[static_cast<std::size_t>(y)].push_back({x, area});
             }
         }
     }
@@ -205,21 +135,7 @@ std::vector<PIXEL_GAP> NearestGaps(const std::vector<std::vector<EDGE_PIXEL>>& e
     return gaps;
 }
 
-// The raster over a window, centred on it, rows running down.
-struct PIXEL_FRAME {
-    lRECT window;
-    std::int32_t width = 0;
-    std::int32_t rows = 0;
-    double unitsPerPixel = 1.0;
-
-    std::pair<double, double> Centre(std::int32_t x, std::int32_t y) const {
-        const lPOINT centre = window.Centre();
-        return {centre.x + (x - (width - 1) / 2) * unitsPerPixel,
-                centre.y - (y - (rows - 1) / 2) * unitsPerPixel};
-    }
-};
-
-void ReportGaps(const PIXEL_FRAME& frame, const std::vector<PIXEL_GAP>& gaps,
+void ReportGaps(const view::RASTER_WINDOW& frame, const std::vector<PIXEL_GAP>& gaps,
                 const SET_OF_SMALL_INTS& layers, const DRC_LIMITS& limits, int boardLayer,
                 VIOLATION_SINK& sink) {
     if (gaps.empty()) {
@@ -252,7 +168,8 @@ void ReportGaps(const PIXEL_FRAME& frame, const std::vector<PIXEL_GAP>& gaps,
     }
 }
 
-std::optional<PIXEL_FRAME> FrameOfCopper(const std::optional<lRECT>& frame, double pixelSize) {
+std::optional<view::RASTER_WINDOW> FrameOfCopper(const std::optional<lRECT>& frame,
+                                                 double pixelSize) {
     SET_OF_SMALL_INTS copper;
     for (int layer = 1; layer <= 255; ++layer) {
         copper.Set(layer, IsShownCopperLayer(layer));
@@ -261,21 +178,9 @@ std::optional<PIXEL_FRAME> FrameOfCopper(const std::optional<lRECT>& frame, doub
     if (frame) {
         box = lRECT::Intersection(box, *frame);
     }
-    if (box.maxx <= box.minx || box.maxy <= box.miny) {
-        return std::nullopt;
-    }
-    PIXEL_FRAME out;
-    out.unitsPerPixel = 10.0 * ResolutionFactor() * pixelSize;
     // Pixels beyond the raster count as clear, so copper cut by the window
     // keeps its edge there.
-    out.window = box;
-    const auto pixels = [&out](std::int32_t low, std::int32_t high) {
-        return static_cast<std::int32_t>(
-            std::ceil((static_cast<double>(high) - low) / out.unitsPerPixel));
-    };
-    out.width = pixels(out.window.minx, out.window.maxx);
-    out.rows = pixels(out.window.miny, out.window.maxy);
-    return out;
+    return view::RasterWindowOver(box, pixelSize);
 }
 
 } // namespace
@@ -287,18 +192,11 @@ bool CheckRasterDesignRules(const DRC_PARAMETERS& parameters, const std::optiona
     if (limits.LargestGap() == 0 || !(pixelSize > 0)) {
         return true;
     }
-    const std::optional<PIXEL_FRAME> pixels = FrameOfCopper(frame, pixelSize);
+    const std::optional<view::RASTER_WINDOW> pixels = FrameOfCopper(frame, pixelSize);
     if (!pixels) {
         return true;
     }
-    const std::uint64_t bytes = (static_cast<std::uint64_t>(pixels->width) + 7) / 8 *
-                                static_cast<std::uint64_t>(pixels->rows);
-    if (bytes > (kRasterBudgetMegabytes << 20)) {
-        ReportError(kErrMessageText,
-                    FormatString("A raster of %d x %d pixels exceeds %d MB; choose a coarser "
-                                 "raster resolution",
-                                 pixels->width, pixels->rows,
-                                 static_cast<int>(kRasterBudgetMegabytes)));
+    if (!view::RasterWindowFits(*pixels)) {
         return false;
     }
     view::RASTER_CONTEXT context(static_cast<std::uint32_t>(pixels->width),

@@ -7,7 +7,7 @@
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/text/utf8_text.hpp"
-#include "geometry/raster/raster_trace.hpp"
+#include "geometry/raster/rex_extraction.hpp"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -77,8 +77,10 @@ GroupListPtr BuildBarcodePolygons(const TEXT_BLOCK_NODE& text) {
 
     const std::vector<std::uint8_t> bits = PackWithBorder(matrix);
     const PACKED_RASTER raster{bits, matrix.width() + 2, matrix.height() + 2};
-    GroupListPtr symbol = TraceRasterAreas(raster, text.form.height / pixelsHigh);
-    if (!symbol) {
+    GroupListPtr symbol;
+    if (ExtractRasterGroups(MakeRexParams(raster, text.form.height / pixelsHigh), symbol) !=
+            RexStatus::kDone ||
+        !symbol) {
         throw QXT_EXCEPTION(std::string("Conversion failed"));
     }
 

@@ -3,6 +3,8 @@
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/strings.hpp"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -53,6 +55,19 @@ std::string ValueOfKeyValue(std::string_view field) {
 
 int IntValueOfKeyValue(std::string_view field) {
     return LeadingInt(RawValueOfKeyValue(field));
+}
+
+bool ForEachOptionField(std::string_view text, const std::function<bool(std::string_view)>& fn) {
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        std::string_view field = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
+        if (!field.empty() && !fn(field)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool IsYesText(std::string_view text) {

@@ -22,6 +22,9 @@ std::string ValueOfKeyValue(std::string_view field);
 std::size_t MatchingParenthesis(std::string_view text, std::size_t open);
 // The raw value's leading integer (parentheses are not removed).
 int IntValueOfKeyValue(std::string_view field);
+// Each field of a comma-separated option list, leading blanks removed and
+// empty fields passed over, until fn answers false; false then.
+bool ForEachOptionField(std::string_view text, const std::function<bool(std::string_view)>& fn);
 // Begins with T or Y in either case.
 bool IsYesText(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "geometry/polygon/interacting_clusters.hpp"
 
+#include "foundation/containers/disjoint_sets.hpp"
 #include "geometry/polygon/list_union.hpp"
 
 #include <algorithm>
@@ -10,32 +11,6 @@
 namespace kv {
 
 namespace {
-
-// Union-find over the groups' indices; the root of a set is its smallest
-// index, so that clusters keep the list's order.
-class CLUSTER_SETS {
-public:
-    explicit CLUSTER_SETS(std::size_t n) : parent_(n) {
-        std::iota(parent_.begin(), parent_.end(), std::size_t{0});
-    }
-    std::size_t Root(std::size_t i) {
-        while (parent_[i] != i) {
-            parent_[i] = parent_[parent_[i]];
-            i = parent_[i];
-        }
-        return i;
-    }
-    void Join(std::size_t a, std::size_t b) {
-        a = Root(a);
-        b = Root(b);
-        if (a != b) {
-            parent_[std::max(a, b)] = std::min(a, b);
-        }
-    }
-
-private:
-    std::vector<std::size_t> parent_;
-};
 
 const lRECT& OutlineBox(const lPOLYGROUP* group) {
     static constexpr lRECT kNone{0, 0, -1, -1};
@@ -63,7 +38,8 @@ void ForEachInteractingCluster(GroupListPtr list,
     std::sort(order.begin(), order.end(), [&groups](std::size_t a, std::size_t b) {
         return OutlineBox(groups[a]).minx < OutlineBox(groups[b]).minx;
     });
-    CLUSTER_SETS sets(groups.size());
+    // A set's root is its smallest index, so clusters keep the list's order.
+    DISJOINT_SETS sets(groups.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const lRECT& a = OutlineBox(groups[order[i]]);
         for (std::size_t j = i + 1; j < order.size(); ++j) {

@@ -50,4 +50,22 @@ void rex_release_poly_tree(RexTreePtr& tree) {
     tree.reset();
 }
 
+REX_RASTER MakeRexParams(const PACKED_RASTER& raster, double pixelSize) {
+    return {raster.bits, raster.width, raster.height, pixelSize};
+}
+
+RexStatus ExtractRasterGroups(const REX_RASTER& raster, GroupListPtr& out,
+                              const std::function<bool()>& cancel) {
+    RexTreePtr tree;
+    const RexStatus status = rex_extract_polygons(raster, tree, cancel);
+    if (status == RexStatus::kDone) {
+        RexTreeToGroups(tree.get(), [&out](GroupListPtr group) {
+            group->next = out.release();
+            out = std::move(group);
+        });
+    }
+    rex_release_poly_tree(tree);
+    return status;
+}
+
 } // namespace kv

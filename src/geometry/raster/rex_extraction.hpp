@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/raster/raster_trace.hpp"
 #include "geometry/raster/rex_tree.hpp"
 
 #include <cstdint>
@@ -29,5 +30,14 @@ RexStatus rex_extract_polygons(const REX_RASTER& raster, RexTreePtr& tree,
 
 // Frees the tree and everything the extraction made for it.
 void rex_release_poly_tree(RexTreePtr& tree);
+
+// The record of a packed raster whose pixels are pixelSize database units.
+REX_RASTER MakeRexParams(const PACKED_RASTER& raster, double pixelSize);
+
+// The raster's dark areas through the extraction, each a group with its
+// holes (RexTreeToGroups), pushed at the head of out; the tree released on
+// every path. What the extraction answered.
+RexStatus ExtractRasterGroups(const REX_RASTER& raster, GroupListPtr& out,
+                              const std::function<bool()>& cancel = {});
 
 } // namespace kv

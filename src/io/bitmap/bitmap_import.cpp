@@ -5,6 +5,7 @@
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "geometry/raster/rex_extraction.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "io/bitmap/bitmap_copper.hpp"
 #include "io/import/import_sink.hpp"
@@ -46,13 +47,20 @@ bool ImportBitmap(const ImportRequest& request) {
         return false;
     }
     GroupListPtr copper;
+    RexStatus status = RexStatus::kDone;
     {
         const std::optional<COPPER_RASTER> raster =
             BuildCopperRaster(*image, BitmapCopperRuleFromSettings());
-        copper = TraceRasterAreas(raster->Packed(), BitmapPixelSize(info.xPelsPerMeter));
+        status = ExtractRasterGroups(
+            MakeRexParams(raster->Packed(), BitmapPixelSize(info.xPelsPerMeter)), copper,
+            [] { return PollUserAbort(); });
     }
-    if (PollUserAbort()) {
+    if (status == RexStatus::kCancelled) {
         ShowAborted();
+        return false;
+    }
+    if (status != RexStatus::kDone) {
+        ErrorBox("Read error");
         return false;
     }
     if (!copper) {

@@ -20,21 +20,6 @@ namespace kv {
 
 namespace {
 
-// The shown layers of the board layer.
-SET_OF_SMALL_INTS LayersOfBoardLayer(int boardLayer) {
-    return SET_OF_SMALL_INTS(
-        [boardLayer](int layer) {
-            return IsLayerShown(layer) && LayerDesc(layer).cfg.bnum == boardLayer;
-        },
-        0);
-}
-
-// The type the board layer's first shown layer gives it; -1 for none.
-int BoardLayerType(int boardLayer) {
-    const SET_OF_SMALL_INTS layers = LayersOfBoardLayer(boardLayer);
-    return layers.HasAny() ? LayerDesc(layers.First()).cfg.type : -1;
-}
-
 bool JoinsBoardLayers(DCodeUse use) {
     return use == DCodeUse::kPlatedHole || use == DCodeUse::kViaHole;
 }
@@ -97,11 +82,7 @@ int CONTOUR_NET_ENGINE::cnl_put_dcode_data(CEX_DCODE_DATA& data) {
     if (!nets_ || data.index < 0) {
         return kCnlFailed;
     }
-    const auto index = static_cast<std::size_t>(data.index);
-    if (uses_.size() <= index) {
-        uses_.resize(index + 1, DCodeUse::kNotUsable);
-    }
-    uses_[index] = data.use;
+    NoteDCodeUse(uses_, data.index, data.use);
     return kCnlDone;
 }
 

@@ -23,6 +23,7 @@
 #include "io/import/import_services.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "layers/dcodes/mpad_to_round.hpp"
+#include "netlist/extract/cleared_words.hpp"
 #include "netlist/extract/contour_options.hpp"
 #include "netlist/extract/extraction_shorts.hpp"
 #include "netlist/extract/group_stamping.hpp"
@@ -40,34 +41,6 @@ namespace {
 
 constexpr std::uint32_t kFlashDrawArcPolygonKinds = 0x0F;
 constexpr std::uint32_t kBusyElementCount = 9000;
-
-void ClearLayerFlags(int layer, std::uint8_t flags) {
-    LYDESC& desc = WritableLayerDesc(layer);
-    desc.cfg.state = static_cast<std::uint8_t>(desc.cfg.state & ~flags);
-}
-
-// The layers holding data: the words a run may have touched.
-SET_OF_SMALL_INTS LayersWithData() {
-    return SET_OF_SMALL_INTS([](int layer) { return LayerHasData(layer); }, 0);
-}
-
-// Unless the run got through, every net word goes back to no net, so that
-// no group number of a board layer is ever read as a net.
-class ClearedWordsOnFailure {
-public:
-    ClearedWordsOnFailure() = default;
-    ~ClearedWordsOnFailure() {
-        if (!succeeded_) {
-            ClearNetWords(LayersWithData());
-        }
-    }
-    ClearedWordsOnFailure(const ClearedWordsOnFailure&) = delete;
-    ClearedWordsOnFailure& operator=(const ClearedWordsOnFailure&) = delete;
-    void Succeeded() { succeeded_ = true; }
-
-private:
-    bool succeeded_ = false;
-};
 
 // The engine's progress: false is the user's cancel.
 bool ContourProgressText(const std::string& text) {

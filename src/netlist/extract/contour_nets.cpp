@@ -21,6 +21,19 @@ constexpr lPOINT kNoCorner{0x7FFFFFFF, 0x7FFFFFFF};
 
 } // namespace
 
+SET_OF_SMALL_INTS LayersOfBoardLayer(int boardLayer) {
+    return SET_OF_SMALL_INTS(
+        [boardLayer](int layer) {
+            return IsLayerShown(layer) && LayerDesc(layer).cfg.bnum == boardLayer;
+        },
+        0);
+}
+
+int BoardLayerType(int boardLayer) {
+    const SET_OF_SMALL_INTS layers = LayersOfBoardLayer(boardLayer);
+    return layers.HasAny() ? LayerDesc(layers.First()).cfg.type : -1;
+}
+
 SET_OF_SMALL_INTS PiercingHoleLayers(int boardLayer, int drillLayer) {
     SET_OF_SMALL_INTS layers;
     if (drillLayer > 0) {
@@ -45,29 +58,11 @@ SET_OF_SMALL_INTS PiercingHoleLayers(int boardLayer, int drillLayer) {
 int CONTOUR_NETS::NodeOf(int boardLayer, std::int32_t group) {
     const auto [it, added] = nodes_.emplace(std::pair{boardLayer, group}, 0);
     if (added) {
-        it->second = static_cast<int>(parent_.size());
-        parent_.push_back(it->second);
+        it->second = static_cast<int>(sets_.Add());
         names_.emplace_back(boardLayer, group);
         corners_.push_back(kNoCorner);
     }
     return it->second;
-}
-
-int CONTOUR_NETS::Find(int node) {
-    while (parent_[static_cast<std::size_t>(node)] != node) {
-        int& up = parent_[static_cast<std::size_t>(node)];
-        up = parent_[static_cast<std::size_t>(up)];
-        node = up;
-    }
-    return node;
-}
-
-void CONTOUR_NETS::Join(int a, int b) {
-    a = Find(a);
-    b = Find(b);
-    if (a != b) {
-        parent_[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
-    }
 }
 
 void CONTOUR_NETS::NoteGroup(int boardLayer, std::int32_t group, const lRECT& box) {
@@ -82,7 +77,7 @@ void CONTOUR_NETS::RecordElement(int boardLayer, std::int32_t* netWord, bool hol
     const int node = NodeOf(boardLayer, group);
     const auto [it, added] = words_.emplace(netWord, node);
     if (!added && hole) {
-        Join(it->second, node);
+        sets_.Join(static_cast<std::size_t>(it->second), static_cast<std::size_t>(node));
     }
 }
 
@@ -127,14 +122,14 @@ void CONTOUR_NETS::MarkEndPoints(const std::function<bool(int boardLayer, lPOINT
 }
 
 int CONTOUR_NETS::Settle() {
-    const std::size_t count = parent_.size();
+    const std::size_t count = sets_.Size();
     // Per net (at its root): the lower-left corner of its copper, and its
     // first (board layer, group) for a tie.
     std::vector<lPOINT> corners(count, kNoCorner);
     std::vector<std::pair<int, std::int32_t>> firsts(count, {256, 0});
     std::vector<int> roots;
     for (std::size_t node = 0; node < count; ++node) {
-        const auto root = static_cast<std::size_t>(Find(static_cast<int>(node)));
+        const std::size_t root = sets_.Root(node);
         corners[root] = {std::min(corners[root].x, corners_[node].x),
                          std::min(corners[root].y, corners_[node].y)};
         firsts[root] = std::min(firsts[root], names_[node]);
@@ -152,7 +147,7 @@ int CONTOUR_NETS::Settle() {
         ids[static_cast<std::size_t>(roots[i])] = static_cast<std::int32_t>(i);
     }
     for (const auto& [word, node] : words_) {
-        const std::int32_t id = ids[static_cast<std::size_t>(Find(node))];
+        const std::int32_t id = ids[sets_.Root(static_cast<std::size_t>(node))];
         *word =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(id) << 6) | (*word & kFlagBits);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/containers/disjoint_sets.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
@@ -14,6 +15,11 @@
 namespace kv {
 
 struct REGION;
+
+// The shown layers of the board layer.
+SET_OF_SMALL_INTS LayersOfBoardLayer(int boardLayer);
+// The type the board layer's first shown layer gives it; -1 for none.
+int BoardLayerType(int boardLayer);
 
 // The hole layers that pierce the board layer: the netlist drill layer (0:
 // none), and the shown via layers whose name's span holds it or, without a
@@ -52,11 +58,9 @@ public:
 
 private:
     int NodeOf(int boardLayer, std::int32_t group);
-    int Find(int node);
-    void Join(int a, int b);
 
     std::map<std::pair<int, std::int32_t>, int> nodes_;
-    std::vector<int> parent_;
+    DISJOINT_SETS sets_;
     // Per node: its board layer and group, and the lower-left corner of its
     // copper box.
     std::vector<std::pair<int, std::int32_t>> names_;

@@ -4,8 +4,6 @@
 #include "foundation/text/key_value_fields.hpp"
 #include "foundation/text/keywords.hpp"
 
-#include <algorithm>
-
 namespace kv {
 
 namespace {
@@ -34,14 +32,7 @@ std::string ContourOptionsText(const CNL_PARAMS& params) {
 bool ParseContourOptions(std::string_view text, CNL_PARAMS& params, std::string& baseName,
                          std::string& refusal) {
     std::uint16_t bits = params.options;
-    while (!text.empty()) {
-        const std::size_t comma = text.find(',');
-        std::string_view field = text.substr(0, comma);
-        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-        field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
-        if (field.empty()) {
-            continue;
-        }
+    const bool read = ForEachOptionField(text, [&](std::string_view field) {
         const std::string key = KeyOfKeyValue(field);
         const std::string value = RawValueOfKeyValue(field);
         const bool yes = IsYesText(value);
@@ -65,6 +56,10 @@ bool ParseContourOptions(std::string_view text, CNL_PARAMS& params, std::string&
             refusal = FormatString("Unknown netlist extraction option \"%s\"", key);
             return false;
         }
+        return true;
+    });
+    if (!read) {
+        return false;
     }
     params.options = bits;
     return true;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -63,6 +64,10 @@ enum class DCodeUse : std::int32_t {
     kDrawsOnly = 5,
     kNotUsable = 6,
 };
+
+// An engine's note of the use of the D-code at that index of the table, the
+// list grown as needed (kNotUsable between).
+void NoteDCodeUse(std::vector<DCodeUse>& uses, std::int32_t index, DCodeUse use);
 
 // One used D-code for a contour engine.
 struct CEX_DCODE_DATA {
@@ -138,5 +143,13 @@ struct REX_DCODE_DATA {
     std::int32_t centreX = 0;
     std::int32_t centreY = 0;
 };
+
+// The D-codes marked used, by number, each to put until it answers other
+// than expected: as SendDCodeData, but a flashed tool shape whose tool type
+// the engines do not know stays kFlashed and is no error, and no outline is
+// made (our raster engine reads the rendered board, not aperture bitmaps).
+// False on the first failure.
+bool SendRexDCodeData(DCODE_TABLE& dcodes, const std::function<int(REX_DCODE_DATA&)>& put,
+                      int expected);
 
 } // namespace kv

@@ -95,7 +95,6 @@ bool OuterCopperTypesInPlace(const SET_OF_SMALL_INTS& shown) {
 
 } // namespace
 
-
 NETLIST_STACKUP CheckSingleDrillLayer(const SET_OF_SMALL_INTS& shown) {
     SET_OF_SMALL_INTS drills = shown;
     drills.Filter([](int layer) { return IsNetlistDrillType(LayerTypeOf(layer)); });

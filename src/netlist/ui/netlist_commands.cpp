@@ -26,9 +26,11 @@
 #include "netlist/extract/vector_netlist.hpp"
 #include "netlist/holepath/hole_path_command.hpp"
 #include "netlist/polygons/polygons_file.hpp"
+#include "netlist/raster/raster_extraction.hpp"
 #include "netlist/ui/contour_options_dialog.hpp"
 #include "netlist/ui/net_compare_browser.hpp"
 #include "netlist/ui/net_compare_dialog.hpp"
+#include "netlist/ui/raster_options_dialog.hpp"
 #include "view/input/installed_tools.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/ui/view_window.hpp"
@@ -67,6 +69,28 @@ bool ExtractNetsCommand(Job& job, bool lloydDoyle, const char* options) {
         HandleException(e);
     }
     return false;
+}
+
+// The raster extraction as the command or a script runs it, a program error
+// told and the run failed.
+bool ExtractRasterCommand(Job& job, bool lloydDoyle, const char* options) {
+    try {
+        return ExtractRasterNets(job, lloydDoyle, options, false);
+    } catch (const QXT_EXC_BASE& e) {
+        HandleException(e);
+    }
+    return false;
+}
+
+void AddRasterCommands(CommandTable& commands, QWidget* parent) {
+    RasterNetOptionsDialog() = [parent](RNL_PARAM_BLOCK& block) {
+        CRasterNetOptionsDlg dialog(block, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    commands.SetHooks(kCmdExtractNetlistRaster,
+                      {[] { ExtractRasterCommand(CurrentJob(), false, nullptr); },
+                       [] { return HighestUsedLayer() > 0; },
+                       {}});
 }
 
 // The path's text in its own window; a failure or cancel on the way shows
@@ -149,10 +173,26 @@ void CompareNetlistsCommand(Job& job, QWidget* parent) {
 void InstallNetlistCommands() {
     AddCommandExtension(AddNetCompareCommands);
     AddCommandExtension(AddContourCommands);
+    AddCommandExtension(AddRasterCommands);
     InstallConnectivityTool();
     NetInformationReset() = ResetNetlistState;
     ModuleEngines().extractNetlistContour = [](bool lloydDoyle, const std::string& options) {
         return ExtractNetsCommand(CurrentJob(), lloydDoyle, options.c_str());
+    };
+    ModuleEngines().extractNetlistRaster = [](bool lloydDoyle, const std::string& options) {
+        return ExtractRasterCommand(CurrentJob(), lloydDoyle, options.c_str());
+    };
+    ModuleEngines().exportNetlistRaster =
+        [](bool lloydDoyle, const std::string& options) -> std::optional<std::string> {
+        std::string text;
+        try {
+            if (ExportRasterNets(lloydDoyle, options.c_str(), text)) {
+                return text;
+            }
+        } catch (const QXT_EXC_BASE& e) {
+            HandleException(e);
+        }
+        return std::nullopt;
     };
     ModuleEngines().extractNetlistVector = [](const std::string& options) {
         return ExtractVectorNetlist(CurrentJob(), false, options);
