@@ -86,6 +86,11 @@ std::string DrawnPadsParametersText(const DRAWN_PADS_PARAMETERS& parameters) {
 
 std::optional<DRAWN_PADS_PARAMETERS>
 ParseDrawnPadsParameters(std::string_view text, double unitsPerDisplayUnit, std::string& error) {
+    // A text file: a zero byte would end the texts written back early.
+    if (text.find('\0') != std::string_view::npos) {
+        error.clear();
+        return std::nullopt;
+    }
     ENV_STREAM in{std::string(text)};
     const std::string header = in.ReadLine(std::numeric_limits<std::size_t>::max());
     int version = 0;
