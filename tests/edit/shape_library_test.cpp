@@ -1,5 +1,6 @@
 #include "../board/command_board.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "edit/edit_members.hpp"
 #include "edit/flash/drawn_pads_library_run.hpp"
 #include "edit/flash/library_parameters.hpp"
 #include "edit/flash/shape_library.hpp"
@@ -8,6 +9,9 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "platform/recording/recording_system.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_object_fields.hpp"
+#include "script/automation/script_server_members.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -286,6 +290,46 @@ TEST_F(LibraryRunTest, ADCodeOldShapeConvertsEveryFlashOfIt) {
     DrawnPadsLibrary()[0].active = false;
     EXPECT_FALSE(ConvertDrawnPadsFromLibrary(LayerOne(), {0, 0, 0, 0}));
     EXPECT_EQ(LastErrorNumber(), kErrNoActiveLibraryEntries);
+}
+
+// The setup members change nothing after a refused argument; the options
+// keep their clear-first bit; the library members add, empty and run.
+TEST_F(LibraryRunTest, TheScriptMembersCheckTheirArguments) {
+    DispatchTable table(ScriptServerMembers(), {});
+    BindEditMembers(table);
+    const auto invoke = [&table](const char* name, std::vector<ScriptVariant> arguments) {
+        ScriptObjectFields fields;
+        table.Invoke(fields, *table.IdOfName(name), 1, arguments);
+    };
+    const auto setup = [] { return ReadDrawnPadsSetup(CamSettings(), RememberedOptions()); };
+    CamSettings().Set(settings::kDrawToFlashOptions, std::uint8_t{0x41});
+
+    invoke("DrawnPadsSetupOldShapes", {ScriptVariant(std::string("Transfer")), ScriptVariant(256)});
+    EXPECT_EQ(setup().oldShapesMode, kOldShapesDelete);
+    invoke("DrawnPadsSetupOldShapes", {ScriptVariant(std::string("transfer")), ScriptVariant(9)});
+    EXPECT_EQ(setup().oldShapesMode, kOldShapesTransfer);
+    EXPECT_EQ(setup().transferLayer, 9);
+
+    invoke("DrawnPadsSetupDCode", {ScriptVariant(3), ScriptVariant(0)});
+    EXPECT_EQ(platform.BoxTexts().back(), "Error 18:\nInvalid D Code number: 3");
+    EXPECT_EQ(setup().dcode, 201);
+    EXPECT_TRUE(setup().useFirstUnused);
+    invoke("DrawnPadsSetupDCode", {ScriptVariant(600), ScriptVariant(0)});
+    EXPECT_EQ(setup().dcode, 600);
+    EXPECT_FALSE(setup().useFirstUnused);
+
+    invoke("DrawnPadsSetupOptions", {ScriptVariant(0xFE), ScriptVariant(-1.0)});
+    EXPECT_EQ(setup().options, 0xFF) << "bit 0 stays as it was";
+    EXPECT_EQ(setup().tolerance, 0) << "a refused tolerance stays";
+    invoke("DrawnPadsSetupOptions", {ScriptVariant(0x44), ScriptVariant(2.0)});
+    EXPECT_EQ(setup().options, 0x45);
+    EXPECT_EQ(setup().tolerance, 2 * kShapeMil);
+
+    invoke("AddToDrawnPadsLibrary", {ScriptVariant(std::string("D20, D21"))});
+    invoke("AddToDrawnPadsLibrary", {ScriptVariant(std::string("D22"))});
+    EXPECT_EQ(DrawnPadsLibrary(), (SHAPE_LIBRARY{{0, "D20", "D21", true}, {0, "D22", "", true}}));
+    invoke("AddToDrawnPadsLibrary", {ScriptVariant(std::string())});
+    EXPECT_TRUE(DrawnPadsLibrary().empty());
 }
 
 } // namespace

@@ -218,6 +218,10 @@ bool LoadShapeFile(Job& job, const std::string& path, lPOINT cursor) {
 
 bool RecordDrawnPadShape(Job& job, const DRAWN_PAD_RECORDING& recording) {
     const CurrentJobScope scope(job);
+    if (!recording.addToLibrary) {
+        FileService().RecordMacroStatementCode(kMacroChosenLayers, {});
+        FileService().RecordMacroStatementCode(kMacroToolsDestinationLayer, {});
+    }
     FileService().RecordMacroStatementCode(
         kMacroDrawnPads, {0, recording.addToLibrary ? 1 : 0, recording.clearDestination ? 1 : 0});
     SHAPE_LIBRARY& library = DrawnPadsLibrary();
@@ -237,6 +241,7 @@ bool RecordDrawnPadShape(Job& job, const DRAWN_PAD_RECORDING& recording) {
                                                CamSettings().Get(settings::kToolsNewDCode));
         layers = SET_OF_SMALL_INTS{};
         layers.Set(CurrentLayer(), true);
+        SetPickedLayers(layers);
     } else {
         setup.newLayerText = recording.firstDestinationLayer == 0
                                  ? std::string("All")
@@ -307,6 +312,7 @@ bool ConvertDrawnPadsFromLibrary(const SET_OF_SMALL_INTS& layers, const lRECT& f
                                                    {entry.oldShape + ", " + entry.newShape});
         }
     }
+    FileService().RecordMacroStatementCode(kMacroChosenLayers, {});
     FileService().RecordMacroStatementCode(kMacroDrawnPadsFromLibrary, {});
     const DRAWN_PADS_SETUP setup = ReadDrawnPadsSetup(CamSettings(), RememberedOptions());
     LIBRARY_RUN run = RunOfSetup(setup, layers);
