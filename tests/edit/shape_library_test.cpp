@@ -205,6 +205,70 @@ TEST_F(LibraryRunTest, SingleShapeTurnsEveryOccurrenceIntoFlashes) {
     EXPECT_EQ(DrawnPadsLibrary()[0].count, 3U);
 }
 
+// A pad turned by a quarter turn is found only in rotated orientations and
+// gets the turned D-code only when new shapes turn with the old; a pad with
+// one stroke a mil off is found only within a tolerance.
+TEST_F(LibraryRunTest, TurnedAndNearlyEqualPadsByTheOptions) {
+    struct CASE {
+        const char* name;
+        std::uint8_t options;
+        std::int32_t tolerance;
+        std::vector<std::string> added;
+    };
+    const CASE cases[] = {
+        {"upright only", kLibraryAutoCentres, 0, {}},
+        {"turned found",
+         kLibraryAutoCentres | kLibraryRotatedOrientations,
+         0,
+         {"flash D201 R 40 30 at 400,0"}},
+        {"turned inserted turned",
+         kLibraryAutoCentres | kLibraryRotatedOrientations | kLibraryInsertRotated,
+         0,
+         {"flash D202 R 30 40 at 400,0"}},
+        {"within the tolerance",
+         kLibraryAutoCentres,
+         2 * kShapeMil,
+         {"flash D201 R 40 30 at 0,600"}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearAllBanks();
+        DrawnPadsLibrary().clear();
+        for (const lPOINT p : kCentres) {
+            PaintedRectangle(p);
+        }
+        // Turned: the strokes run along y.
+        for (std::int32_t x = -10; x <= 10; x += 5) {
+            OpenRegion({kUnselectedBank, 1, 1}, kStraight, BoardDCodes().GetDCodeIndex(11));
+            AddStraightElement({{400 * kShapeMil + x * kShapeMil, -15 * kShapeMil},
+                                {400 * kShapeMil + x * kShapeMil, 15 * kShapeMil}});
+        }
+        // Nearly equal: the middle stroke a mil high.
+        for (std::int32_t y = -10; y <= 10; y += 5) {
+            const std::int32_t at = 600 * kShapeMil + (y == 0 ? kShapeMil : 0) + y * kShapeMil;
+            OpenRegion({kUnselectedBank, 1, 1}, kStraight, BoardDCodes().GetDCodeIndex(11));
+            AddStraightElement({{-15 * kShapeMil, at}, {15 * kShapeMil, at}});
+        }
+        dcodes().SetDCodeShape(201, MakeShape(kShapeRect, 40 * kShapeMil, 30 * kShapeMil));
+        RememberedOptions().useFirstUnused = false;
+        CamSettings().Set(settings::kDrawToFlashOptions, c.options);
+        CamSettings().Set(settings::kDrawToFlashTolerance, c.tolerance);
+        ASSERT_TRUE(RecordDrawnPadShape(CurrentJob(), FramedPad(kCentres[0])));
+        std::vector<std::string> flashes;
+        for (const std::string& line : Elements()) {
+            if (line != "draw") {
+                flashes.push_back(line);
+            }
+        }
+        std::vector<std::string> expected = {"flash D201 R 40 30 at 0,0",
+                                             "flash D201 R 40 30 at 0,300",
+                                             "flash D201 R 40 30 at 200,0"};
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(flashes, expected);
+    }
+}
+
 TEST_F(LibraryRunTest, NothingInTheFrameChangesNothing) {
     const std::vector<std::string> before = Elements();
     DRAWN_PAD_RECORDING recording = FramedPad({100 * kShapeMil, 100 * kShapeMil});

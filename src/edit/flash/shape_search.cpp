@@ -156,11 +156,17 @@ RESOLVED_LIBRARY_SHAPE SHAPE_SEARCH::Resolve(const std::string& text, bool old) 
     return resolved;
 }
 
-// The aperture's half extents on each axis.
-lPOINT ApertureHalfExtents(const DC_SHAPE& shape) {
+// The aperture's width and height: a round, square or diamond shape gives
+// its one size for both.
+lPOINT ApertureSides(const DC_SHAPE& shape) {
     const bool twoSided = shape.y > 0 && shape.kind != kShapeRound && shape.kind != kShapeSquare &&
                           shape.kind != kShapeDiamond;
-    return {shape.x / 2, twoSided ? shape.y / 2 : shape.x / 2};
+    return {shape.x, twoSided ? shape.y : shape.x};
+}
+
+lPOINT ApertureHalfExtents(const DC_SHAPE& shape) {
+    const lPOINT sides = ApertureSides(shape);
+    return {sides.x / 2, sides.y / 2};
 }
 
 // A standard aperture over the model's extent: round or obround when every
@@ -314,9 +320,12 @@ bool SHAPE_SEARCH::Compatible(const SHAPE_CANDIDATE& c, const MODEL_RECORD& m, i
     if (model.kind == kShapePolygon || model.kind == kShapeEmpty) {
         return true;
     }
+    // A turned candidate's sides are exchanged; a shape of one size has none.
+    const lPOINT mySides = ApertureSides(mine);
+    const lPOINT modelSides = ApertureSides(model);
     const bool odd = pass % 2 != 0;
-    return SizesAlmostEqual(odd ? mine.y : mine.x, model.x) &&
-           SizesAlmostEqual(odd ? mine.x : mine.y, model.y);
+    return SizesAlmostEqual(odd ? mySides.y : mySides.x, modelSides.x) &&
+           SizesAlmostEqual(odd ? mySides.x : mySides.y, modelSides.y);
 }
 
 bool SHAPE_SEARCH::Matches(const SHAPE_CANDIDATE& c, const MODEL_RECORD& m, lPOINT offset,
