@@ -269,6 +269,35 @@ TEST_F(LibraryRunTest, TurnedAndNearlyEqualPadsByTheOptions) {
     }
 }
 
+// New shapes go to the first destination layer, emptied first when asked.
+TEST_F(LibraryRunTest, ADestinationLayerIsClearedFirstWhenAsked) {
+    dcodes().SetDCodeShape(201, MakeShape(kShapeRect, 40 * kShapeMil, 30 * kShapeMil));
+    RememberedOptions().useFirstUnused = false;
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear);
+        ClearAllBanks();
+        DrawnPadsLibrary().clear();
+        for (const lPOINT c : kCentres) {
+            PaintedRectangle(c);
+        }
+        Pad({kUnselectedBank, 2, 1}, {900 * kShapeMil, 0}, dcodes().GetDCodeIndex(11));
+        DRAWN_PAD_RECORDING recording = FramedPad(kCentres[0]);
+        recording.firstDestinationLayer = 2;
+        recording.clearDestination = clear;
+        ASSERT_TRUE(RecordDrawnPadShape(CurrentJob(), recording));
+        const std::vector<std::string> lines =
+            SortedElementLines([](const DBP& dbp, const POSITION& place, std::uint32_t number) {
+                return FormatString("layer %d %s D%d", place.layer,
+                                    dbp.region->kind == kFlash ? "flash" : "draw", number);
+            });
+        std::vector<std::string> expected(3, "layer 2 flash D201");
+        if (!clear) {
+            expected.insert(expected.begin(), "layer 2 flash D11");
+        }
+        EXPECT_EQ(lines, expected);
+    }
+}
+
 TEST_F(LibraryRunTest, NothingInTheFrameChangesNothing) {
     const std::vector<std::string> before = Elements();
     DRAWN_PAD_RECORDING recording = FramedPad({100 * kShapeMil, 100 * kShapeMil});

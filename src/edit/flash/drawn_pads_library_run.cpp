@@ -6,6 +6,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/outlines/area_filter.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "edit/flash/shape_search.hpp"
 #include "edit/remembered_options.hpp"
 #include "foundation/files/file_services.hpp"
@@ -280,12 +281,14 @@ bool RecordDrawnPadShape(Job& job, const DRAWN_PAD_RECORDING& recording) {
     }
     LIBRARY_RUN run = RunOfSetup(setup, layers);
     run.setNewDimensions = recording.setNewDimensions;
+    run.clearDestination = recording.clearDestination;
     run.frameModel = true;
     LIBRARY_RUN_RESULT result;
     if (!RunLibrary(run, recording.frame, result)) {
         return abandon();
     }
     if (!recording.addToLibrary) {
+        BoardViewService().ShowPoint(recording.cursor + result.modelCentre);
         StatusMessage("%d found in %s", result.found, FormatLayerSetText(layers, false));
         return !abandon();
     }
@@ -317,6 +320,7 @@ bool ConvertDrawnPadsFromLibrary(const SET_OF_SMALL_INTS& layers, const lRECT& f
     const DRAWN_PADS_SETUP setup = ReadDrawnPadsSetup(CamSettings(), RememberedOptions());
     LIBRARY_RUN run = RunOfSetup(setup, layers);
     run.setNewDimensions = (setup.options & kLibrarySetDimensions) != 0;
+    run.clearDestination = (setup.options & kLibraryClearDestination) != 0;
     LIBRARY_RUN_RESULT result;
     if (!RunLibrary(run, frame, result)) {
         return false;

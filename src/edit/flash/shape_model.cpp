@@ -65,15 +65,7 @@ private:
     }
 
     void AddPolygonEdges(const lPOLYGROUP& group) {
-        for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
-            VERTEX_ITER it{0, poly, -1};
-            while (it.Step()) {
-                const lPOLY_EDGE edge = it.Edge();
-                if (edge.start != edge.end) {
-                    Push({edge.start, edge.end, {0, 0}, kModelPolygonEdge, kModelStraight});
-                }
-            }
-        }
+        ForEachPolygonEdgeRecord(group, [this](const MODEL_RECORD& record) { Push(record); });
     }
 
     SHAPE_MODEL& model_;
@@ -136,14 +128,31 @@ bool ModelRecordLess(const MODEL_RECORD& a, const MODEL_RECORD& b) {
     return key(a) < key(b);
 }
 
-void NormaliseModel(SHAPE_MODEL& model) {
-    for (MODEL_RECORD& record : model.records) {
-        if (std::tie(record.end.x, record.end.y) < std::tie(record.start.x, record.start.y)) {
-            std::swap(record.start, record.end);
-            if (record.type >= kModelArcCcw) {
-                record.type = record.type == kModelArcCcw ? kModelArcCw : kModelArcCcw;
+void ForEachPolygonEdgeRecord(const lPOLYGROUP& group,
+                              const std::function<void(const MODEL_RECORD&)>& take) {
+    for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        VERTEX_ITER it{0, poly, -1};
+        while (it.Step()) {
+            const lPOLY_EDGE edge = it.Edge();
+            if (edge.start != edge.end) {
+                take({edge.start, edge.end, {0, 0}, kModelPolygonEdge, kModelStraight});
             }
         }
+    }
+}
+
+void OrderRecordEnds(MODEL_RECORD& record) {
+    if (std::tie(record.end.x, record.end.y) < std::tie(record.start.x, record.start.y)) {
+        std::swap(record.start, record.end);
+        if (record.type >= kModelArcCcw) {
+            record.type = record.type == kModelArcCcw ? kModelArcCw : kModelArcCcw;
+        }
+    }
+}
+
+void NormaliseModel(SHAPE_MODEL& model) {
+    for (MODEL_RECORD& record : model.records) {
+        OrderRecordEnds(record);
     }
     std::sort(model.records.begin(), model.records.end(), ModelRecordLess);
     model.records.erase(std::unique(model.records.begin(), model.records.end()),
@@ -154,15 +163,17 @@ void NormaliseModel(SHAPE_MODEL& model) {
     }
 }
 
-void CentreModel(SHAPE_MODEL& model) {
+lPOINT CentreModel(SHAPE_MODEL& model) {
     if (model.records.empty()) {
-        return;
+        return {0, 0};
     }
     const lRECT box = model.Box();
     const lPOINT centre{static_cast<std::int32_t>((std::int64_t{box.minx} + box.maxx) / 2),
                         static_cast<std::int32_t>((std::int64_t{box.miny} + box.maxy) / 2)};
+    const lPOINT centreFromOrigin{centre.x - model.origin.x, centre.y - model.origin.y};
     MoveShapeModel(model, {-centre.x, -centre.y});
     model.origin = {0, 0};
+    return centreFromOrigin;
 }
 
 lPOINT TurnQuarters(lPOINT p, int quarters) {

@@ -3,8 +3,10 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
+#include "geometry/records/poly_group.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,13 +50,19 @@ struct SHAPE_MODEL {
 // why, when it cannot be read.
 bool LoadShapeModel(const std::string& path, SHAPE_MODEL& model);
 
+// Each edge of the polygon group as a straight record without an aperture.
+void ForEachPolygonEdgeRecord(const lPOLYGROUP& group,
+                              const std::function<void(const MODEL_RECORD&)>& take);
+// The start made the end when it lies after it by x, then y; an arc so
+// turned changes direction.
+void OrderRecordEnds(MODEL_RECORD& record);
 // Record order: start, end, type, centre for arcs, shape.
 bool ModelRecordLess(const MODEL_RECORD& a, const MODEL_RECORD& b);
 // Ends ordered by x then y (an arc swapped changes direction), sorted,
 // duplicates dropped, moved so that the first record starts at (0, 0).
 void NormaliseModel(SHAPE_MODEL& model);
-// The model moved so that its box centre is its origin.
-void CentreModel(SHAPE_MODEL& model);
+// The model moved so that its box centre is its origin; the centre it had.
+lPOINT CentreModel(SHAPE_MODEL& model);
 // A quarter turn counter-clockwise about (0, 0), normalised again.
 void TurnModelQuarter(SHAPE_MODEL& model);
 // The point turned counter-clockwise by quarter turns.

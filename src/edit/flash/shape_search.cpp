@@ -14,12 +14,10 @@
 #include "foundation/reporting/messages.hpp"
 #include "geometry/arcs/arc.hpp"
 #include "geometry/records/poly_group.hpp"
-#include "geometry/records/poly_record.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -225,7 +223,7 @@ void SHAPE_SEARCH::Fit(const SHAPE_MODEL& model) {
 
 void SHAPE_SEARCH::CollectCandidates() {
     candidates_.clear();
-    const auto add = [this](MODEL_RECORD record) {
+    const auto add = [this](const MODEL_RECORD& record) {
         candidates_.push_back({record, Board().currentDbp.element});
     };
     const auto dcode = [] { return Board().currentDbp.region->dcode; };
@@ -250,15 +248,7 @@ void SHAPE_SEARCH::CollectCandidates() {
         [&] {
             const lPOLYGROUP& group =
                 static_cast<const REGION_RECORD*>(Board().currentDbp.element)->group;
-            for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
-                VERTEX_ITER it{0, poly, -1};
-                while (it.Step()) {
-                    const lPOLY_EDGE edge = it.Edge();
-                    if (edge.start != edge.end) {
-                        add({edge.start, edge.end, {0, 0}, kModelPolygonEdge, kModelStraight});
-                    }
-                }
-            }
+            ForEachPolygonEdgeRecord(group, add);
             return ACT_KEEP;
         },
         nullptr,
@@ -267,13 +257,7 @@ void SHAPE_SEARCH::CollectCandidates() {
     VisitActiveLayers(run_.insideArea, table,
                       [](REGION* region) { return !IsRegionInScratchSublayer(region); }, {});
     for (SHAPE_CANDIDATE& c : candidates_) {
-        if (std::tie(c.record.end.x, c.record.end.y) <
-            std::tie(c.record.start.x, c.record.start.y)) {
-            std::swap(c.record.start, c.record.end);
-            if (c.record.type >= kModelArcCcw) {
-                c.record.type = c.record.type == kModelArcCcw ? kModelArcCw : kModelArcCcw;
-            }
-        }
+        OrderRecordEnds(c.record);
     }
     std::stable_sort(candidates_.begin(), candidates_.end(),
                      [](const SHAPE_CANDIDATE& a, const SHAPE_CANDIDATE& b) {
@@ -596,9 +580,8 @@ std::uint32_t SHAPE_SEARCH::Entry(const LIBRARY_ENTRY& entry) {
     turnedDCode_ = kNoDCode;
     if (old_.kind == LIBRARY_SHAPE::kFile) {
         Fit(old_.model);
-        if ((run_.options & kLibraryAutoCentres) != 0) {
-            CentreModel(old_.model);
-        }
+        result_.modelCentre =
+            (run_.options & kLibraryAutoCentres) != 0 ? CentreModel(old_.model) : lPOINT{0, 0};
         NormaliseModel(old_.model);
     }
     if (run_.setNewDimensions && new_.kind == LIBRARY_SHAPE::kDCode &&
@@ -643,6 +626,15 @@ void ConvertActiveLibraryEntries(SHAPE_LIBRARY& library, const LIBRARY_RUN& run,
     }
     if (!anyActive) {
         throw QXT_EXCEPTION(kErrNoActiveLibraryEntries);
+    }
+    if (run.clearDestination && run.destinationLayer != 0) {
+        const int last = std::min(run.destinationLayer + run.layers.Count() - 1, 255);
+        for (int layer = run.destinationLayer; layer <= last; ++layer) {
+            for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+                ClearLayerEntryWithUndo(
+                    Board().banks[bank].entries[static_cast<std::size_t>(layer)], true);
+            }
+        }
     }
     SHAPE_SEARCH search(run, result);
     for (LIBRARY_ENTRY& entry : library) {

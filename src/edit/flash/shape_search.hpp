@@ -26,6 +26,9 @@ struct LIBRARY_RUN {
     bool insideArea = false;
     // A new D-code of no size takes the shape fitted to the old one.
     bool setNewDimensions = false;
+    // The layers new shapes may go to are emptied first (with a
+    // destination layer only).
+    bool clearDestination = false;
     // The old shape is the framed pad: messages say "in frame".
     bool frameModel = false;
 };
@@ -34,6 +37,9 @@ struct LIBRARY_RUN_RESULT {
     int found = 0;
     // The standard aperture fitted to the last old shape file.
     DC_SHAPE fitted;
+    // Where that shape's centre lies from its origin (with automatic
+    // centres; else (0, 0)).
+    lPOINT modelCentre{0, 0};
 };
 
 // Sets each active entry's count to what the run found of it. Every
