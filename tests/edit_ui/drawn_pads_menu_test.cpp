@@ -24,10 +24,12 @@
 
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -165,6 +167,42 @@ TEST_F(DrawnPadsMenuTest, TheLibraryPageKeepsListAndLibraryInStep) {
     ASSERT_EQ(failed, "");
     EXPECT_EQ(DrawnPadsLibrary(), (SHAPE_LIBRARY{{0, "?", "?", false}}));
     EXPECT_TRUE(Flashes().empty());
+}
+
+// Autorecord from the menu, then the library saved to a parameters file and
+// restored from it through the file dialogs.
+TEST_F(DrawnPadsMenuTest, AutorecordedLibrarySavedAndRestoredThroughTheFileDialogs) {
+    PaintedPads();
+    SetCurrentLayer(1);
+    view::TheFrame().rect = {PadMils(-25), PadMils(-20), PadMils(25), PadMils(20)};
+    view::TheView().crosshair = {0, 0};
+    ASSERT_EQ(ChooseCommand(kCmdDrawnPadsAutorecord), "");
+    ASSERT_EQ(DrawnPadsLibrary().size(), 2U);
+    const SHAPE_LIBRARY recorded = DrawnPadsLibrary();
+    EXPECT_EQ(recorded[1].newShape, "D501");
+    EXPECT_EQ(recorded[1].count, 3U);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes.front(), "3 found. Recorded as shape " + recorded[1].oldShape);
+
+    QTemporaryDir folder;
+    const QString where = QDir::cleanPath(folder.path());
+    const auto throughDialog = [&](int id) {
+        return ChooseCommand(id, [&](UserSteps& steps) {
+            AddFileDialogSteps(steps, where, QStringLiteral("pads.snv"));
+            steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+        });
+    };
+    ASSERT_EQ(throughDialog(kCmdDrawnPadsSaveParameters), "");
+    const std::string path = (where + "/pads.snv").toStdString();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(Pane(1), "Drawn Pads environment saved to '" + path + "'");
+
+    DrawnPadsLibrary().clear();
+    ASSERT_EQ(throughDialog(kCmdDrawnPadsRestoreParameters), "");
+    EXPECT_EQ(Pane(1), "Drawn Pads environment loaded from '" + path + "'");
+    ASSERT_EQ(DrawnPadsLibrary().size(), 2U);
+    EXPECT_EQ(DrawnPadsLibrary()[1].oldShape, recorded[1].oldShape);
+    EXPECT_EQ(DrawnPadsLibrary()[1].newShape, "D501");
 }
 
 } // namespace
