@@ -6,6 +6,7 @@
 #include "convert/ui/convert_commands.hpp"
 #include "edit/ui/delete_pads_sheet.hpp"
 #include "edit/ui/draw_to_flash_dialog.hpp"
+#include "edit/ui/drawn_pads_sheet.hpp"
 #include "edit/ui/layer_alignment_commands.hpp"
 #include "edit/ui/swell_dialog.hpp"
 #include "edit/ui/text_commands.hpp"
@@ -84,5 +85,6 @@ int main(int argc, char** argv) {
     kv::InstallLayerAlignmentCommands();
     kv::InstallSwellCommand();
     kv::InstallDrawToFlashCommands();
+    kv::InstallDrawnPadsLibraryCommands();
     return kv::RunApplication(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "edit/align/layer_alignment.hpp"
 #include "edit/cam_parameters_file.hpp"
 #include "edit/flash/draw_to_flash_members.hpp"
+#include "edit/flash/drawn_pads_members.hpp"
 #include "edit/intersect_layers.hpp"
 #include "edit/remembered_options.hpp"
 #include "edit/resize/selection_swell.hpp"
@@ -154,6 +155,7 @@ void BindEditMembers(DispatchTable& table) {
                      });
     BindTextMembers(table);
     BindDrawToFlashMembers(table);
+    BindDrawnPadsLibraryMembers(table);
 }
 
 } // namespace kv

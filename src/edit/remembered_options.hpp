@@ -5,6 +5,7 @@
 #include "geometry/primitives/point.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
 
@@ -18,6 +19,12 @@ struct REMEMBERED_OPTIONS {
     // Convert Drawn Pads / Single Shape takes the first unused D-code at or
     // after its start number rather than that number itself.
     bool useFirstUnused = true;
+    // Its library runs: the first layer old shapes go to in mode Transfer,
+    // the first layer for new shapes ("All": the old shape's own) and
+    // whether a milestone copy of the job is saved first.
+    int drawnPadsTransferLayer = 1;
+    std::string drawnPadsNewLayerText = "All";
+    bool drawnPadsSaveMilestone = false;
     SWELL_AMOUNT swellAmount;
     // The default of "Move Layers", found by the last layer alignment.
     lPOINT moveLayersDisplacement{0, 0};

@@ -47,6 +47,11 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
                                         "Stencil Apertures",
                                         "Validate Ratios",
                                         "Compare Layers"}));
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Convert Drawn Pads"})),
+              (std::vector<std::string>{"Single Shape", "Conversion Library", "Shape File",
+                                        "Parameters File", "Global"}));
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Convert Drawn Pads", "Shape File"})),
+              (std::vector<std::string>{"Autorecord", "Store", "Load"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Design Rules Check"})),
               (std::vector<std::string>{"Run DRC", "Display Errors", "-", "Save Errors To File",
                                         "Load Errors From File", "Add Errors From File", "-",

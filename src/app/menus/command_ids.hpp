@@ -580,6 +580,18 @@ enum CommandId : int {
     // Convert Drawn Pads ▸ Global... and the run with the saved values.
     kCmdConvertDrawnPadsGlobal = 33286,
     kCmdConvertDrawnPadsSaved = 33289,
+    // Convert Drawn Pads by example: the sheets, the shape files, the
+    // parameters file, and the Library page's list commands.
+    kCmdDrawnPadsSingleShape = 33065,
+    kCmdDrawnPadsLibrary = 33063,
+    kCmdDrawnPadsAutorecord = 33142,
+    kCmdDrawnPadsStoreShape = 33064,
+    kCmdDrawnPadsLoadShape = 33074,
+    kCmdDrawnPadsSaveParameters = 33072,
+    kCmdDrawnPadsRestoreParameters = 33073,
+    kCmdDrawnPadsLibraryAdd = 33075,
+    kCmdDrawnPadsLibraryDelete = 33076,
+    kCmdDrawnPadsLibraryToggle = 33077,
     kCmdFTracesToPolygons = 33224,
     kCmdPolygonsToFTraces = 33222,
     kCmdMakePolygonsWellFormed = 33282,

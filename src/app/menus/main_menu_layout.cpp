@@ -772,8 +772,17 @@ MenuModel SpecialModulesResource() {
         PopupItem("D&elete Pads", MenuOf({{"&Vector...", kCmdDeletePadsVector},
                                           {"Select &Unused Pads", kCmdSelectUnusedPads}})));
     menu.items.push_back(CommandItem("&Snap To Padmaster...", kCmdSnapToPadmaster));
-    menu.items.push_back(
-        PopupItem("Convert Dra&wn Pads", MenuOf({{"&Global...", kCmdConvertDrawnPadsGlobal}})));
+    MenuModel drawnPads = MenuOf({{"&Single Shape...\tCtrl+Shift+P", kCmdDrawnPadsSingleShape},
+                                  {"Conversion &Library...", kCmdDrawnPadsLibrary}});
+    drawnPads.items.push_back(
+        PopupItem("S&hape File", MenuOf({{"&Autorecord", kCmdDrawnPadsAutorecord},
+                                         {"&Store...", kCmdDrawnPadsStoreShape},
+                                         {"&Load...", kCmdDrawnPadsLoadShape}})));
+    drawnPads.items.push_back(
+        PopupItem("&Parameters File", MenuOf({{"&Save...", kCmdDrawnPadsSaveParameters},
+                                              {"&Restore...", kCmdDrawnPadsRestoreParameters}})));
+    drawnPads.items.push_back(CommandItem("&Global...", kCmdConvertDrawnPadsGlobal));
+    menu.items.push_back(PopupItem("Convert Dra&wn Pads", std::move(drawnPads)));
     menu.items.push_back(PopupItem("F&ill F-Polygonal Outlines",
                                    MenuOf({{"&Solid...", kCmdPolygonFillFirst},
                                            {"&Outlines Only...", kCmdPolygonFillFirst + 1},

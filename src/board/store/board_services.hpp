@@ -67,6 +67,8 @@ public:
     virtual void CommitPendingSelection(bool /*select*/) {}
     // The job's frame rectangle; without a view it has no extent.
     virtual lRECT FrameRect() { return lRECT{0, 0, 0, 0}; }
+    // The crosshair's point; without a view the origin.
+    virtual lPOINT CrosshairPoint() { return {0, 0}; }
     // Shows the box in the view; false when nothing was shown.
     virtual bool ZoomToBox(const lRECT& /*box*/) { return false; }
     // Centres the view on the point, as a report about it asks.

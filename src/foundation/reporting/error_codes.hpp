@@ -80,6 +80,10 @@ enum ErrorCode : int {
     // "You need to select at least %s from list of %ss".
     kErrMoveByZero = 86,
     kErrTooFewSelected = 87,
+    // "There are no active entries in the library".
+    kErrNoActiveLibraryEntries = 102,
+    // "Could not find a shape inside frame in layer %d".
+    kErrNoShapeInFrame = 109,
     // "Job file version V%d is not supported.\nHighest version supported by
     // this product is V%d".
     kErrJobVersion = 88,

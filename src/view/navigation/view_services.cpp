@@ -29,6 +29,10 @@ lRECT ViewBoardServices::FrameRect() {
     return TheFrame().rect;
 }
 
+lPOINT ViewBoardServices::CrosshairPoint() {
+    return TheView().crosshair;
+}
+
 std::uint8_t ViewBoardServices::DisplayFlags() {
     return RenderSettings().elementKinds;
 }

@@ -14,6 +14,7 @@ public:
     void ShowPoint(lPOINT point) override;
     // The reference frame the user drew.
     lRECT FrameRect() override;
+    lPOINT CrosshairPoint() override;
     void FitViewToData() override;
     // The element-kind display bits of the render settings.
     std::uint8_t DisplayFlags() override;

@@ -243,7 +243,7 @@ std::vector<int> ActiveLayers() {
     return layers;
 }
 
-bool WriteSimpleGerberBody(SIMPLE_GERBER_BODY& body, bool paintLevelsOnly) {
+bool WriteSimpleGerberBody(SIMPLE_GERBER_BODY& body, bool paintLevelsOnly, bool insideAreaOnly) {
     const ActionRegionFilterScope filter([&body, paintLevelsOnly](REGION* region) {
         if (paintLevelsOnly && IsRegionInScratchSublayer(region)) {
             return false;
@@ -272,7 +272,7 @@ bool WriteSimpleGerberBody(SIMPLE_GERBER_BODY& body, bool paintLevelsOnly) {
         nullptr,
         nullptr,
     };
-    return ForEachActiveLayer(table);
+    return ForEachActiveLayer(table, {.areaFilter = insideAreaOnly});
 }
 
 } // namespace
@@ -305,7 +305,7 @@ bool WriteSimpleGerberFile(Job& job, const std::string& path, const SIMPLE_GERBE
     OUTPUT_FORMAT& numbers = writer.Formatter();
     numbers.SetOrigin(options.origin);
     SIMPLE_GERBER_BODY body(file.Channel(), numbers, counts);
-    if (!WriteSimpleGerberBody(body, options.paintLevelsOnly)) {
+    if (!WriteSimpleGerberBody(body, options.paintLevelsOnly, options.insideAreaOnly)) {
         return false;
     }
     file.Channel().OutputText("M02*\r\n");

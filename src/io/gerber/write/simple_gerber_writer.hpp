@@ -17,6 +17,8 @@ struct SIMPLE_GERBER_OPTIONS {
     bool withHeader = false;
     // Elements of scratch sub-layers are left out.
     bool paintLevelsOnly = false;
+    // Only the elements the installed area filter passes.
+    bool insideAreaOnly = false;
     // The cursor location: every coordinate is written relative to it.
     lPOINT origin{0, 0};
 };
