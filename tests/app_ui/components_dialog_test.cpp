@@ -114,6 +114,15 @@ TEST_F(ComponentsDialogTest, MovingALineSelectsItsPadsAndGivesThemBack) {
     EXPECT_TRUE(Lines(selection).empty());
     EXPECT_EQ(Lines(visible).size(), 9U);
 
+    // Ctrl+PgUp hands the keys to the main window; the command again brings
+    // the open window forward.
+    PressKey(dialog, Qt::Key_PageUp, Qt::ControlModifier);
+    ASSERT_TRUE(RunEventsUntil([this] { return Frame().isActiveWindow(); }));
+    ASSERT_EQ(ChooseCommand(kCmdComponentsDialog), "");
+    RunQueuedEvents();
+    EXPECT_EQ(Frame().findChildren<CCompSelDlg*>().size(), 1);
+    EXPECT_TRUE(RunEventsUntil([&dialog] { return dialog.isActiveWindow(); }));
+
     PressKey(dialog, Qt::Key_Escape);
     EXPECT_TRUE(RunEventsUntil([] { return ShownComponentsDialog() == nullptr; }));
 }
