@@ -339,6 +339,16 @@ TEST_F(ComponentFilesWindowTest, APickedDesignatorSelectsItsComponents) {
 // Validate needs a side with components and copper; the options typed in
 // their dialog are the settings record's.
 TEST_F(ComponentFilesWindowTest, ValidationReportsPerSideAndKeepsItsOptionsInTheSettings) {
+    // The settings record outlives the test: the two options are put back.
+    struct OPTIONS_BACK {
+        CAM_SETTINGS& settings = CamSettings();
+        DIM_UNITS margin = settings.Get(settings::kComponentValidationMargin);
+        std::uint8_t connectors = settings.Get(settings::kComponentValidationConnectors);
+        ~OPTIONS_BACK() {
+            settings.Set(settings::kComponentValidationMargin, margin);
+            settings.Set(settings::kComponentValidationConnectors, connectors);
+        }
+    } back;
     ASSERT_EQ(ChooseCommand(kCmdValidateComponents), "");
     EXPECT_EQ(boxes, std::vector<std::string>{"No matching component and copper layers found"});
     EXPECT_TRUE(CurrentJob().markers.items.empty());
