@@ -11,13 +11,18 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/text_dialogs.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
+#include "view/navigate/navigator_state.hpp"
 #include "view/navigation/view_position.hpp"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -307,6 +312,87 @@ TEST_F(ComponentFilesWindowTest, TheComponentsOfThePickedPackageAreSelected) {
     std::vector<std::string> selected = SelectedComponents();
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(selected, (std::vector<std::string>{"R1", "R2"}));
+}
+
+// Select > By Reference Designator: the designators in byte order, the
+// picked one's components selected alone.
+TEST_F(ComponentFilesWindowTest, APickedDesignatorSelectsItsComponents) {
+    std::vector<std::string> offered;
+    const std::string failed =
+        ChooseCommand(kCmdSelectComponentByRefDes, [&offered](UserSteps& steps) {
+            steps.Then(
+                "R2 and Enter", [] { return ShownModal<CComboBoxDlg>(); },
+                [&offered] {
+                    auto* combo = ShownModal<CComboBoxDlg>()->findChild<QComboBox*>("combo");
+                    for (int i = 0; i < combo->count(); ++i) {
+                        offered.push_back(combo->itemText(i).toStdString());
+                    }
+                    PressKey(Qt::Key_Down);
+                    PressKey(Qt::Key_Return);
+                });
+        });
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(offered, (std::vector<std::string>{"R1", "R2", "R3", "U1"}));
+    EXPECT_EQ(SelectedComponents(), std::vector<std::string>{"R2"});
+}
+
+// Validate needs a side with components and copper; the options typed in
+// their dialog are the settings record's.
+TEST_F(ComponentFilesWindowTest, ValidationReportsPerSideAndKeepsItsOptionsInTheSettings) {
+    // The settings record outlives the test: the two options are put back.
+    struct OPTIONS_BACK {
+        CAM_SETTINGS& settings = CamSettings();
+        DIM_UNITS margin = settings.Get(settings::kComponentValidationMargin);
+        std::uint8_t connectors = settings.Get(settings::kComponentValidationConnectors);
+        ~OPTIONS_BACK() {
+            settings.Set(settings::kComponentValidationMargin, margin);
+            settings.Set(settings::kComponentValidationConnectors, connectors);
+        }
+    } back;
+    ASSERT_EQ(ChooseCommand(kCmdValidateComponents), "");
+    EXPECT_EQ(boxes, std::vector<std::string>{"No matching component and copper layers found"});
+    EXPECT_TRUE(CurrentJob().markers.items.empty());
+
+    // Copper on the upper side away from the parts: each of the three 3 mm
+    // default footprints, 20 mil apart, overlaps the next and has both pins
+    // off the copper.
+    OpenRegion({kNewUnselectedBank, 3, 0}, kFlash, 10000);
+    AddFlashElement({0, 0});
+    CommitNewElementsAsUndoStep(false);
+    SetLayerType(3, 5);
+    SetLayerFlagBits(3, true, kLayerVisible);
+    boxes.clear();
+    ASSERT_EQ(ChooseCommand(kCmdValidateComponents), "");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Layers 1 <-> 3: errors found"});
+    std::vector<std::string> found;
+    for (const GX_MARKER& marker : CurrentJob().markers.items) {
+        found.push_back(marker.text);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected(3, "Component overlaps other component");
+    expected.resize(9, "Disconnected pin");
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(view::TheNavigator().kind, view::kNavigatorComponentValidation);
+    EXPECT_EQ(view::TheNavigator().title, "Components Validation");
+
+    const std::string failed = ChooseCommand(kCmdComponentValidationOptions, [](UserSteps& steps) {
+        steps.Then(
+            "100 mil, no connectors, Enter", [] { return ShownModal<QDialog>(); },
+            [] {
+                QDialog& dialog = *ShownModal<QDialog>();
+                EXPECT_EQ(dialog.findChild<QLineEdit*>("margin")->text().toStdString(),
+                          DIM_UNITS(120, kUnitsMil).Format());
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QStringLiteral("100 mil"));
+                PressKey(Qt::Key_Tab);
+                PressKey(Qt::Key_Space);
+                PressKey(Qt::Key_Return);
+            });
+    });
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(CamSettings().Get(settings::kComponentValidationMargin).ToDatabase(),
+              DIM_UNITS(100, kUnitsMil).ToDatabase());
+    EXPECT_EQ(CamSettings().Get(settings::kComponentValidationConnectors), 0);
 }
 
 // Remove Unused: the count in a box, the used packages kept in order.

@@ -94,6 +94,16 @@ PictureCounts CountPicture(const QImage& window, const QRect& view, std::uint32_
 // actions from the menu bar down to it. Macro/Editor opens the script
 // editor's own window, not a dialog; Insert/Frame-Sized/Pad inserts the pad
 // at once.
+// The dialog an item opened: a modal one, or a floating window that took the
+// focus; null for none.
+QDialog* OpenedDialog() {
+    if (auto* modal = qobject_cast<QDialog*>(TopWindow())) {
+        return modal;
+    }
+    auto* active = qobject_cast<QDialog*>(QApplication::activeWindow());
+    return IsExposed(active) ? active : nullptr;
+}
+
 std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
     std::vector<std::vector<QAction*>> items;
     const std::function<void(const QMenu&, const std::vector<QAction*>&)> collect =
@@ -321,8 +331,7 @@ TEST_F(UserPathTest, EscapeClosesEveryDialogTheMenusOpen) {
         }
         steps
             .Then(
-                "the dialog of " + name,
-                [&] { return !chosen || qobject_cast<QDialog*>(TopWindow()) != nullptr; },
+                "the dialog of " + name, [&] { return !chosen || OpenedDialog() != nullptr; },
                 [&] {
                     if (chosen) {
                         PressKey(Qt::Key_Escape);
@@ -330,7 +339,9 @@ TEST_F(UserPathTest, EscapeClosesEveryDialogTheMenusOpen) {
                 })
             .Then("no window left by " + name,
                   [] {
-                      return TopWindow() == nullptr && QApplication::activeModalWidget() == nullptr;
+                      return TopWindow() == nullptr &&
+                             QApplication::activeModalWidget() == nullptr &&
+                             OpenedDialog() == nullptr;
                   },
                   {});
         ASSERT_EQ(steps.Run(10000), "");

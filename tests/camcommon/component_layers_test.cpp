@@ -13,6 +13,7 @@
 #include "camcommon/layers/component_layers.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "shown_layers.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -31,11 +32,6 @@ constexpr const char* kLibrary = "UNITS=MM\n"
                                  "PIN 5\nSQ 2 1.5 0.4\nPIN 6\nSQ 2 0.5 0.4\n"
                                  "PIN 7\nSQ 2 -0.5 0.4\nPIN 8\nSQ 2 -1.5 0.4\n";
 constexpr std::int32_t kPin = 39370;
-
-void ShowLayer(int layer, std::uint8_t type) {
-    SetLayerType(layer, type);
-    WritableLayerDesc(layer).cfg.state |= kLayerVisible;
-}
 
 COMPONENT_RECORD* Place(REGION*& region, int layer, ComponentInfo info) {
     region = OpenRegion({kUnselectedBank, layer, 1}, kComponent, 10000);

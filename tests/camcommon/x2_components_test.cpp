@@ -6,38 +6,13 @@
 #include "camcommon/import/x2_components.hpp"
 #include "camcommon/packages/package_list.hpp"
 #include "foundation/numbers/units.hpp"
+#include "x2_component_text.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
 
 namespace kv::QXT {
 namespace {
-
-std::string Header(const char* side = "Top") {
-    return std::string("%TF.FileFunction,Component,L1,") + side +
-           "*%\n%FSLAX46Y46*%\n%MOMM*%\n"
-           "%TA.AperFunction,ComponentMain*%\n%ADD10C,0.3*%\n"
-           "%TA.AperFunction,ComponentOutline,Body*%\n%ADD11C,0.1*%\n"
-           "%TA.AperFunction,ComponentOutline,Courtyard*%\n%ADD13C,0.1*%\n"
-           "%TA.AperFunction,ComponentPin*%\n%ADD12C,0.2*%\n"
-           "%TA.AperFunction,Profile*%\n%ADD14C,0.1*%\n%TD*%\n";
-}
-
-// One object: its centre at (cx, cy) micrometres, a 4 by 2 mm body around it, pins 1
-// and 2 flashed 1.5 mm left and right of it. With 6 decimals a file step is
-// a nanometre: the coordinates are given in micrometres.
-std::string Object(const std::string& name, const std::string& package, int cx, int cy,
-                   const char* rotation = "0") {
-    const auto at = [](int x, int y) {
-        return "X" + std::to_string(x * 1000) + "Y" + std::to_string(y * 1000);
-    };
-    return "%TO.C," + name + "*%\n%TO.CRot," + rotation + "*%\n%TO.CPgN," + package + "*%\n" +
-           "D11*\n" + at(cx - 2000, cy - 1000) + "D02*\n" + at(cx + 2000, cy - 1000) + "D01*\n" +
-           at(cx + 2000, cy + 1000) + "D01*\n" + at(cx - 2000, cy + 1000) + "D01*\n" +
-           at(cx - 2000, cy - 1000) + "D01*\n" + "D12*\n%TO.P," + name + ",1*%\n" +
-           at(cx - 1500, cy) + "D03*\n%TO.P," + name + ",2*%\n" + at(cx + 1500, cy) + "D03*\n" +
-           "D10*\n" + at(cx, cy) + "D03*\n%TD*%\n";
-}
 
 std::vector<const ComponentInfo*> Components(int layer) {
     std::vector<const ComponentInfo*> found;
@@ -70,8 +45,8 @@ protected:
 };
 
 TEST_F(X2ComponentsTest, AnObjectGivesAPackageAndAComponent) {
-    ASSERT_EQ(Read(Header() + Object("R1", "R0805", 10000, 20000, "90") +
-                   Object("R2", "r0805", 30000, 20000) + "M02*\n"),
+    ASSERT_EQ(Read(X2ComponentHeader() + X2ComponentObject("R1", "R0805", 10000, 20000, "90") +
+                   X2ComponentObject("R2", "r0805", 30000, 20000) + "M02*\n"),
               "");
     const PackageList& packages = JobPackages();
     ASSERT_EQ(packages.Count(), 1);
@@ -109,7 +84,7 @@ TEST_F(X2ComponentsTest, AnObjectGivesAPackageAndAComponent) {
 TEST_F(X2ComponentsTest, BottomComponentsAreMirroredAndTheirPinsLandOnTheFlashes) {
     for (const char* rotation : {"0", "90", "30"}) {
         JobPackages().Clear();
-        const std::string text = Header("Bot") + "%TO.C,U1*%\n%TO.CRot," + rotation +
+        const std::string text = X2ComponentHeader("Bot") + "%TO.C,U1*%\n%TO.CRot," + rotation +
                                  "*%\n%TO.CPgN,ASYM*%\n"
                                  "D11*\nX0Y0D02*\nX4000000Y0D01*\nX4000000Y2000000D01*\n"
                                  "X0Y2000000D01*\nX0Y0D01*\n"
@@ -134,7 +109,7 @@ TEST_F(X2ComponentsTest, BottomComponentsAreMirroredAndTheirPinsLandOnTheFlashes
 TEST_F(X2ComponentsTest, OutlinesKeepOneKindAndCoordinatesStayModal) {
     // A courtyard drawn first, then the body in two pieces by a D02, and
     // lines a G code opens or that leave X or Y out.
-    const std::string text = Header() +
+    const std::string text = X2ComponentHeader() +
                              "%TO.C,U1*%\n%TO.CPgN,TWO*%\n"
                              "D13*\nX-9000000Y-9000000D02*\nX9000000Y-9000000D01*\n"
                              "X9000000Y9000000D01*\nX-9000000Y-9000000D01*\n"
@@ -155,10 +130,11 @@ TEST_F(X2ComponentsTest, OutlinesKeepOneKindAndCoordinatesStayModal) {
 }
 
 TEST_F(X2ComponentsTest, AnObjectWithoutOutlineIsAFlashNamedByIt) {
-    ASSERT_EQ(Read(Header() + "%TO.C,REF\\u002A\\u002A*%\nD12*\n%TO.P,REF\\u002A\\u002A,1*%\n"
-                              "X1000Y1000D03*\nD10*\nX2000000Y3000000D03*\n%TD*%\n"
-                              "%TO.C,U9*%\n%TO.CPgN,NOCENTRE*%\nD11*\nX0Y0D02*\nX1000000Y0D01*\n"
-                              "X1000000Y1000000D01*\nX0Y0D01*\n%TD*%\n"),
+    ASSERT_EQ(Read(X2ComponentHeader() +
+                   "%TO.C,REF\\u002A\\u002A*%\nD12*\n%TO.P,REF\\u002A\\u002A,1*%\n"
+                   "X1000Y1000D03*\nD10*\nX2000000Y3000000D03*\n%TD*%\n"
+                   "%TO.C,U9*%\n%TO.CPgN,NOCENTRE*%\nD11*\nX0Y0D02*\nX1000000Y0D01*\n"
+                   "X1000000Y1000000D01*\nX0Y0D01*\n%TD*%\n"),
               "");
     std::vector<std::string> names;
     ForEachElementInLayers(SingleLayerSet(1), [&names] {
@@ -188,22 +164,22 @@ TEST_F(X2ComponentsTest, EachErrorNamesItsLine) {
         {"%FSLAX20Y20*%\n%MOMM*%\n%TA.AperFunction,ComponentMain*%\n", "Missing FSLA"},
         {"%FSLAX46Y46*%\n%TA.AperFunction,ComponentMain*%\n", "Missing MO"},
         {"%TF.FileFunction,Component,Top*%\n", "Incorrect FileFunction" + context + "1:\n"},
-        {Header() + "%TA.AperFunction,*%\n", "Invalid AperFunction" + context + "15:\n"},
-        {Header() + "%ADD9C,1*%\n", "Invalid ADD" + context + "15:\n%ADD9C,1*%"},
-        {Header() + "%TO.C*%\n", "Incorrect TO statement" + context},
-        {Header() + "%TO.C,R1*%\n%TO.P,R1*%\n", "Missing pin name" + context + "16:"},
-        {Header() + "%TO.P,R1,1*%\n", "Reference designator does not match" + context},
-        {Header() + "%TO.C,R1*%\n%TO.P,R2,1*%\n", "Reference designator does not match"},
-        {Header() + "D02*\n", "Invalid D Code" + context},
-        {Header() + "D10*\nX1Y2Z3D03*\n", "Invalid draw command" + context},
-        {Header() + "D10*\nX1Y2\n", "Invalid draw command" + context},
-        {Header() + "D10*\nX99999999999Y2D03*\n", "Invalid draw command" + context},
-        {Header() + "D15*\nX1Y2D03*\n", "Undefined D Code: 15"},
-        {Header() + "D10*\nX1Y2D01*\n", "Drawing with non-outline D Code" + context},
-        {Header() + "D11*\nX1Y2D03*\n", "Invalid flash: X1Y2D03"},
-        {Header() + "D10*\nX1Y2D04*\n", "Invalid D value: X1Y2D04"},
-        {Header() + object + "D12*\nX1Y1D03*\n%TD*%\n", "Missing pin names" + context},
-        {Header() + "%TO.C,R1*%\nD11*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\n%TD*%\n",
+        {X2ComponentHeader() + "%TA.AperFunction,*%\n", "Invalid AperFunction" + context + "15:\n"},
+        {X2ComponentHeader() + "%ADD9C,1*%\n", "Invalid ADD" + context + "15:\n%ADD9C,1*%"},
+        {X2ComponentHeader() + "%TO.C*%\n", "Incorrect TO statement" + context},
+        {X2ComponentHeader() + "%TO.C,R1*%\n%TO.P,R1*%\n", "Missing pin name" + context + "16:"},
+        {X2ComponentHeader() + "%TO.P,R1,1*%\n", "Reference designator does not match" + context},
+        {X2ComponentHeader() + "%TO.C,R1*%\n%TO.P,R2,1*%\n", "Reference designator does not match"},
+        {X2ComponentHeader() + "D02*\n", "Invalid D Code" + context},
+        {X2ComponentHeader() + "D10*\nX1Y2Z3D03*\n", "Invalid draw command" + context},
+        {X2ComponentHeader() + "D10*\nX1Y2\n", "Invalid draw command" + context},
+        {X2ComponentHeader() + "D10*\nX99999999999Y2D03*\n", "Invalid draw command" + context},
+        {X2ComponentHeader() + "D15*\nX1Y2D03*\n", "Undefined D Code: 15"},
+        {X2ComponentHeader() + "D10*\nX1Y2D01*\n", "Drawing with non-outline D Code" + context},
+        {X2ComponentHeader() + "D11*\nX1Y2D03*\n", "Invalid flash: X1Y2D03"},
+        {X2ComponentHeader() + "D10*\nX1Y2D04*\n", "Invalid D value: X1Y2D04"},
+        {X2ComponentHeader() + object + "D12*\nX1Y1D03*\n%TD*%\n", "Missing pin names" + context},
+        {X2ComponentHeader() + "%TO.C,R1*%\nD11*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D01*\n%TD*%\n",
          "Can't create package"},
     };
     for (const auto& c : cases) {
@@ -217,7 +193,7 @@ TEST_F(X2ComponentsTest, ArcsOfTheOutlineKeepTheirCentres) {
     // multi-quadrant and single-quadrant.
     for (const char* mode : {"G75*\n", "G74*\n"}) {
         JobPackages().Clear();
-        const std::string text = Header() + mode +
+        const std::string text = X2ComponentHeader() + mode +
                                  "%TO.C,U1*%\n%TO.CPgN,ARC*%\nD11*\nX1000000Y0D02*\n"
                                  "G03X0Y1000000I-1000000J0D01*\nG01X1000000Y0D01*\n%TD*%\n";
         // Single quadrant offsets carry no sign: I is 1 mm there.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/numbers/unit_values.hpp"
 #include "geometry/primitives/point.hpp"
 
 #include <functional>
@@ -49,6 +48,13 @@ struct COMPONENT_ENGINES {
     std::function<void(int index)> selectComponentsOfPackage;
     std::function<void(int index)> selectPadsOfPackage;
     std::function<void()> selectSmdComponents;
+    // The distinct designators of the shown components, in byte order, and
+    // the components carrying one of them selected alone.
+    std::function<std::vector<std::string>()> shownReferenceDesignators;
+    std::function<void(const std::string& refDes)> selectComponentsByRefDes;
+    // Validation runs while a shown component layer holds a component.
+    std::function<bool()> hasShownComponents;
+    std::function<void()> validateComponents;
     std::function<void()> generateComponentStencilLayers;
     std::function<void()> generateFootprintLayers;
     std::function<void()> componentLayersToPads;
@@ -80,15 +86,11 @@ struct LAST_CREATED_PACKAGE {
 LAST_CREATED_PACKAGE& LastCreatedPackage();
 
 // What the Components menu remembers for the run: the prefix of converted
-// components ("R" at first), the centroid separator (0..3 of
-// CentroidSeparatorNames) and the component validation options.
+// components ("R" at first) and the centroid separator (0..3 of
+// CentroidSeparatorNames).
 struct COMPONENT_COMMAND_MEMORY {
     std::string referencePrefix = "R";
     int centroidSeparator = 0;
-    // A component closer than this to the board outline is reported; unit 1
-    // is mil.
-    DIM_UNITS outlineMargin{120, 1};
-    bool connectorsAlso = true;
 };
 COMPONENT_COMMAND_MEMORY& ComponentCommandMemory();
 

@@ -489,6 +489,9 @@ enum CommandId : int {
     kCmdConvertSimilarToComponents = 34069,
     kCmdComponentLayersToPads = 34074,
     kCmdSelectSmdComponents = 34096,
+    kCmdValidateComponents = 33936,
+    kCmdSelectComponentByRefDes = 33976,
+    kCmdComponentsDialog = 33530,
     // Edit ▸ Edit Selection: the commands that change the selected elements,
     // and the point information of View.
     kCmdShavePadsToGap = 33916,

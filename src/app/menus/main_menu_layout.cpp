@@ -520,7 +520,10 @@ MenuModel ComponentsMenu() {
         PopupItem("&Select", MenuOf({{"&Components Of Package...", kCmdSelectComponentsOfPackage},
                                      {"&Pads Of Package...", kCmdSelectPadsOfPackage},
                                      {"&SMD Components", kCmdSelectSmdComponents},
-                                     {"Similar &Footprints", kCmdSelectSimilarFootprints}})));
+                                     {"Similar &Footprints", kCmdSelectSimilarFootprints},
+                                     {"", 0},
+                                     {"By &Reference Designator...", kCmdSelectComponentByRefDes},
+                                     {"Components &Dialog...", kCmdComponentsDialog}})));
     MenuModel rest =
         MenuOf({{"Con&vert Selected And Similar To Components...", kCmdConvertSimilarToComponents},
                 {"", 0},
@@ -533,6 +536,7 @@ MenuModel ComponentsMenu() {
                 {"Generate &Footprints", kCmdGenerateFootprints},
                 {"Component Layers To P&ads", kCmdComponentLayersToPads},
                 {"", 0},
+                {"&Validate", kCmdValidateComponents},
                 {"Validation &Options...", kCmdComponentValidationOptions},
                 {"&Documentation", kCmdComponentsDocumentation},
                 {"", 0},

@@ -364,6 +364,10 @@ std::string ComponentPinText(PROPERTY_TABLE& table, const EL_PROP_LIST& list) {
     return !name.empty() && !pin.empty() ? name + "-" + pin : name;
 }
 
+std::string GetComponentType(PROPERTY_TABLE& table, const EL_PROP_LIST& list) {
+    return TextValue(list, table.ComponentTypeDef());
+}
+
 void SetComponentName(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_view name) {
     SetTextProp(table, list, table.ComponentNameDef(), name);
 }

@@ -95,6 +95,8 @@ std::string ComponentPinText(PROPERTY_TABLE& table, const EL_PROP_LIST& list);
 // {name, pin}: the Text values, empty when missing.
 std::pair<std::string, std::string> GetComponentNameAndPin(PROPERTY_TABLE& table,
                                                            const EL_PROP_LIST& list);
+// The "_Component_Type" text, empty when missing.
+std::string GetComponentType(PROPERTY_TABLE& table, const EL_PROP_LIST& list);
 void SetComponentName(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_view name);
 void SetComponentType(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_view type);
 // Name, type and pin; empty texts are skipped.

@@ -34,8 +34,6 @@ namespace kv::QXT {
 
 namespace {
 
-using ComponentVisit = std::function<void(const ComponentInfo&, lPOINT offset)>;
-
 SET_OF_SMALL_INTS ShownLayersOfType(std::uint8_t type) {
     SET_OF_SMALL_INTS layers = LayerSetOfTypes({type});
     layers.ForEach([&layers](int layer) { layers.Set(layer, IsLayerShown(layer)); });
@@ -53,22 +51,6 @@ void AppendGroups(GroupListPtr& list, GroupListPtr more) {
         tail = tail->next;
     }
     tail->next = more.release();
-}
-
-// Every component of both banks on the layers, each copy of a block with its
-// copy's offset.
-void ForEachPlacedComponent(const SET_OF_SMALL_INTS& layers, const ComponentVisit& visit) {
-    VisitRegionsInLayers(
-        layers, [](REGION* region) { return region->kind == kComponent; },
-        [&visit] {
-            const auto& info =
-                static_cast<const COMPONENT_RECORD*>(Board().currentDbp.element)->component;
-            if (info) {
-                visit(*info, StepCopyOffset);
-            }
-            return true;
-        },
-        true);
 }
 
 using PlacedGroups = GroupListPtr (*)(const ComponentInfo&, const PackageList&);
@@ -192,6 +174,20 @@ void ChangeComponent(Job& job, REGION& region, COMPONENT_RECORD& record,
 }
 
 } // namespace
+
+void ForEachPlacedComponent(const SET_OF_SMALL_INTS& layers, const ComponentVisit& visit) {
+    VisitRegionsInLayers(
+        layers, [](REGION* region) { return region->kind == kComponent; },
+        [&visit] {
+            const auto& info =
+                static_cast<const COMPONENT_RECORD*>(Board().currentDbp.element)->component;
+            if (info) {
+                visit(*info, StepCopyOffset);
+            }
+            return true;
+        },
+        true);
+}
 
 int GeneratePackageCamData(Job& job, int index, int first, lPOINT point) {
     const CurrentJobScope current(job);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "board/store/board_storage.hpp"
+#include "foundation/containers/small_int_set.hpp"
 #include "geometry/primitives/point.hpp"
 
+#include <functional>
 #include <string>
 
 namespace kv {
@@ -10,6 +12,11 @@ class Job;
 }
 
 namespace kv::QXT {
+
+// Every component of both banks on the layers, each copy of a block with its
+// copy's offset.
+using ComponentVisit = std::function<void(const ComponentInfo&, lPOINT offset)>;
+void ForEachPlacedComponent(const SET_OF_SMALL_INTS& layers, const ComponentVisit& visit);
 
 // Derived layers. Each finds its free layers first, shows its own error box
 // and answers -1 when there are none; otherwise it commits what it made as

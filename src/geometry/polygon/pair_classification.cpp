@@ -635,6 +635,12 @@ INTERACTION_RESULT ClassifyPolyGroupPair(GROUP_EDGE_TREES* a, GROUP_EDGE_TREES* 
     return a->ContainsPoint(p.x, p.y) ? 2 : 0;
 }
 
+bool PolyGroupsDisjoint(const lPOLYGROUP& a, const lPOLYGROUP& b) {
+    GROUP_EDGE_TREES treesA(a);
+    GROUP_EDGE_TREES treesB(b);
+    return ClassifyPolyGroupPair(&treesA, &treesB) == 0;
+}
+
 int ClassifyPolyGroupPairDetailed(GROUP_EDGE_TREES* o, GROUP_EDGE_TREES* g,
                                   std::uint32_t tolerance) {
     o->Ensure(1);

@@ -44,6 +44,8 @@ int PolyRelation(const pkPOLY_PG* a, const pkPOLY_PG* b);
 bool PolyContainsPoly(const pkPOLY_PG* a, const pkPOLY_PG* b, bool strict);
 
 INTERACTION_RESULT ClassifyPolyGroupPair(GROUP_EDGE_TREES* a, GROUP_EDGE_TREES* b);
+// Neither group meets or holds the other (a degenerate one meets nothing).
+bool PolyGroupsDisjoint(const lPOLYGROUP& a, const lPOLYGROUP& b);
 // 1 g lies in o, 0 not, -1 they coincide within the tolerance.
 int ClassifyPolyGroupPairDetailed(GROUP_EDGE_TREES* o, GROUP_EDGE_TREES* g,
                                   std::uint32_t tolerance);

@@ -464,6 +464,10 @@ inline constexpr SETTINGS_FIELD<double> kTombstoneExcess{0xB58};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kTombstoneSilkscreen{0xB60};
 // 1: component labels turn and mirror with their component; 0: upright.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kApplyComponentRotateMirror{0xC08};
+// Component validation: a component nearer than the margin to the board
+// outline is reported; connectors are checked only while the byte is 1.
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kComponentValidationMargin{0x870};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kComponentValidationConnectors{0x880};
 
 // Bytes of the NC export block (not of the record) that the NC option pages
 // edit, besides its number format in bytes 0-4 and the option bits of byte

@@ -64,9 +64,29 @@ int ModelessWindowList::Count() const {
                                           [](const QPointer<QWidget>& w) { return !w.isNull(); }));
 }
 
+QWidget* ModelessWindowList::FindByTitle(const QString& title) {
+    RemoveDead();
+    const auto found =
+        std::find_if(windows_.begin(), windows_.end(), [&title](const QPointer<QWidget>& window) {
+            return window->windowTitle() == title;
+        });
+    return found != windows_.end() ? found->data() : nullptr;
+}
+
 ModelessWindowList& ModelessWindows() {
     static ModelessWindowList list;
     return list;
+}
+
+bool FocusWindowByTitle(const QString& title) {
+    QWidget* window = ModelessWindows().FindByTitle(title);
+    if (window == nullptr || window->isActiveWindow()) {
+        return false;
+    }
+    window->raise();
+    window->activateWindow();
+    window->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 } // namespace kv::platform

@@ -25,6 +25,8 @@ public:
     void PostAll(QEvent::Type type);
     // Live windows only.
     int Count() const;
+    // The first live window with the title, or null.
+    QWidget* FindByTitle(const QString& title);
 
 private:
     std::vector<QPointer<QWidget>> windows_;
@@ -32,5 +34,10 @@ private:
 
 // The program's one list.
 ModelessWindowList& ModelessWindows();
+
+// Gives the focus to the first live window of the list with the title when
+// it lacks the focus; true when it did. False for none, or for one that has
+// the focus already.
+bool FocusWindowByTitle(const QString& title);
 
 } // namespace kv::platform

@@ -14,12 +14,14 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "camcommon/ui/components_dialog.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/text_dialogs.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "platform/system.hpp"
 #include "platform/wait_cursor.hpp"
 #include "view/navigation/view_position.hpp"
@@ -174,6 +176,25 @@ void NewPackageCommand(QWidget* parent) {
     });
 }
 
+// "Pick a Ref Designator" over the shown components' designators.
+void SelectByRefDesCommand(QWidget* parent) {
+    std::vector<std::string> names;
+    {
+        const WaitCursorScope wait;
+        names = ComponentEngines().shownReferenceDesignators();
+    }
+    if (names.empty()) {
+        ErrorBoxText("No components found");
+        return;
+    }
+    int picked = 0;
+    CComboBoxDlg dialog("Pick a Ref Designator", names, &picked, {}, parent);
+    if (dialog.exec() == QDialog::Accepted) {
+        const std::string& name = names[static_cast<std::size_t>(picked)];
+        RunGuarded([&name] { ComponentEngines().selectComponentsByRefDes(name); });
+    }
+}
+
 void WithChosenPackage(const std::function<void(int)>& engine) {
     const int index = ChoosePackage();
     if (index >= 0) {
@@ -266,8 +287,23 @@ void AddPackageLibraryCommands(CommandTable& commands, QWidget* parent) {
 
 } // namespace
 
-void AddComponentCommands(CommandTable& commands, QWidget* parent) {
+void AddComponentCommands(CommandTable& commands, QWidget* parent, QWidget& view) {
     AddPackageLibraryCommands(commands, parent);
+    commands.SetHooks(kCmdSelectComponentByRefDes,
+                      {[parent] { SelectByRefDesCommand(parent); },
+                       LibraryRule(&COMPONENT_ENGINES::selectComponentsByRefDes),
+                       {}});
+    commands.SetHooks(
+        kCmdComponentsDialog,
+        {[&view] { ShowComponentsDialog(view); }, [] { return HighestUsedLayer() != 0; }, {}});
+    commands.SetHooks(kCmdValidateComponents,
+                      {[] { ComponentEngines().validateComponents(); },
+                       [] {
+                           const COMPONENT_ENGINES& engines = ComponentEngines();
+                           return engines.validateComponents && engines.hasShownComponents &&
+                                  engines.hasShownComponents();
+                       },
+                       {}});
     commands.SetHooks(kCmdImportPackages, {[parent] { ImportPackagesCommand(parent); },
                                            [] { return ComponentEngines().libraryExists; },
                                            {}});
@@ -299,13 +335,13 @@ void AddComponentCommands(CommandTable& commands, QWidget* parent) {
                       {[] { platform::Processes().OpenWithShell(DocumentationPath()); },
                        [] { return PathExists(DocumentationPath()); },
                        {}});
-    commands.SetHooks(kCmdComponentValidationOptions,
-                      {[parent] {
-                           CompValOptionsDlg dialog(ComponentCommandMemory(), parent);
-                           dialog.exec();
-                       },
-                       {},
-                       {}});
+    commands.SetHooks(kCmdComponentValidationOptions, {[parent] {
+                                                           CompValOptionsDlg dialog(CamSettings(),
+                                                                                    parent);
+                                                           dialog.exec();
+                                                       },
+                                                       {},
+                                                       {}});
     commands.SetHooks(
         kCmdViewComponentText,
         {[parent] { ShowTextModal("Components", ActiveDocument()->importedComponentText, parent); },

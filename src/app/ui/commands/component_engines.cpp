@@ -14,18 +14,24 @@
 #include "camcommon/packages/package_geometry.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "camcommon/select/component_texts.hpp"
 #include "camcommon/ui/component_selection.hpp"
 #include "camcommon/ui/component_tools.hpp"
 #include "camcommon/ui/package_browser.hpp"
+#include "camcommon/ui/validation_command.hpp"
 #include "edit/pads/similar_components.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/text_dialogs.hpp"
+#include "platform/wait_cursor.hpp"
 #include "view/navigation/layer_zoom.hpp"
 #include "view/navigation/view_state.hpp"
 
 #include <QApplication>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace kv {
 
@@ -131,6 +137,19 @@ void InstallComponentEngines() {
         SelectComponentsOfPackage(CurrentJob(), index);
     };
     engines.selectPadsOfPackage = [](int index) { QXT::SelectPadsOfPackage(CurrentJob(), index); };
+    engines.selectSmdComponents = [] {
+        const WaitCursorScope wait;
+        SelectSmdComponents(CurrentJob());
+    };
+    engines.shownReferenceDesignators = [] {
+        const std::set<std::string> names = QXT::ShownReferenceDesignators();
+        return std::vector<std::string>(names.begin(), names.end());
+    };
+    engines.selectComponentsByRefDes = [](const std::string& refDes) {
+        SelectComponentsByRefDes(CurrentJob(), refDes);
+    };
+    engines.hasShownComponents = HasShownComponents;
+    engines.validateComponents = [] { ValidateComponentsCommand(CurrentJob()); };
     engines.convertSimilarToComponents = [](int units, const std::string& prefix) {
         COMPONENT_CONVERSION_HOOKS hooks;
         hooks.addPackageFromLandings = [](int packageUnits, const std::list<LANDING>& landings) {

@@ -1,8 +1,8 @@
 #include "app/ui/dialogs/package_dialogs.hpp"
 
-#include "app/document/component_commands.hpp"
 #include "app/ui/controls/picker_helpers.hpp"
 #include "foundation/ui/ok_cancel_buttons.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -38,14 +38,16 @@ void CPackageDialog::accept() {
     QDialog::accept();
 }
 
-CompValOptionsDlg::CompValOptionsDlg(COMPONENT_COMMAND_MEMORY& options, QWidget* parent)
-    : QDialog(PickerOwner(parent)), options_(options),
-      margin_(new QLineEdit(QString::fromStdString(options.outlineMargin.Format()), this)),
+CompValOptionsDlg::CompValOptionsDlg(CAM_SETTINGS& settings, QWidget* parent)
+    : QDialog(PickerOwner(parent)), settings_(settings),
+      margin_(new QLineEdit(
+          QString::fromStdString(settings.Get(settings::kComponentValidationMargin).Format()),
+          this)),
       connectors_(new QCheckBox(QStringLiteral("&Connectors Also"), this)) {
     setWindowTitle(QStringLiteral("Components Validation Options"));
     margin_->setObjectName(QStringLiteral("margin"));
     connectors_->setObjectName(QStringLiteral("connectors"));
-    connectors_->setChecked(options.connectorsAlso);
+    connectors_->setChecked(settings.Get(settings::kComponentValidationConnectors) != 0);
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("Board &Outline Margin:"), margin_);
     layout->addRow(connectors_);
@@ -58,8 +60,9 @@ void CompValOptionsDlg::accept() {
         margin_->setFocus();
         return;
     }
-    options_.outlineMargin = margin;
-    options_.connectorsAlso = connectors_->isChecked();
+    settings_.Set(settings::kComponentValidationMargin, margin);
+    settings_.Set(settings::kComponentValidationConnectors,
+                  static_cast<std::uint8_t>(connectors_->isChecked() ? 1 : 0));
     QDialog::accept();
 }
 

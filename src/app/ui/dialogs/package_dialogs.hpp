@@ -8,7 +8,7 @@ class QLineEdit;
 
 namespace kv {
 
-struct COMPONENT_COMMAND_MEMORY;
+class CAM_SETTINGS;
 
 // "Package Info": the package's name ("name") and manufacturer part number
 // ("partNumber"); OK stores both trimmed.
@@ -26,19 +26,19 @@ private:
     QLineEdit* partEdit_;
 };
 
-// "Components Validation Options": the board outline margin ("margin", a
-// length not below 0 with its unit) and "&Connectors
-// Also" ("connectors"). A negative margin keeps the dialog open;
-// without a unit word it is in the display unit.
+// "Components Validation Options": the settings' board outline margin
+// ("margin", a length not below 0 with its unit) and "&Connectors Also"
+// ("connectors"). A negative margin keeps the dialog open; without a unit
+// word it is in the display unit.
 class CompValOptionsDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CompValOptionsDlg(COMPONENT_COMMAND_MEMORY& options, QWidget* parent = nullptr);
+    explicit CompValOptionsDlg(CAM_SETTINGS& settings, QWidget* parent = nullptr);
     void accept() override;
 
 private:
-    COMPONENT_COMMAND_MEMORY& options_;
+    CAM_SETTINGS& settings_;
     QLineEdit* margin_;
     QCheckBox* connectors_;
 };

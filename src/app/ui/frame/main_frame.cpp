@@ -231,7 +231,7 @@ void CMainFrame::AddCommands() {
     AddPaintScratchCommands(commands_, this);
     AddLayerBooleanCommands(commands_, this);
     AddDocumentLayerCommands(commands_, this);
-    AddComponentCommands(commands_, this);
+    AddComponentCommands(commands_, this, *view_);
     AddSelectionEditingCommands(commands_, this);
     AddSelectionDocumentCommands(commands_, this);
     AddClipboardCommands(commands_, this);
