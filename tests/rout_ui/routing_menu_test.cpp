@@ -10,6 +10,9 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/tables/nc_tool_table.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+#include "rout/tabs/tab_layout.hpp"
 #include "rout/ui/routing_commands.hpp"
 #include "routing_path_maker.hpp"
 #include "sample_folder.hpp"
@@ -18,6 +21,7 @@
 #include "script/automation/script_server_table.hpp"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 #include <string>
@@ -47,6 +51,28 @@ protected:
         SetCompensation(record->path, kCompensationLeft);
         AddRecordToRegion(region, record);
     }
+
+    // A selected compensated square of 1,000,000 units on tool 5: long
+    // enough for four corner tabs of the default length.
+    static void SelectLargeSquare() {
+        BoardTools().diameter[5] = 500;
+        BoardTools().type[5] = kToolRout;
+        REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 5);
+        ROUTING_PATH_RECORD* record =
+            NewPathRecord({{0, 0}, {1000000, 0}, {1000000, 1000000}, {0, 1000000}}, 5, false);
+        SetCompensation(record->path, kCompensationLeft);
+        AddRecordToRegion(region, record);
+    }
+
+    static bool TabsDialogOpen() {
+        return TopWindow() != nullptr && TopWindow()->windowTitle() == "Rout Tabs (Break Tabs)";
+    }
+    static QLineEdit& TabsField(const char* name) {
+        return *TopWindow()->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+
+    CAM_SETTINGS savedSettings_ = CamSettings();
+    ~RoutingMenuTest() override { CamSettings() = savedSettings_; }
 };
 
 TEST_F(RoutingMenuTest, UngroupToTracesGivesTheDrawsBackInOneUndoStep) {
@@ -123,6 +149,80 @@ TEST_F(RoutingMenuTest, ResetPrecedencesNeedsAToolAndCountsThePath) {
         MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdResetPrecedences)));
     EXPECT_EQ(steps.Run(), "");
     EXPECT_EQ(Pane(1), "One path changed");
+}
+
+// The corner dialog keeps the type, number, distance and placement out of
+// reach; its OK cuts the selected board outline at its four corners in one
+// undo step.
+TEST_F(RoutingMenuTest, BreakTabsAtCornersCutsTheSelectedPathInOneUndoStep) {
+    SelectLargeSquare();
+    const std::vector<std::string> before = DumpBoard();
+    const std::string failed = ChooseCommand(kCmdBreakTabsAtCorners, [](UserSteps& steps) {
+        steps.Then("the corner dialog", TabsDialogOpen, [] {
+            EXPECT_FALSE(TabsField("count").isEnabled());
+            EXPECT_FALSE(TabsField("distance").isEnabled());
+            EXPECT_TRUE(TabsField("length").isEnabled());
+            PressKey(Qt::Key_Return);
+        });
+        steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    });
+    ASSERT_EQ(failed, "");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Pane(1), "One path changed");
+    const std::vector<STORED_PATH> pieces = StoredPaths();
+    EXPECT_EQ(pieces.size(), 4U);
+    for (const STORED_PATH& piece : pieces) {
+        EXPECT_EQ(OrientationName(*piece.path), "Open");
+        EXPECT_EQ(CompensationName(*piece.path), "Left");
+    }
+    PressUndo();
+    EXPECT_EQ(DumpBoard(), before);
+}
+
+// A distributed type with a distance no longer than the tab is refused on
+// OK, also in corner mode; Esc then leaves board and settings alone.
+TEST_F(RoutingMenuTest, TheTabsDialogRefusesADistanceNotLongerThanTheTab) {
+    SelectLargeSquare();
+    CamSettings().Set(settings::kRoutTabType, std::int32_t{kTabsByNumber});
+    const std::vector<std::string> before = DumpBoard();
+    const CAM_SETTINGS settings = CamSettings();
+    const std::string failed = ChooseCommand(kCmdBreakTabsAtCorners, [this](UserSteps& steps) {
+        steps.Then("the corner dialog", TabsDialogOpen, [] {
+            const QString distance = TabsField("distance").text();
+            ClickOn(TabsField("length"));
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            Type(distance);
+            PressKey(Qt::Key_Return);
+        });
+        steps.Then(
+            "the refusal", [this] { return !boxes.empty(); },
+            [] {
+                EXPECT_TRUE(TabsDialogOpen());
+                PressKey(Qt::Key_Escape);
+            });
+        steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    });
+    ASSERT_EQ(failed, "");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Distance must be larger than Tab Length"}));
+    EXPECT_EQ(DumpBoard(), before);
+    EXPECT_TRUE(std::equal(settings.Image().begin(), settings.Image().end(),
+                           CamSettings().Image().begin()));
+}
+
+// The Routing bar's Tabs Backwards button turns a forward series backward
+// and back, and any other type backward; it shows checked while backward.
+TEST_F(RoutingMenuTest, TabsBackwardsTogglesTheSeriesDirection) {
+    CamSettings().Set(settings::kRoutTabType, std::int32_t{kTabsByDistance});
+    QWidget* button = ToolBarButton(BarId::kRouting, kCmdTabsBackwards);
+    ASSERT_NE(button, nullptr);
+    for (const std::int32_t expected :
+         {kTabSeriesBackward, kTabSeriesForward, kTabSeriesBackward}) {
+        ClickOn(*button);
+        RunQueuedEvents();
+        EXPECT_EQ(CamSettings().Get(settings::kRoutTabType), expected);
+        EXPECT_EQ(Frame().Commands().Find(kCmdTabsBackwards)->isChecked(),
+                  expected == kTabSeriesBackward);
+    }
 }
 
 // The scripts read and set the selection's routing properties as a text.

@@ -361,6 +361,11 @@ enum CommandId : int {
     kCmdGroupToPaths = 33373,
     kCmdStrictGroupToPaths = 33864,
     kCmdRoutingChordsToArcs = 33468,
+    kCmdRoutingSelectionProperties = 33378,
+    kCmdLengthStatistics = 34031,
+    kCmdInsertBreakTabs = 33659,
+    kCmdBreakTabsAtCorners = 33782,
+    kCmdTabsBackwards = 33667,
     kCmdIntoLayers = 33657,
     // The Layers bar's buttons.
     kCmdToggleAllLayers = 1260,

@@ -751,10 +751,14 @@ MenuModel DrillResource() {
 }
 
 MenuModel RoutingResource() {
-    return MenuOf({{"Selection &Measurements", kCmdRoutingMeasurements},
+    return MenuOf({{"&Selection Properties", kCmdRoutingSelectionProperties},
+                   {"Selection &Measurements", kCmdRoutingMeasurements},
+                   {"Length Statistics...", kCmdLengthStatistics},
                    {"Show &Direction and Plunge", 33565},
                    {"Show &Precedence", 33776},
                    {"Reset Precedences", kCmdResetPrecedences},
+                   {"Insert Brea&k Tabs...", kCmdInsertBreakTabs},
+                   {"Break Tabs At &Corners For Selected...", kCmdBreakTabsAtCorners},
                    {"&Remove Lead-In", kCmdRemoveLeadIn},
                    {"&Group To Paths", kCmdGroupToPaths},
                    {"Strict Group To Paths", kCmdStrictGroupToPaths},

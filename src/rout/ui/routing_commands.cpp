@@ -15,17 +15,49 @@
 #include "rout/commands/rout_properties.hpp"
 #include "rout/group/group_to_paths.hpp"
 #include "rout/group/paths_to_draws.hpp"
+#include "rout/tabs/insert_tabs.hpp"
+#include "rout/ui/rout_tabs_dialog.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
 
 namespace kv {
 
-void AddRoutingCommands(CommandTable& commands, QWidget* /*parent*/) {
+namespace {
+
+// Tabs Backwards turns a forward series backward and back; any other type
+// becomes the backward series.
+void ToggleTabsBackwards() {
+    CAM_SETTINGS& settings = CamSettings();
+    const std::int32_t type = settings.Get(settings::kRoutTabType);
+    settings.Set(settings::kRoutTabType, type == kTabSeriesBackward
+                                             ? std::int32_t{kTabSeriesForward}
+                                             : std::int32_t{kTabSeriesBackward});
+}
+
+void BreakTabsAtCorners(QWidget* parent) {
+    if (!AskRoutTabs(true, parent)) {
+        return;
+    }
+    const ROUT_TABS_VALUES values = RoutTabsValues(CamSettings());
+    InsertTabsAtSelectedCorners(values.tabs, values.perf);
+}
+
+} // namespace
+
+void AddRoutingCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(kCmdRoutingMeasurements, {ShowSelectionMeasurements, SelectionShown, {}});
     commands.SetHooks(
         kCmdResetPrecedences,
         {[] { ResetPrecedences(); }, [] { return SelectionShown() && AnyNcToolDefined(); }, {}});
     commands.SetHooks(kCmdRemoveLeadIn, {[] { RemoveLeadIns(); }, SelectionShown, {}});
+    commands.SetHooks(kCmdBreakTabsAtCorners,
+                      {[parent] { BreakTabsAtCorners(parent); },
+                       [] { return SelectionShown() && AnyNcToolDefined(); },
+                       {}});
+    commands.SetHooks(kCmdTabsBackwards, {ToggleTabsBackwards, {}, [] {
+                                              return CamSettings().Get(settings::kRoutTabType) ==
+                                                     kTabSeriesBackward;
+                                          }});
     commands.SetHooks(kCmdRoutingChordsToArcs, {[] {
                                                     if (AskArcTolerance()) {
                                                         RoutingChordsToArcs(CamSettings().Get(
