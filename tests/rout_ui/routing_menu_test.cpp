@@ -67,7 +67,7 @@ protected:
     static bool TabsDialogOpen() {
         return TopWindow() != nullptr && TopWindow()->windowTitle() == "Rout Tabs (Break Tabs)";
     }
-    static QLineEdit& TabsField(const char* name) {
+    static QLineEdit& DialogField(const char* name) {
         return *TopWindow()->findChild<QLineEdit*>(QString::fromLatin1(name));
     }
 
@@ -159,9 +159,9 @@ TEST_F(RoutingMenuTest, BreakTabsAtCornersCutsTheSelectedPathInOneUndoStep) {
     const std::vector<std::string> before = DumpBoard();
     const std::string failed = ChooseCommand(kCmdBreakTabsAtCorners, [](UserSteps& steps) {
         steps.Then("the corner dialog", TabsDialogOpen, [] {
-            EXPECT_FALSE(TabsField("count").isEnabled());
-            EXPECT_FALSE(TabsField("distance").isEnabled());
-            EXPECT_TRUE(TabsField("length").isEnabled());
+            EXPECT_FALSE(DialogField("count").isEnabled());
+            EXPECT_FALSE(DialogField("distance").isEnabled());
+            EXPECT_TRUE(DialogField("length").isEnabled());
             PressKey(Qt::Key_Return);
         });
         steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
@@ -188,8 +188,8 @@ TEST_F(RoutingMenuTest, TheTabsDialogRefusesADistanceNotLongerThanTheTab) {
     const CAM_SETTINGS settings = CamSettings();
     const std::string failed = ChooseCommand(kCmdBreakTabsAtCorners, [this](UserSteps& steps) {
         steps.Then("the corner dialog", TabsDialogOpen, [] {
-            const QString distance = TabsField("distance").text();
-            ClickOn(TabsField("length"));
+            const QString distance = DialogField("distance").text();
+            ClickOn(DialogField("length"));
             PressKey(Qt::Key_A, Qt::ControlModifier);
             Type(distance);
             PressKey(Qt::Key_Return);
@@ -223,6 +223,78 @@ TEST_F(RoutingMenuTest, TabsBackwardsTogglesTheSeriesDirection) {
         EXPECT_EQ(Frame().Commands().Find(kCmdTabsBackwards)->isChecked(),
                   expected == kTabSeriesBackward);
     }
+}
+
+// Selection Properties: Alt+C and "Left" choose the compensation, Enter
+// applies it to the selected path in one undo step.
+TEST_F(RoutingMenuTest, SelectionPropertiesChangesTheCompensationInOneUndoStep) {
+    BoardTools().diameter[5] = 500;
+    BoardTools().type[5] = kToolRout;
+    REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 5);
+    AddRecordToRegion(region,
+                      NewPathRecord({{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}}, 5, false));
+    const std::vector<std::string> before = DumpBoard();
+    const std::string failed = ChooseCommand(kCmdRoutingSelectionProperties, [](UserSteps& steps) {
+        steps.Then(
+            "the properties dialog",
+            [] {
+                return TopWindow() != nullptr &&
+                       TopWindow()->windowTitle() == "Routing Path Properties (one path selected)";
+            },
+            [] {
+                EXPECT_EQ(DialogField("tool").text(), "5");
+                EXPECT_EQ(DialogField("precedence").text(), "0");
+                PressKey(Qt::Key_C, Qt::AltModifier);
+                Type(QStringLiteral("Left"));
+                PressKey(Qt::Key_Return);
+            });
+        steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    });
+    ASSERT_EQ(failed, "");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Pane(1), "One path changed");
+    ASSERT_EQ(StoredPaths().size(), 1U);
+    EXPECT_EQ(CompensationName(*StoredPaths()[0].path), "Left");
+    PressUndo();
+    ASSERT_EQ(StoredPaths().size(), 1U);
+    EXPECT_EQ(CompensationName(*StoredPaths()[0].path), "None");
+    EXPECT_EQ(DumpBoard(), before);
+}
+
+// A tool number outside 1..255 keeps the dialog open on the tool field; a
+// selection without paths only says so.
+TEST_F(RoutingMenuTest, SelectionPropertiesRefusesABadToolAndNeedsPaths) {
+    SelectCompensatedSquare();
+    const std::vector<std::string> before = DumpBoard();
+    const std::string failed =
+        ChooseCommand(kCmdRoutingSelectionProperties, [this](UserSteps& steps) {
+            steps.Then(
+                "the properties dialog", [] { return TopWindow() != nullptr; },
+                [] {
+                    ClickOn(DialogField("tool"));
+                    PressKey(Qt::Key_A, Qt::ControlModifier);
+                    Type(QStringLiteral("256"));
+                    PressKey(Qt::Key_Return);
+                });
+            steps.Then(
+                "the refusal", [this] { return !boxes.empty(); },
+                [] {
+                    EXPECT_EQ(TopWindow()->focusWidget(), &DialogField("tool"));
+                    PressKey(Qt::Key_Escape);
+                });
+            steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+        });
+    ASSERT_EQ(failed, "");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"You need to enter a valid tool number"}));
+    EXPECT_EQ(DumpBoard(), before);
+
+    boxes.clear();
+    ClearAllBanks();
+    Board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 200, 0));
+    OpenRegion({kSelectedBank, 1, 1}, kFlash, Board().dcodes->GetDCodeIndex(10));
+    AddFlashElement({0, 0});
+    Choose(kCmdRoutingSelectionProperties);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"There are no routing paths in selection"}));
 }
 
 // The scripts read and set the selection's routing properties as a text.

@@ -125,7 +125,7 @@ bool PerforationsPossible(const ROUTING_PATH& path, const PERFORATION_SETTINGS& 
     if (perf.generate == 0) {
         return true;
     }
-    if (!IsValidToolNumber(perf.tool) ||
+    if (!IsToolIndex(perf.tool) ||
         GetNCTool(BoardTools(), static_cast<std::uint32_t>(perf.tool)).type == kToolUndefined) {
         ErrorBox("Tool T%d to be used for perforations is not setup.\nPlease use \"Setup/Tool "
                  "Codes\" to map it",

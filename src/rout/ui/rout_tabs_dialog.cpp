@@ -33,12 +33,6 @@ QRadioButton* Radio(const char* text, const char* name, QWidget* parent) {
     return Named(new QRadioButton(QString::fromUtf8(text), parent), name);
 }
 
-QLabel* Buddy(const char* text, QWidget* field, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setBuddy(field);
-    return label;
-}
-
 enum class LengthCheck { kLength, kDimension, kCoordinate };
 
 // A length in database units shown in the display units.
@@ -120,9 +114,9 @@ CRoutTabsDlg::CRoutTabsDlg(ROUT_TABS_VALUES& values, bool cornerMode, QWidget* p
     (new QVBoxLayout(count))->addWidget(count_);
 
     auto* sizes = new QGridLayout;
-    sizes->addWidget(Buddy("Tab &Length:", length_, this), 0, 0);
+    sizes->addWidget(BuddyLabel("Tab &Length:", length_, this), 0, 0);
     sizes->addWidget(length_, 0, 1);
-    sizes->addWidget(Buddy("D&istance between Tabs:", distance_, this), 1, 0);
+    sizes->addWidget(BuddyLabel("D&istance between Tabs:", distance_, this), 1, 0);
     sizes->addWidget(distance_, 1, 1);
 
     auto* placement =
@@ -136,13 +130,13 @@ CRoutTabsDlg::CRoutTabsDlg(ROUT_TABS_VALUES& values, bool cornerMode, QWidget* p
         new QGroupBox(QStringLiteral("Perforations (mouse bites) - for compensated only"), this);
     auto* perfGrid = new QGridLayout(perforations);
     perfGrid->addWidget(generate_, 0, 0);
-    perfGrid->addWidget(Buddy("&Tool", tool_, this), 0, 1);
+    perfGrid->addWidget(BuddyLabel("&Tool", tool_, this), 0, 1);
     perfGrid->addWidget(tool_, 0, 2);
     perfGrid->addWidget(spacing_[0], 1, 0);
     perfGrid->addWidget(gap_, 1, 1, 1, 2);
     perfGrid->addWidget(spacing_[1], 2, 0);
     perfGrid->addWidget(holes_, 2, 1, 1, 2);
-    perfGrid->addWidget(Buddy("O&ffset from Edge:", offset_, this), 3, 0);
+    perfGrid->addWidget(BuddyLabel("O&ffset from Edge:", offset_, this), 3, 0);
     perfGrid->addWidget(offset_, 3, 1, 1, 2);
     perfGrid->addWidget(new QLabel(QStringLiteral("(Positive offset is away from board)"), this), 4,
                         0, 1, 3);

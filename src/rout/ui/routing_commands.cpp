@@ -7,15 +7,19 @@
 #include "app/ui/commands/module_dispatch_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "rout/check/board_rout_check.hpp"
+#include "rout/commands/length_statistics.hpp"
 #include "rout/commands/path_commands.hpp"
 #include "rout/commands/path_measurements.hpp"
 #include "rout/commands/rout_properties.hpp"
 #include "rout/group/group_to_paths.hpp"
 #include "rout/group/paths_to_draws.hpp"
 #include "rout/tabs/insert_tabs.hpp"
+#include "rout/ui/rout_properties_dialog.hpp"
 #include "rout/ui/rout_tabs_dialog.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
@@ -45,7 +49,17 @@ void BreakTabsAtCorners(QWidget* parent) {
 } // namespace
 
 void AddRoutingCommands(CommandTable& commands, QWidget* parent) {
+    commands.SetHooks(kCmdRoutingSelectionProperties,
+                      {[parent] { SelectionPropertiesCommand(parent); }, SelectionShown, {}});
     commands.SetHooks(kCmdRoutingMeasurements, {ShowSelectionMeasurements, SelectionShown, {}});
+    commands.SetHooks(kCmdLengthStatistics, {[] {
+                                                 if (const std::optional<LENGTH_STATISTICS> shown =
+                                                         GatherLengthStatistics()) {
+                                                     ShowTextModeless(shown->title, shown->text);
+                                                 }
+                                             },
+                                             [] { return HighestUsedLayer() > 0; },
+                                             {}});
     commands.SetHooks(
         kCmdResetPrecedences,
         {[] { ResetPrecedences(); }, [] { return SelectionShown() && AnyNcToolDefined(); }, {}});
