@@ -297,6 +297,24 @@ TEST_F(RoutingMenuTest, SelectionPropertiesRefusesABadToolAndNeedsPaths) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"There are no routing paths in selection"}));
 }
 
+// Curved Lead Segment is checked in fresh settings; chosen, it makes leads
+// straight, which Auto Lead-In then gives the selected path.
+TEST_F(RoutingMenuTest, AutoLeadInFollowsTheCurvedLeadChoice) {
+    SelectCompensatedSquare();
+    Frame().Commands().UpdateEnablers();
+    EXPECT_TRUE(Frame().Commands().Find(kCmdCurvedLeadSegment)->isChecked());
+    Choose(kCmdCurvedLeadSegment);
+    EXPECT_FALSE(Frame().Commands().Find(kCmdCurvedLeadSegment)->isChecked());
+    const std::vector<std::string> before = DumpBoard();
+    Choose(kCmdAutoLeadIn);
+    EXPECT_EQ(Pane(1), "One path changed");
+    ASSERT_EQ(StoredPaths().size(), 1U);
+    EXPECT_EQ(StoredPaths()[0].path->lead.kind, kStraightLead);
+    PressUndo();
+    EXPECT_EQ(StoredPaths()[0].path->lead.kind, kNoLead);
+    EXPECT_EQ(DumpBoard(), before);
+}
+
 // The scripts read and set the selection's routing properties as a text.
 TEST_F(RoutingMenuTest, SelectedRoutingPathsReadsAndSetsTheSelection) {
     SelectCompensatedSquare();

@@ -366,6 +366,10 @@ enum CommandId : int {
     kCmdInsertBreakTabs = 33659,
     kCmdBreakTabsAtCorners = 33782,
     kCmdTabsBackwards = 33667,
+    kCmdAutoLeadIn = 33780,
+    kCmdCurvedLeadSegment = 33394,
+    kCmdBlendSegmentLength = 33393,
+    kCmdAutoLeadOffset = 33779,
     kCmdIntoLayers = 33657,
     // The Layers bar's buttons.
     kCmdToggleAllLayers = 1260,

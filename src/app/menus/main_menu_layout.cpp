@@ -751,18 +751,27 @@ MenuModel DrillResource() {
 }
 
 MenuModel RoutingResource() {
-    return MenuOf({{"&Selection Properties", kCmdRoutingSelectionProperties},
-                   {"Selection &Measurements", kCmdRoutingMeasurements},
-                   {"Length Statistics...", kCmdLengthStatistics},
-                   {"Show &Direction and Plunge", 33565},
-                   {"Show &Precedence", 33776},
-                   {"Reset Precedences", kCmdResetPrecedences},
-                   {"Insert Brea&k Tabs...", kCmdInsertBreakTabs},
-                   {"Break Tabs At &Corners For Selected...", kCmdBreakTabsAtCorners},
-                   {"&Remove Lead-In", kCmdRemoveLeadIn},
-                   {"&Group To Paths", kCmdGroupToPaths},
-                   {"Strict Group To Paths", kCmdStrictGroupToPaths},
-                   {"&Chords To Arcs...", kCmdRoutingChordsToArcs}});
+    MenuModel menu = MenuOf({{"&Selection Properties", kCmdRoutingSelectionProperties},
+                             {"Selection &Measurements", kCmdRoutingMeasurements},
+                             {"Length Statistics...", kCmdLengthStatistics},
+                             {"Show &Direction and Plunge", 33565},
+                             {"Show &Precedence", 33776},
+                             {"Reset Precedences", kCmdResetPrecedences},
+                             {"Insert Brea&k Tabs...", kCmdInsertBreakTabs},
+                             {"Break Tabs At &Corners For Selected...", kCmdBreakTabsAtCorners}});
+    menu.items.push_back(PopupItem(
+        "Lead-In &Options", MenuOf({{"&Curved Lead Segment", kCmdCurvedLeadSegment},
+                                    {"&Blend Segment Length...", kCmdBlendSegmentLength},
+                                    {"Auto Lead &Offset From Edge...", kCmdAutoLeadOffset}})));
+    for (MenuItem& item : MenuOf({{"&Remove Lead-In", kCmdRemoveLeadIn},
+                                  {"Au&to Lead-In", kCmdAutoLeadIn},
+                                  {"&Group To Paths", kCmdGroupToPaths},
+                                  {"Strict Group To Paths", kCmdStrictGroupToPaths},
+                                  {"&Chords To Arcs...", kCmdRoutingChordsToArcs}})
+                              .items) {
+        menu.items.push_back(std::move(item));
+    }
+    return menu;
 }
 
 MenuModel SpecialModulesResource() {

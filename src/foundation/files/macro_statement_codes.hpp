@@ -235,6 +235,8 @@ enum MacroStatementCode : int {
     kMacroCentreSelectionInFrame = 248,
     kMacroRoutingChamferRadius = 250,
     kMacroRoutingSort = 251,
+    kMacroRoutingAutoLead = 252,
+    kMacroSetRoutPlungeClosestToPoint = 264,
     kMacroCombineLayersByBoardNumber = 253,
     kMacroTransferLoadedLayersRange = 254,
     kMacroStencilWindows = 255,

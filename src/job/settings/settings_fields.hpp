@@ -271,6 +271,12 @@ inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaskToMask{0x24C};
 inline constexpr SETTINGS_FIELD<std::int32_t> kRoutingChamferRadius{0x304};
 // Chords To Arcs of polygons and of routing paths.
 inline constexpr SETTINGS_FIELD<std::int32_t> kChordsToArcsTolerance{0x224};
+// Leads: bit 0 set makes them straight (else arcs tangent to the path); the
+// blend segment as a multiple of the tool diameter; Auto Lead-In's offset of
+// the lead start from the edge.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kLeadStraight{0x258};
+inline constexpr SETTINGS_FIELD<double> kLeadBlendFactor{0x250};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kAutoLeadOffset{0x504};
 // Break tabs: type, number, length, distance between centres (database
 // units) and how a click is carried onto the path.
 inline constexpr SETTINGS_FIELD<std::int32_t> kRoutTabType{0x4A0};

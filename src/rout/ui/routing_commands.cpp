@@ -8,10 +8,12 @@
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "foundation/ui/number_dialogs.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "rout/check/board_rout_check.hpp"
+#include "rout/commands/auto_lead.hpp"
 #include "rout/commands/length_statistics.hpp"
 #include "rout/commands/path_commands.hpp"
 #include "rout/commands/path_measurements.hpp"
@@ -23,6 +25,9 @@
 #include "rout/ui/rout_tabs_dialog.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
 
 namespace kv {
 
@@ -36,6 +41,49 @@ void ToggleTabsBackwards() {
     settings.Set(settings::kRoutTabType, type == kTabSeriesBackward
                                              ? std::int32_t{kTabSeriesForward}
                                              : std::int32_t{kTabSeriesBackward});
+}
+
+constexpr std::uint8_t kStraightLeadBit = 0x01;
+constexpr double kMostBlendFactor = 100;
+
+LEAD_OPTIONS LeadOptions() {
+    const CAM_SETTINGS& settings = CamSettings();
+    return {(settings.Get(settings::kLeadStraight) & kStraightLeadBit) != 0,
+            settings.Get(settings::kLeadBlendFactor),
+            settings.Get(settings::kAutoLeadOffset).ToDatabase()};
+}
+
+void ToggleCurvedLead() {
+    CAM_SETTINGS& settings = CamSettings();
+    settings.Set(
+        settings::kLeadStraight,
+        static_cast<std::uint8_t>(settings.Get(settings::kLeadStraight) ^ kStraightLeadBit));
+}
+
+// "Blend Segment Factor": the blend segment's length in tool diameters.
+void AskBlendFactor(QWidget* parent) {
+    double factor = CamSettings().Get(settings::kLeadBlendFactor);
+    CDialogDouble dialog(
+        "Blend Segment Factor", &factor,
+        [](double value) { return value >= 0 && value <= kMostBlendFactor; }, "from 0 to 100",
+        parent);
+    if (auto* column = qobject_cast<QBoxLayout*>(dialog.layout())) {
+        column->insertWidget(1,
+                             new QLabel(QStringLiteral("Multiplication factor. The tool diameter "
+                                                       "of the path is multiplied by this factor "
+                                                       "to get the blend segment length."),
+                                        &dialog));
+    }
+    if (dialog.exec() == QDialog::Accepted) {
+        CamSettings().Set(settings::kLeadBlendFactor, factor);
+    }
+}
+
+void AskAutoLeadOffset() {
+    std::int32_t offset = CamSettings().Get(settings::kAutoLeadOffset).ToDatabase();
+    if (AskDimensionValue("Offset from edge", &offset)) {
+        CamSettings().Set(settings::kAutoLeadOffset, MakeDisplayLength(offset));
+    }
 }
 
 void BreakTabsAtCorners(QWidget* parent) {
@@ -68,6 +116,11 @@ void AddRoutingCommands(CommandTable& commands, QWidget* parent) {
                       {[parent] { BreakTabsAtCorners(parent); },
                        [] { return SelectionShown() && AnyNcToolDefined(); },
                        {}});
+    commands.SetHooks(kCmdAutoLeadIn, {[] { RoutingAutoLead(LeadOptions()); }, SelectionShown, {}});
+    commands.SetHooks(kCmdCurvedLeadSegment,
+                      {ToggleCurvedLead, {}, [] { return !LeadOptions().straight; }});
+    commands.SetHooks(kCmdBlendSegmentLength, {[parent] { AskBlendFactor(parent); }, {}, {}});
+    commands.SetHooks(kCmdAutoLeadOffset, {AskAutoLeadOffset, {}, {}});
     commands.SetHooks(kCmdTabsBackwards, {ToggleTabsBackwards, {}, [] {
                                               return CamSettings().Get(settings::kRoutTabType) ==
                                                      kTabSeriesBackward;
@@ -103,6 +156,9 @@ void InstallRoutingCommands() {
             SetSelectedRoutingPaths(object.csvSeparator, arguments[0].ToText());
             return ScriptVariant();
         });
+    ScriptServerTable().BindMember("RoutingAutoLead", [](ScriptObjectFields&, DispatchArguments) {
+        return ScriptVariant(static_cast<std::int32_t>(RoutingAutoLead(LeadOptions())));
+    });
     ScriptServerTable().BindMember(
         "BoardRoutIsOK", [](ScriptObjectFields&, DispatchArguments arguments) {
             return ScriptVariant(BoardRoutIsOK(arguments[0].ToLong(), arguments[1].ToDouble()));
