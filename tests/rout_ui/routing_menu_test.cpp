@@ -19,6 +19,11 @@
 #include "sample_skip.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
+#include "view/input/tool_state.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/ui/view_window.hpp"
 
 #include <QDir>
 #include <QLineEdit>
@@ -69,6 +74,18 @@ protected:
     }
     static QLineEdit& DialogField(const char* name) {
         return *TopWindow()->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+
+    // A click on the view at the board point with the window active and
+    // the crosshair on the pointer, where the tool takes its point.
+    void ClickPathAt(lPOINT at) {
+        Frame().activateWindow();
+        ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+        view::SetCrosshairFollowsMouseOption(true);
+        ClickViewAt(at);
+        // Within a pixel.
+        EXPECT_NEAR(view::TheView().crosshair.x, at.x, 300);
+        EXPECT_NEAR(view::TheView().crosshair.y, at.y, 300);
     }
 
     CAM_SETTINGS savedSettings_ = CamSettings();
@@ -313,6 +330,68 @@ TEST_F(RoutingMenuTest, AutoLeadInFollowsTheCurvedLeadChoice) {
     PressUndo();
     EXPECT_EQ(StoredPaths()[0].path->lead.kind, kNoLead);
     EXPECT_EQ(DumpBoard(), before);
+}
+
+// Set Plunge chosen from the menu, a click on the square's far side moves
+// its join point there in one undo step; Set Plunge At Mid Edge takes the
+// middle of the clicked edge.
+TEST_F(RoutingMenuTest, ThePlungeToolsMoveTheJoinPointOfTheClickedPath) {
+    BoardTools().diameter[5] = 500;
+    BoardTools().type[5] = kToolRout;
+    REGION* region = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 5);
+    AddRecordToRegion(
+        region, NewPathRecord({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}}, 5, false));
+    view::ZoomToRect(view::TheView(), {-20000, -20000, 120000, 120000}, 0, false);
+    Frame().View().viewport()->repaint();
+    const std::vector<std::string> before = DumpBoard();
+    const lPOINT joinBefore = StoredPaths()[0].path->leadIn.EndPoint();
+
+    Choose(kCmdSetPlunge);
+    ClickPathAt({100000, 30000});
+    EXPECT_EQ(Pane(1).rfind("New plunge point: ", 0), 0U) << Pane(1);
+    ASSERT_EQ(StoredPaths().size(), 1U);
+    const lPOINT moved = StoredPaths()[0].path->leadIn.EndPoint();
+    EXPECT_EQ(moved.x, 100000);
+    EXPECT_NEAR(moved.y, 30000, 2000);
+
+    Choose(kCmdSetPlungeAtMidEdge);
+    ClickPathAt({30000, 100000});
+    ASSERT_EQ(StoredPaths().size(), 1U);
+    EXPECT_EQ(StoredPaths()[0].path->leadIn.EndPoint(), (lPOINT{50000, 100000}));
+
+    PressUndo();
+    PressUndo();
+    EXPECT_EQ(StoredPaths()[0].path->leadIn.EndPoint(), joinBefore);
+    EXPECT_EQ(DumpBoard(), before);
+}
+
+// Insert Break Tabs asks for its settings as it starts; a click on the
+// path then cuts it at one tab, in one undo step.
+TEST_F(RoutingMenuTest, InsertBreakTabsCutsTheClickedPath) {
+    BoardTools().diameter[5] = 500;
+    BoardTools().type[5] = kToolRout;
+    REGION* region = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 5);
+    AddRecordToRegion(
+        region, NewPathRecord({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}}, 5, false));
+    view::ZoomToRect(view::TheView(), {-20000, -20000, 120000, 120000}, 0, false);
+    Frame().View().viewport()->repaint();
+    const std::vector<std::string> before = DumpBoard();
+    const std::string failed = ChooseCommand(kCmdInsertBreakTabs, [](UserSteps& steps) {
+        steps.Then("the tabs dialog", TabsDialogOpen, [] {
+            EXPECT_TRUE(DialogField("count").isEnabled());
+            PressKey(Qt::Key_Return);
+        });
+        steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    });
+    ASSERT_EQ(failed, "");
+    ClickPathAt({100000, 50000});
+    EXPECT_EQ(Pane(1), "One tab inserted");
+    ASSERT_EQ(StoredPaths().size(), 1U);
+    EXPECT_EQ(OrientationName(*StoredPaths()[0].path), "Open");
+    PressUndo();
+    EXPECT_EQ(DumpBoard(), before);
+    ASSERT_EQ(StoredPaths().size(), 1U);
+    EXPECT_NE(OrientationName(*StoredPaths()[0].path), "Open");
 }
 
 // The scripts read and set the selection's routing properties as a text.

@@ -370,6 +370,9 @@ enum CommandId : int {
     kCmdCurvedLeadSegment = 33394,
     kCmdBlendSegmentLength = 33393,
     kCmdAutoLeadOffset = 33779,
+    kCmdRoutPropertiesTool = 33379,
+    kCmdSetPlunge = 33388,
+    kCmdSetPlungeAtMidEdge = 34082,
     kCmdIntoLayers = 33657,
     // The Layers bar's buttons.
     kCmdToggleAllLayers = 1260,

@@ -754,9 +754,12 @@ MenuModel RoutingResource() {
     MenuModel menu = MenuOf({{"&Selection Properties", kCmdRoutingSelectionProperties},
                              {"Selection &Measurements", kCmdRoutingMeasurements},
                              {"Length Statistics...", kCmdLengthStatistics},
-                             {"Show &Direction and Plunge", 33565},
+                             {"&Properties Tool", kCmdRoutPropertiesTool},
                              {"Show &Precedence", 33776},
                              {"Reset Precedences", kCmdResetPrecedences},
+                             {"S&et Plunge", kCmdSetPlunge},
+                             {"Set Plunge At Mid Edge", kCmdSetPlungeAtMidEdge},
+                             {"Show &Direction and Plunge", 33565},
                              {"Insert Brea&k Tabs...", kCmdInsertBreakTabs},
                              {"Break Tabs At &Corners For Selected...", kCmdBreakTabsAtCorners}});
     menu.items.push_back(PopupItem(

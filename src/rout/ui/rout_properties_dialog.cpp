@@ -144,16 +144,10 @@ void CRoutPropDlg::DoDataExchange(DialogExchange& exchange) {
     newDiameter_ = diameter;
 }
 
-void SelectionPropertiesCommand(QWidget* parent) {
-    ROUT_PROPERTIES summary = SummariseSelectedPaths();
-    if (summary.count == 0) {
-        InfoBox("There are no routing paths in selection");
-        return;
-    }
-    CRoutPropDlg dialog(
-        summary, " (" + CountTextLower(summary.count, "path", false, false) + " selected)", parent);
+bool AskRoutProperties(ROUT_PROPERTIES& summary, const std::string& caption, QWidget* parent) {
+    CRoutPropDlg dialog(summary, caption, parent);
     if (dialog.exec() != QDialog::Accepted) {
-        return;
+        return false;
     }
     if (const std::optional<TOOL_DIAMETER>& typed = dialog.NewDiameter()) {
         DefineNCTool(
@@ -161,7 +155,20 @@ void SelectionPropertiesCommand(QWidget* parent) {
             NC_TOOL_DEF{static_cast<std::uint32_t>(typed->tool), typed->diameter, kToolRout, {}});
         DocumentService().NotifyJobChanged(false, true);
     }
-    ApplyRoutProperties(summary, FormatRoutProperties(summary, ", "));
+    return true;
+}
+
+void SelectionPropertiesCommand(QWidget* parent) {
+    ROUT_PROPERTIES summary = SummariseSelectedPaths();
+    if (summary.count == 0) {
+        InfoBox("There are no routing paths in selection");
+        return;
+    }
+    if (AskRoutProperties(summary,
+                          " (" + CountTextLower(summary.count, "path", false, false) + " selected)",
+                          parent)) {
+        ApplyRoutProperties(summary, FormatRoutProperties(summary, ", "));
+    }
 }
 
 } // namespace kv

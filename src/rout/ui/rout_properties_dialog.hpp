@@ -50,6 +50,10 @@ private:
     std::optional<TOOL_DIAMETER> newDiameter_;
 };
 
+// The dialog over the summary; on OK a typed diameter is defined in the
+// tool table and true returned.
+bool AskRoutProperties(ROUT_PROPERTIES& summary, const std::string& caption, QWidget* parent);
+
 // Routing ▸ Selection Properties: the selection's summary in the dialog,
 // then its changes applied in one undo step.
 void SelectionPropertiesCommand(QWidget* parent);

@@ -23,6 +23,7 @@
 #include "rout/tabs/insert_tabs.hpp"
 #include "rout/ui/rout_properties_dialog.hpp"
 #include "rout/ui/rout_tabs_dialog.hpp"
+#include "rout/ui/routing_tools.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
 
@@ -146,6 +147,7 @@ void InstallRoutingCommands() {
     };
     engines.anySelectedPathCompensated = AnySelectedPathCompensated;
     AddCommandExtension(AddRoutingCommands);
+    InstallRoutingTools();
     ScriptServerTable().BindMember(
         "SelectedRoutingPaths",
         [](ScriptObjectFields& object, DispatchArguments) {

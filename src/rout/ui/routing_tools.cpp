@@ -1,0 +1,162 @@
+#include "rout/ui/routing_tools.hpp"
+
+#include "board/edit/edit_command_scope.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
+#include "board/routing/routing_leads.hpp"
+#include "board/routing/routing_path.hpp"
+#include "board/store/board_database.hpp"
+#include "edit/traces/trace_replacement.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/numbers/length_texts.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "rout/commands/rout_properties.hpp"
+#include "rout/tabs/insert_tabs.hpp"
+#include "rout/ui/rout_properties_dialog.hpp"
+#include "rout/ui/rout_tabs_dialog.hpp"
+#include "view/input/installed_tools.hpp"
+#include "view/input/tool_control.hpp"
+#include "view/selection/element_picking.hpp"
+#include "view/texts/element_texts.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+constexpr std::uint32_t kToolInsertBreakTabs = 33659;
+constexpr std::uint32_t kToolSetPlunge = 33388;
+constexpr std::uint32_t kToolSetPlungeAtMidEdge = 34082;
+constexpr std::uint32_t kToolRoutProperties = 33379;
+
+POSITION WorkPositionOf(const ELEMENT_REC& picked) {
+    return {picked.bank + 2, picked.layer, picked.sublayer};
+}
+
+// The picked path replaced by the changed copy as one undo step.
+void CommitPickedPath(const ELEMENT_REC& picked, const ROUTING_PATH& copy) {
+    const CBusyScope busy(2);
+    EditCommandScope command;
+    command.Run([&] {
+        if (!DeleteStoredElement(picked)) {
+            return false;
+        }
+        auto* record = new ROUTING_PATH_RECORD;
+        record->path = copy;
+        AddRecordToRegion(OpenRegion(WorkPositionOf(picked), kRoutingPath, copy.tool), record);
+        CommitNewElements(true, false);
+        return true;
+    });
+}
+
+// The path under the click; its copy is what the tools change.
+bool PickPath(Job& job, lPOINT at, ELEMENT_REC& picked) {
+    return view::PickRoutingPath(job, picked, at, false, false) && picked.routingPath;
+}
+
+std::string PlungeText(const ROUTING_PATH& path) {
+    const lPOINT start = path.leadIn.StartPoint();
+    return "New plunge point: " + FormatPointInUnits(start.x, start.y, " ", false);
+}
+
+void InsertTabsClick(Job& job, lPOINT at) {
+    ELEMENT_REC picked;
+    if (!PickPath(job, at, picked)) {
+        return;
+    }
+    ROUT_TABS_VALUES values = RoutTabsValues(CamSettings());
+    values.perf.holes = std::max(values.perf.holes, 2);
+    const ROUTING_PATH copy = *picked.routingPath;
+    const CBusyScope busy(2);
+    EditCommandScope command;
+    int tabs = 0;
+    int merged = 0;
+    command.Run([&] {
+        tabs = InsertTabs(at, copy, WorkPositionOf(picked), values.tabs, values.perf);
+        if (tabs < 1 || !DeleteStoredElement(picked)) {
+            return false;
+        }
+        merged = CommitNewElements(true, false);
+        return true;
+    });
+    if (merged > 0) {
+        ShowCountMessage(tabs, "tab", "inserted", false);
+    }
+}
+
+void PlungeClick(Job& job, lPOINT at, bool atMidEdge) {
+    ELEMENT_REC picked;
+    if (!PickPath(job, at, picked)) {
+        return;
+    }
+    if (!atMidEdge) {
+        FileService().RecordMacroStatementCode(kMacroSetRoutPlungeClosestToPoint, {at.x, at.y});
+    }
+    ROUTING_PATH copy = *picked.routingPath;
+    if (!SetJoinPoint(copy, at.x, at.y, atMidEdge)) {
+        return;
+    }
+    const std::string text = PlungeText(copy);
+    CommitPickedPath(picked, copy);
+    SetStatusText(text);
+}
+
+void PropertiesClick(Job& job, lPOINT at, bool shift) {
+    ELEMENT_REC picked;
+    if (!PickPath(job, at, picked)) {
+        return;
+    }
+    ROUTING_PATH copy = *picked.routingPath;
+    if (shift) {
+        SetStatusText(view::DescribeRoutingPath(copy));
+        return;
+    }
+    ROUT_PROPERTIES summary;
+    AddPathToSummary(summary, copy, false);
+    if (!AskRoutProperties(summary, "", nullptr) ||
+        !ApplyRoutPropertyChange(copy, RoutPropertyChangeOf(summary))) {
+        return;
+    }
+    const std::string text = view::DescribeRoutingPath(copy);
+    CommitPickedPath(picked, copy);
+    SetStatusText(text);
+}
+
+} // namespace
+
+void InstallRoutingTools() {
+    view::InstallTool(kToolInsertBreakTabs,
+                      {[](Job& job, std::int32_t) {
+                           if (!AskRoutTabs(false, nullptr)) {
+                               view::StartTool(job, view::kNoTool, 0);
+                           }
+                       },
+                       [](Job& job, view::VIEW_STATE& view, view::TOOL_STATE&,
+                          const view::CLICK_KEYS&) { InsertTabsClick(job, view.crosshair); },
+                       {}});
+    view::InstallTool(kToolSetPlunge,
+                      {{},
+                       [](Job& job, view::VIEW_STATE& view, view::TOOL_STATE&,
+                          const view::CLICK_KEYS&) { PlungeClick(job, view.crosshair, false); },
+                       {}});
+    view::InstallTool(kToolSetPlungeAtMidEdge,
+                      {{},
+                       [](Job& job, view::VIEW_STATE& view, view::TOOL_STATE&,
+                          const view::CLICK_KEYS&) { PlungeClick(job, view.crosshair, true); },
+                       {}});
+    view::InstallTool(kToolRoutProperties, {{},
+                                            [](Job& job, view::VIEW_STATE& view, view::TOOL_STATE&,
+                                               const view::CLICK_KEYS& keys) {
+                                                PropertiesClick(job, view.crosshair, keys.shift);
+                                            },
+                                            {}});
+}
+
+} // namespace kv
