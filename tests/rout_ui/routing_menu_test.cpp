@@ -10,6 +10,8 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/tables/nc_tool_table.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/units.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "rout/tabs/tab_layout.hpp"
@@ -410,6 +412,28 @@ TEST_F(RoutingMenuTest, SelectedRoutingPathsReadsAndSetsTheSelection) {
     table.Invoke(object, id, 4, std::vector<ScriptVariant>{"Orientation=ClockWise"});
     const std::string after = table.Invoke(object, id, 2, {}).ToText();
     EXPECT_NE(after.find("Orientation=ClockWise,"), std::string::npos) << after;
+}
+
+// The routing members that read the selection and the settings.
+TEST_F(RoutingMenuTest, RoutingScriptMembersReadTheSelectionAndSettings) {
+    SelectCompensatedSquare();
+    DispatchTable& table = ScriptServerTable();
+    ScriptObjectFields object;
+    const auto get = [&](const char* name) {
+        return table.Invoke(object, *table.IdOfName(name), 2, {});
+    };
+    const auto put = [&](const char* name, ScriptVariant value) {
+        table.Invoke(object, *table.IdOfName(name), 4, std::vector<ScriptVariant>{value});
+    };
+    // Along the tool centre, half the tool inside the square.
+    EXPECT_DOUBLE_EQ(get("SelectedRoutPathLength").ToDouble(), 38000 / UnitsPerDisplayUnit());
+    put("RoutingConnectorArcs", ScriptVariant(false));
+    EXPECT_TRUE(get("RoutingConnectorArcs").ToBool());
+    put("RoutingChamferRadius", ScriptVariant(2.5));
+    EXPECT_EQ(CamSettings().Get(settings::kRoutingChamferRadius),
+              RoundToInt(2.5 * UnitsPerDisplayUnit()));
+    EXPECT_DOUBLE_EQ(get("RoutingChamferRadius").ToDouble(),
+                     RoundToInt(2.5 * UnitsPerDisplayUnit()) / UnitsPerDisplayUnit());
 }
 
 // The board outline of a real job, opened by File ▸ Open and selected, is

@@ -770,7 +770,8 @@ MenuModel RoutingResource() {
                                   {"Au&to Lead-In", kCmdAutoLeadIn},
                                   {"&Group To Paths", kCmdGroupToPaths},
                                   {"Strict Group To Paths", kCmdStrictGroupToPaths},
-                                  {"&Chords To Arcs...", kCmdRoutingChordsToArcs}})
+                                  {"&Chords To Arcs...", kCmdRoutingChordsToArcs},
+                                  {"Proximit&y Sort...", kCmdRoutingProximitySort}})
                               .items) {
         menu.items.push_back(std::move(item));
     }

@@ -7,7 +7,12 @@
 #include "app/ui/commands/module_dispatch_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
+#include "app/ui/dialogs/drill_layer_picker.hpp"
+#include "automation/script_arguments.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -20,6 +25,7 @@
 #include "rout/commands/rout_properties.hpp"
 #include "rout/group/group_to_paths.hpp"
 #include "rout/group/paths_to_draws.hpp"
+#include "rout/routing_sort.hpp"
 #include "rout/tabs/insert_tabs.hpp"
 #include "rout/ui/rout_properties_dialog.hpp"
 #include "rout/ui/rout_tabs_dialog.hpp"
@@ -87,6 +93,45 @@ void AskAutoLeadOffset() {
     }
 }
 
+void ProximitySortCommand() {
+    SET_OF_SMALL_INTS layers;
+    if (PickDrillLayers("Sort Routing Paths in Layers:", layers, false)) {
+        SortRoutingPathsInLayers(layers);
+    }
+}
+
+void BindRoutingScriptMembers() {
+    DispatchTable& members = ScriptServerTable();
+    members.BindMember("RoutingSort", [](ScriptObjectFields&, DispatchArguments arguments) {
+        SET_OF_SMALL_INTS layers;
+        ParseLayerList(layers, arguments[0].ToText().c_str());
+        SortRoutingPathsInLayers(layers);
+        return ScriptVariant();
+    });
+    members.BindMember("SelectedRoutPathLength", [](ScriptObjectFields&, DispatchArguments) {
+        return ScriptVariant(MeasureSelectedPaths().length / UnitsPerDisplayUnit());
+    });
+    // Connector arcs are always made; setting them changes nothing.
+    members.BindMember(
+        "RoutingConnectorArcs",
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(true); },
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(); });
+    members.BindMember(
+        "RoutingChamferRadius",
+        [](ScriptObjectFields&, DispatchArguments) {
+            return ScriptVariant(CamSettings().Get(settings::kRoutingChamferRadius) /
+                                 UnitsPerDisplayUnit());
+        },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
+            if (const std::optional<std::int32_t> radius =
+                    ConvertScriptLength(arguments[0].ToDouble())) {
+                CamSettings().Set(settings::kRoutingChamferRadius, *radius);
+                FileService().RecordMacroStatementCode(kMacroRoutingChamferRadius, {});
+            }
+            return ScriptVariant();
+        });
+}
+
 void BreakTabsAtCorners(QWidget* parent) {
     if (!AskRoutTabs(true, parent)) {
         return;
@@ -122,6 +167,7 @@ void AddRoutingCommands(CommandTable& commands, QWidget* parent) {
                       {ToggleCurvedLead, {}, [] { return !LeadOptions().straight; }});
     commands.SetHooks(kCmdBlendSegmentLength, {[parent] { AskBlendFactor(parent); }, {}, {}});
     commands.SetHooks(kCmdAutoLeadOffset, {AskAutoLeadOffset, {}, {}});
+    commands.SetHooks(kCmdRoutingProximitySort, {ProximitySortCommand, AnyNcToolDefined, {}});
     commands.SetHooks(kCmdTabsBackwards, {ToggleTabsBackwards, {}, [] {
                                               return CamSettings().Get(settings::kRoutTabType) ==
                                                      kTabSeriesBackward;
@@ -148,6 +194,7 @@ void InstallRoutingCommands() {
     engines.anySelectedPathCompensated = AnySelectedPathCompensated;
     AddCommandExtension(AddRoutingCommands);
     InstallRoutingTools();
+    BindRoutingScriptMembers();
     ScriptServerTable().BindMember(
         "SelectedRoutingPaths",
         [](ScriptObjectFields& object, DispatchArguments) {
