@@ -414,6 +414,26 @@ TEST_F(RoutingMenuTest, SelectedRoutingPathsReadsAndSetsTheSelection) {
     EXPECT_NE(after.find("Orientation=ClockWise,"), std::string::npos) << after;
 }
 
+// SetRoutPlungeClosestToPoint moves the nearest path's join point, in user
+// units; with no path anywhere it says so and answers false.
+TEST_F(RoutingMenuTest, SetRoutPlungeClosestToPointMovesTheNearestPathsJoinPoint) {
+    SelectCompensatedSquare();
+    DispatchTable& table = ScriptServerTable();
+    ScriptObjectFields object;
+    const int id = *table.IdOfName("SetRoutPlungeClosestToPoint");
+    const double unit = UnitsPerDisplayUnit();
+    const auto call = [&](double x, double y) {
+        return table.Invoke(object, id, 1, std::vector<ScriptVariant>{x / unit, y / unit}).ToBool();
+    };
+    EXPECT_TRUE(call(5000, -3000));
+    ASSERT_EQ(StoredPaths().size(), 1U);
+    // On the tool-centre path, half the tool inside the square.
+    EXPECT_EQ(StoredPaths()[0].path->leadIn.EndPoint(), (lPOINT{5000, 250}));
+    ClearAllBanks();
+    EXPECT_FALSE(call(5000, -3000));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Can't pick a path"}));
+}
+
 // The routing members that read the selection and the settings.
 TEST_F(RoutingMenuTest, RoutingScriptMembersReadTheSelectionAndSettings) {
     SelectCompensatedSquare();

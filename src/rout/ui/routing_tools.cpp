@@ -1,5 +1,6 @@
 #include "rout/ui/routing_tools.hpp"
 
+#include "automation/script_coordinates.hpp"
 #include "board/edit/edit_command_scope.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
@@ -19,6 +20,8 @@
 #include "rout/tabs/insert_tabs.hpp"
 #include "rout/ui/rout_properties_dialog.hpp"
 #include "rout/ui/rout_tabs_dialog.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_table.hpp"
 #include "view/input/installed_tools.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/selection/element_picking.hpp"
@@ -91,21 +94,42 @@ void InsertTabsClick(Job& job, lPOINT at) {
     }
 }
 
-void PlungeClick(Job& job, lPOINT at, bool atMidEdge) {
-    ELEMENT_REC picked;
-    if (!PickPath(job, at, picked)) {
-        return;
-    }
-    if (!atMidEdge) {
-        FileService().RecordMacroStatementCode(kMacroSetRoutPlungeClosestToPoint, {at.x, at.y});
-    }
+// The join point of the path under the point moved there (or to the middle
+// of the edge there); false when the join point stays.
+bool MovePlunge(ELEMENT_REC& picked, lPOINT at, bool atMidEdge) {
     ROUTING_PATH copy = *picked.routingPath;
     if (!SetJoinPoint(copy, at.x, at.y, atMidEdge)) {
-        return;
+        return false;
     }
     const std::string text = PlungeText(copy);
     CommitPickedPath(picked, copy);
     SetStatusText(text);
+    return true;
+}
+
+void PlungeClick(Job& job, lPOINT at, bool atMidEdge) {
+    if (!atMidEdge) {
+        FileService().RecordMacroStatementCode(kMacroSetRoutPlungeClosestToPoint, {at.x, at.y});
+    }
+    ELEMENT_REC picked;
+    if (PickPath(job, at, picked)) {
+        MovePlunge(picked, at, atMidEdge);
+    }
+}
+
+// The script's SetRoutPlungeClosestToPoint, in user units.
+bool SetRoutPlungeClosestToPoint(double x, double y) {
+    const std::optional<lPOINT> at = UserXYToPoint(x, y);
+    if (!at) {
+        return false;
+    }
+    FileService().RecordMacroStatementCode(kMacroSetRoutPlungeClosestToPoint, {at->x, at->y});
+    ELEMENT_REC picked;
+    if (!PickPath(CurrentJob(), *at, picked)) {
+        ErrorBox("Can't pick a path");
+        return false;
+    }
+    return MovePlunge(picked, *at, false);
 }
 
 void PropertiesClick(Job& job, lPOINT at, bool shift) {
@@ -151,6 +175,11 @@ void InstallRoutingTools() {
                        [](Job& job, view::VIEW_STATE& view, view::TOOL_STATE&,
                           const view::CLICK_KEYS&) { PlungeClick(job, view.crosshair, true); },
                        {}});
+    ScriptServerTable().BindMember(
+        "SetRoutPlungeClosestToPoint", [](ScriptObjectFields&, DispatchArguments arguments) {
+            return ScriptVariant(
+                SetRoutPlungeClosestToPoint(arguments[0].ToDouble(), arguments[1].ToDouble()));
+        });
     view::InstallTool(kToolRoutProperties, {{},
                                             [](Job& job, view::VIEW_STATE& view, view::TOOL_STATE&,
                                                const view::CLICK_KEYS& keys) {
