@@ -11,6 +11,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/polygon/edge_list.hpp"
+#include "geometry/polygon/polygon_split.hpp"
 #include "io/gerber/read/tool_dcodes.hpp"
 #include "rout/frame/path_command.hpp"
 
@@ -196,14 +197,6 @@ lPOINT PointAtDistanceFromStart(const lPOLY& poly, double distance, double perim
 }
 
 } // namespace
-
-void AppendEdgeRange(std::int32_t from, std::int32_t to, lPOLY_EDGE_LIST& list, const lPOLY& path) {
-    std::int32_t index = from;
-    for (std::int32_t steps = 0; index != to && steps <= path.count; ++steps) {
-        list.AddEdge(path.GetEdgeUnnormalized(index));
-        index = path.NextVertex(index);
-    }
-}
 
 lPOLY CutPathAtTab(const lPOLY& path, TAB_END ahead, TAB_END behind, int type,
                    std::vector<lPOLY>& pieces) {

@@ -10,8 +10,6 @@
 
 namespace kv {
 
-struct lPOLY_EDGE_LIST;
-
 // A place on a path: the point and the vertex index of the edge it lies on.
 struct TAB_END {
     lPOINT point;
@@ -33,10 +31,6 @@ struct TAB_CUT {
 // the backward series) into `pieces`. Returns what remains to be worked on.
 lPOLY CutPathAtTab(const lPOLY& path, TAB_END ahead, TAB_END behind, int type,
                    std::vector<lPOLY>& pieces);
-
-// The path's edges from one vertex index up to, not including, another,
-// wrapping past the last vertex.
-void AppendEdgeRange(std::int32_t from, std::int32_t to, lPOLY_EDGE_LIST& list, const lPOLY& path);
 
 // The hole centres of one tab along the row beside the path, from the tab's
 // end behind to the end ahead.

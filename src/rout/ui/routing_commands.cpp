@@ -22,6 +22,7 @@
 #include "rout/commands/length_statistics.hpp"
 #include "rout/commands/path_commands.hpp"
 #include "rout/commands/path_measurements.hpp"
+#include "rout/commands/path_split.hpp"
 #include "rout/commands/rout_properties.hpp"
 #include "rout/group/group_to_paths.hpp"
 #include "rout/group/paths_to_draws.hpp"
@@ -108,6 +109,11 @@ void BindRoutingScriptMembers() {
         SortRoutingPathsInLayers(layers);
         return ScriptVariant();
     });
+    members.BindMember(
+        "SplitSelectedRoutingPathAtLength", [](ScriptObjectFields&, DispatchArguments arguments) {
+            return ScriptVariant(SplitSelectedRoutingPathAtLength(
+                arguments[0].ToDouble() * UnitsPerDisplayUnit(), arguments[1].ToLong()));
+        });
     members.BindMember("SelectedRoutPathLength", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(MeasureSelectedPaths().length / UnitsPerDisplayUnit());
     });
