@@ -367,6 +367,34 @@ TEST_F(RoutingMenuTest, ThePlungeToolsMoveTheJoinPointOfTheClickedPath) {
     EXPECT_EQ(DumpBoard(), before);
 }
 
+// Set Lead-In: the first click picks the join point on the tool-centre
+// path, the second the lead's start; one undo step.
+TEST_F(RoutingMenuTest, SetLeadInTakesTheJoinPointThenTheStart) {
+    BoardTools().diameter[5] = 500;
+    BoardTools().type[5] = kToolRout;
+    REGION* region = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 5);
+    ROUTING_PATH_RECORD* record =
+        NewPathRecord({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}}, 5, false);
+    SetCompensation(record->path, kCompensationLeft);
+    AddRecordToRegion(region, record);
+    view::ZoomToRect(view::TheView(), {-20000, -20000, 120000, 120000}, 0, false);
+    Frame().View().viewport()->repaint();
+    const std::vector<std::string> before = DumpBoard();
+
+    Choose(kCmdSetLeadIn);
+    ClickPathAt({50000, 250});
+    ClickPathAt({40000, 10000});
+    EXPECT_EQ(Pane(1).rfind("New lead in: ", 0), 0U) << Pane(1);
+    ASSERT_EQ(StoredPaths().size(), 1U);
+    const ROUTING_PATH& path = *StoredPaths()[0].path;
+    EXPECT_EQ(path.lead.kind, kArcLead);
+    EXPECT_NEAR(path.leadIn.EndPoint().x, 50000, 300);
+    EXPECT_EQ(path.leadIn.EndPoint().y, 250);
+    PressUndo();
+    EXPECT_EQ(StoredPaths()[0].path->lead.kind, kNoLead);
+    EXPECT_EQ(DumpBoard(), before);
+}
+
 // Insert Break Tabs asks for its settings as it starts; a click on the
 // path then cuts it at one tab, in one undo step.
 TEST_F(RoutingMenuTest, InsertBreakTabsCutsTheClickedPath) {

@@ -373,6 +373,7 @@ enum CommandId : int {
     kCmdRoutPropertiesTool = 33379,
     kCmdSetPlunge = 33388,
     kCmdSetPlungeAtMidEdge = 34082,
+    kCmdSetLeadIn = 33385,
     kCmdRoutingProximitySort = 33777,
     kCmdIntoLayers = 33657,
     // The Layers bar's buttons.

@@ -761,7 +761,8 @@ MenuModel RoutingResource() {
                              {"Set Plunge At Mid Edge", kCmdSetPlungeAtMidEdge},
                              {"Show &Direction and Plunge", 33565},
                              {"Insert Brea&k Tabs...", kCmdInsertBreakTabs},
-                             {"Break Tabs At &Corners For Selected...", kCmdBreakTabsAtCorners}});
+                             {"Break Tabs At &Corners For Selected...", kCmdBreakTabsAtCorners},
+                             {"Set &Lead-In", kCmdSetLeadIn}});
     menu.items.push_back(PopupItem(
         "Lead-In &Options", MenuOf({{"&Curved Lead Segment", kCmdCurvedLeadSegment},
                                     {"&Blend Segment Length...", kCmdBlendSegmentLength},

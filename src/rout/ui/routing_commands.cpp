@@ -54,13 +54,6 @@ void ToggleTabsBackwards() {
 constexpr std::uint8_t kStraightLeadBit = 0x01;
 constexpr double kMostBlendFactor = 100;
 
-LEAD_OPTIONS LeadOptions() {
-    const CAM_SETTINGS& settings = CamSettings();
-    return {(settings.Get(settings::kLeadStraight) & kStraightLeadBit) != 0,
-            settings.Get(settings::kLeadBlendFactor),
-            settings.Get(settings::kAutoLeadOffset).ToDatabase()};
-}
-
 void ToggleCurvedLead() {
     CAM_SETTINGS& settings = CamSettings();
     settings.Set(
@@ -148,6 +141,13 @@ void BreakTabsAtCorners(QWidget* parent) {
 
 } // namespace
 
+LEAD_OPTIONS LeadOptionsOfSettings() {
+    const CAM_SETTINGS& settings = CamSettings();
+    return {(settings.Get(settings::kLeadStraight) & kStraightLeadBit) != 0,
+            settings.Get(settings::kLeadBlendFactor),
+            settings.Get(settings::kAutoLeadOffset).ToDatabase()};
+}
+
 void AddRoutingCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(kCmdRoutingSelectionProperties,
                       {[parent] { SelectionPropertiesCommand(parent); }, SelectionShown, {}});
@@ -168,9 +168,10 @@ void AddRoutingCommands(CommandTable& commands, QWidget* parent) {
                       {[parent] { BreakTabsAtCorners(parent); },
                        [] { return SelectionShown() && AnyNcToolDefined(); },
                        {}});
-    commands.SetHooks(kCmdAutoLeadIn, {[] { RoutingAutoLead(LeadOptions()); }, SelectionShown, {}});
+    commands.SetHooks(kCmdAutoLeadIn,
+                      {[] { RoutingAutoLead(LeadOptionsOfSettings()); }, SelectionShown, {}});
     commands.SetHooks(kCmdCurvedLeadSegment,
-                      {ToggleCurvedLead, {}, [] { return !LeadOptions().straight; }});
+                      {ToggleCurvedLead, {}, [] { return !LeadOptionsOfSettings().straight; }});
     commands.SetHooks(kCmdBlendSegmentLength, {[parent] { AskBlendFactor(parent); }, {}, {}});
     commands.SetHooks(kCmdAutoLeadOffset, {AskAutoLeadOffset, {}, {}});
     commands.SetHooks(kCmdRoutingProximitySort, {ProximitySortCommand, AnyNcToolDefined, {}});
@@ -212,7 +213,7 @@ void InstallRoutingCommands() {
             return ScriptVariant();
         });
     ScriptServerTable().BindMember("RoutingAutoLead", [](ScriptObjectFields&, DispatchArguments) {
-        return ScriptVariant(static_cast<std::int32_t>(RoutingAutoLead(LeadOptions())));
+        return ScriptVariant(static_cast<std::int32_t>(RoutingAutoLead(LeadOptionsOfSettings())));
     });
     ScriptServerTable().BindMember(
         "BoardRoutIsOK", [](ScriptObjectFields&, DispatchArguments arguments) {

@@ -20,6 +20,7 @@
 #include "rout/tabs/insert_tabs.hpp"
 #include "rout/ui/rout_properties_dialog.hpp"
 #include "rout/ui/rout_tabs_dialog.hpp"
+#include "rout/ui/routing_commands.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "view/input/installed_tools.hpp"
@@ -28,6 +29,8 @@
 #include "view/texts/element_texts.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -38,6 +41,7 @@ constexpr std::uint32_t kToolInsertBreakTabs = 33659;
 constexpr std::uint32_t kToolSetPlunge = 33388;
 constexpr std::uint32_t kToolSetPlungeAtMidEdge = 34082;
 constexpr std::uint32_t kToolRoutProperties = 33379;
+constexpr std::uint32_t kToolSetLeadIn = 33385;
 
 POSITION WorkPositionOf(const ELEMENT_REC& picked) {
     return {picked.bank + 2, picked.layer, picked.sublayer};
@@ -117,6 +121,35 @@ void PlungeClick(Job& job, lPOINT at, bool atMidEdge) {
     }
 }
 
+// Set Lead-In: the first click picks the path and the join point on its
+// tool-centre path, the second gives the lead's start.
+void LeadInClick(Job& job, lPOINT at, view::TOOL_STATE& state, std::optional<lPOINT>& join) {
+    ELEMENT_REC picked;
+    if (!join) {
+        if (PickPath(job, at, picked)) {
+            const lPOLY& centre = GetCompensatedPath(*picked.routingPath);
+            join = centre.NearestBoundaryPoint(at.x, at.y).point;
+            state.step = 1;
+        }
+        return;
+    }
+    const lPOINT joinPoint = *join;
+    join.reset();
+    state.step = 0;
+    if (!PickPath(job, joinPoint, picked)) {
+        return;
+    }
+    ROUTING_PATH copy = *picked.routingPath;
+    const LEAD_OPTIONS lead = LeadOptionsOfSettings();
+    if (!SetLead(copy, joinPoint, at, lead.straight ? kStraightLead : kArcLead, lead.blendFactor)) {
+        return;
+    }
+    const lPOINT start = copy.leadIn.StartPoint();
+    const std::string text = "New lead in: " + FormatPointInUnits(start.x, start.y, " ", false);
+    CommitPickedPath(picked, copy);
+    SetStatusText(text);
+}
+
 // The script's SetRoutPlungeClosestToPoint, in user units.
 bool SetRoutPlungeClosestToPoint(double x, double y) {
     const std::optional<lPOINT> at = UserXYToPoint(x, y);
@@ -180,6 +213,17 @@ void InstallRoutingTools() {
             return ScriptVariant(
                 SetRoutPlungeClosestToPoint(arguments[0].ToDouble(), arguments[1].ToDouble()));
         });
+    // The join point waiting for its lead start, while the tool lasts.
+    auto join = std::make_shared<std::optional<lPOINT>>();
+    view::InstallTool(kToolSetLeadIn, {[join](Job&, std::int32_t) { join->reset(); },
+                                       [join](Job& job, view::VIEW_STATE& view,
+                                              view::TOOL_STATE& state, const view::CLICK_KEYS&) {
+                                           LeadInClick(job, view.crosshair, state, *join);
+                                       },
+                                       [join] {
+                                           join->reset();
+                                           return false;
+                                       }});
     view::InstallTool(kToolRoutProperties, {{},
                                             [](Job& job, view::VIEW_STATE& view, view::TOOL_STATE&,
                                                const view::CLICK_KEYS& keys) {
