@@ -395,6 +395,53 @@ TEST_F(RoutingMenuTest, SetLeadInTakesTheJoinPointThenTheStart) {
     EXPECT_EQ(DumpBoard(), before);
 }
 
+// The Properties Tool: Shift and a click only describe the path; a click
+// opens the dialog for that one path, whose OK changes it in one undo step.
+TEST_F(RoutingMenuTest, ThePropertiesToolChangesTheClickedPath) {
+    BoardTools().diameter[5] = 500;
+    BoardTools().type[5] = kToolRout;
+    REGION* region = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 5);
+    AddRecordToRegion(
+        region, NewPathRecord({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}}, 5, false));
+    view::ZoomToRect(view::TheView(), {-20000, -20000, 120000, 120000}, 0, false);
+    Frame().View().viewport()->repaint();
+    const std::vector<std::string> before = DumpBoard();
+
+    Choose(kCmdRoutPropertiesTool);
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    view::SetCrosshairFollowsMouseOption(true);
+    ClickViewAt({100000, 50000}, Qt::ShiftModifier);
+    EXPECT_FALSE(Pane(1).empty());
+    EXPECT_EQ(DumpBoard(), before);
+
+    UserSteps steps;
+    steps.Then(
+        "the click", [] { return true; },
+        [this] {
+            ClickViewAt({100000, 50000});
+        });
+    steps.Then(
+        "the properties dialog",
+        [] {
+            return TopWindow() != nullptr &&
+                   TopWindow()->windowTitle() == "Routing Path Properties";
+        },
+        [] {
+            PressKey(Qt::Key_C, Qt::AltModifier);
+            Type(QStringLiteral("Right"));
+            PressKey(Qt::Key_Return);
+        });
+    steps.Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    RunQueuedEvents();
+    ASSERT_EQ(StoredPaths().size(), 1U);
+    EXPECT_EQ(CompensationName(*StoredPaths()[0].path), "Right");
+    PressUndo();
+    EXPECT_EQ(CompensationName(*StoredPaths()[0].path), "None");
+    EXPECT_EQ(DumpBoard(), before);
+}
+
 // Insert Break Tabs asks for its settings as it starts; a click on the
 // path then cuts it at one tab, in one undo step.
 TEST_F(RoutingMenuTest, InsertBreakTabsCutsTheClickedPath) {
