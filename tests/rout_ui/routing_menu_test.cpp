@@ -47,28 +47,27 @@ protected:
         EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
     }
 
-    // A closed square path on tool 5, selected on layer 1, the tool on its
-    // left.
-    static void SelectCompensatedSquare() {
+    // A closed square path of the side on rout tool 5 (500 wide), on layer 1
+    // in the bank, counter-clockwise from the origin.
+    static void AddSquare(std::uint32_t bank, std::int32_t side, int compensation) {
         BoardTools().diameter[5] = 500;
         BoardTools().type[5] = kToolRout;
-        REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 5);
+        REGION* region = OpenRegion({bank, 1, 1}, kRoutingPath, 5);
         ROUTING_PATH_RECORD* record =
-            NewPathRecord({{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}}, 5, false);
-        SetCompensation(record->path, kCompensationLeft);
+            NewPathRecord({{0, 0}, {side, 0}, {side, side}, {0, side}}, 5, false);
+        SetCompensation(record->path, compensation);
         AddRecordToRegion(region, record);
     }
-
-    // A selected compensated square of 1,000,000 units on tool 5: long
-    // enough for four corner tabs of the default length.
-    static void SelectLargeSquare() {
-        BoardTools().diameter[5] = 500;
-        BoardTools().type[5] = kToolRout;
-        REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 5);
-        ROUTING_PATH_RECORD* record =
-            NewPathRecord({{0, 0}, {1000000, 0}, {1000000, 1000000}, {0, 1000000}}, 5, false);
-        SetCompensation(record->path, kCompensationLeft);
-        AddRecordToRegion(region, record);
+    // A selected square of 10000, the tool on its left.
+    static void SelectCompensatedSquare() { AddSquare(kSelectedBank, 10000, kCompensationLeft); }
+    // A selected compensated square of 1,000,000: long enough for four
+    // corner tabs of the default length.
+    static void SelectLargeSquare() { AddSquare(kSelectedBank, 1000000, kCompensationLeft); }
+    // An unselected square of 100000 with the view around it, for the tools.
+    void SquareInView(int compensation) {
+        AddSquare(kUnselectedBank, 100000, compensation);
+        view::ZoomToRect(view::TheView(), {-20000, -20000, 120000, 120000}, 0, false);
+        Frame().View().viewport()->repaint();
     }
 
     static bool TabsDialogOpen() {
@@ -247,11 +246,7 @@ TEST_F(RoutingMenuTest, TabsBackwardsTogglesTheSeriesDirection) {
 // Selection Properties: Alt+C and "Left" choose the compensation, Enter
 // applies it to the selected path in one undo step.
 TEST_F(RoutingMenuTest, SelectionPropertiesChangesTheCompensationInOneUndoStep) {
-    BoardTools().diameter[5] = 500;
-    BoardTools().type[5] = kToolRout;
-    REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 5);
-    AddRecordToRegion(region,
-                      NewPathRecord({{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}}, 5, false));
+    AddSquare(kSelectedBank, 10000, kCompensationNone);
     const std::vector<std::string> before = DumpBoard();
     const std::string failed = ChooseCommand(kCmdRoutingSelectionProperties, [](UserSteps& steps) {
         steps.Then(
@@ -338,13 +333,7 @@ TEST_F(RoutingMenuTest, AutoLeadInFollowsTheCurvedLeadChoice) {
 // its join point there in one undo step; Set Plunge At Mid Edge takes the
 // middle of the clicked edge.
 TEST_F(RoutingMenuTest, ThePlungeToolsMoveTheJoinPointOfTheClickedPath) {
-    BoardTools().diameter[5] = 500;
-    BoardTools().type[5] = kToolRout;
-    REGION* region = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 5);
-    AddRecordToRegion(
-        region, NewPathRecord({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}}, 5, false));
-    view::ZoomToRect(view::TheView(), {-20000, -20000, 120000, 120000}, 0, false);
-    Frame().View().viewport()->repaint();
+    SquareInView(kCompensationNone);
     const std::vector<std::string> before = DumpBoard();
     const lPOINT joinBefore = StoredPaths()[0].path->leadIn.EndPoint();
 
@@ -370,15 +359,7 @@ TEST_F(RoutingMenuTest, ThePlungeToolsMoveTheJoinPointOfTheClickedPath) {
 // Set Lead-In: the first click picks the join point on the tool-centre
 // path, the second the lead's start; one undo step.
 TEST_F(RoutingMenuTest, SetLeadInTakesTheJoinPointThenTheStart) {
-    BoardTools().diameter[5] = 500;
-    BoardTools().type[5] = kToolRout;
-    REGION* region = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 5);
-    ROUTING_PATH_RECORD* record =
-        NewPathRecord({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}}, 5, false);
-    SetCompensation(record->path, kCompensationLeft);
-    AddRecordToRegion(region, record);
-    view::ZoomToRect(view::TheView(), {-20000, -20000, 120000, 120000}, 0, false);
-    Frame().View().viewport()->repaint();
+    SquareInView(kCompensationLeft);
     const std::vector<std::string> before = DumpBoard();
 
     Choose(kCmdSetLeadIn);
@@ -398,13 +379,7 @@ TEST_F(RoutingMenuTest, SetLeadInTakesTheJoinPointThenTheStart) {
 // The Properties Tool: Shift and a click only describe the path; a click
 // opens the dialog for that one path, whose OK changes it in one undo step.
 TEST_F(RoutingMenuTest, ThePropertiesToolChangesTheClickedPath) {
-    BoardTools().diameter[5] = 500;
-    BoardTools().type[5] = kToolRout;
-    REGION* region = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 5);
-    AddRecordToRegion(
-        region, NewPathRecord({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}}, 5, false));
-    view::ZoomToRect(view::TheView(), {-20000, -20000, 120000, 120000}, 0, false);
-    Frame().View().viewport()->repaint();
+    SquareInView(kCompensationNone);
     const std::vector<std::string> before = DumpBoard();
 
     Choose(kCmdRoutPropertiesTool);
@@ -445,13 +420,7 @@ TEST_F(RoutingMenuTest, ThePropertiesToolChangesTheClickedPath) {
 // Insert Break Tabs asks for its settings as it starts; a click on the
 // path then cuts it at one tab, in one undo step.
 TEST_F(RoutingMenuTest, InsertBreakTabsCutsTheClickedPath) {
-    BoardTools().diameter[5] = 500;
-    BoardTools().type[5] = kToolRout;
-    REGION* region = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 5);
-    AddRecordToRegion(
-        region, NewPathRecord({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}}, 5, false));
-    view::ZoomToRect(view::TheView(), {-20000, -20000, 120000, 120000}, 0, false);
-    Frame().View().viewport()->repaint();
+    SquareInView(kCompensationNone);
     const std::vector<std::string> before = DumpBoard();
     const std::string failed = ChooseCommand(kCmdInsertBreakTabs, [](UserSteps& steps) {
         steps.Then("the tabs dialog", TabsDialogOpen, [] {
