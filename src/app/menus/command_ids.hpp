@@ -375,6 +375,8 @@ enum CommandId : int {
     kCmdSetPlungeAtMidEdge = 34082,
     kCmdSetLeadIn = 33385,
     kCmdRoutingProximitySort = 33777,
+    kCmdAddArcChamfers = 33534,
+    kCmdRemoveArcChamfers = 33542,
     kCmdIntoLayers = 33657,
     // The Layers bar's buttons.
     kCmdToggleAllLayers = 1260,

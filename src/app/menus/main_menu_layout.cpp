@@ -771,11 +771,14 @@ MenuModel RoutingResource() {
                                   {"Au&to Lead-In", kCmdAutoLeadIn},
                                   {"&Group To Paths", kCmdGroupToPaths},
                                   {"Strict Group To Paths", kCmdStrictGroupToPaths},
-                                  {"&Chords To Arcs...", kCmdRoutingChordsToArcs},
-                                  {"Proximit&y Sort...", kCmdRoutingProximitySort}})
+                                  {"&Chords To Arcs...", kCmdRoutingChordsToArcs}})
                               .items) {
         menu.items.push_back(std::move(item));
     }
+    menu.items.push_back(PopupItem(
+        "Arc Cham&fers",
+        MenuOf({{"&Add...", kCmdAddArcChamfers}, {"&Remove...", kCmdRemoveArcChamfers}})));
+    menu.items.push_back(CommandItem("Proximit&y Sort...", kCmdRoutingProximitySort));
     return menu;
 }
 

@@ -233,6 +233,7 @@ enum MacroStatementCode : int {
     kMacroMoveLayers = 131,
     kMacroAutoAlignDrillLayer = 244,
     kMacroCentreSelectionInFrame = 248,
+    kMacroRoutingChamfers = 249,
     kMacroRoutingChamferRadius = 250,
     kMacroRoutingSort = 251,
     kMacroRoutingAutoLead = 252,

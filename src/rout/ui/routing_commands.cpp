@@ -107,6 +107,10 @@ void BindRoutingScriptMembers() {
             return ScriptVariant(SplitSelectedRoutingPathAtLength(
                 arguments[0].ToDouble() * UnitsPerDisplayUnit(), arguments[1].ToLong()));
         });
+    members.BindMember("RoutingChamfers", [](ScriptObjectFields&, DispatchArguments arguments) {
+        return ScriptVariant(static_cast<std::int32_t>(RoutingChamfers(
+            arguments[0].ToBool(), CamSettings().Get(settings::kRoutingChamferRadius))));
+    });
     members.BindMember("SelectedRoutPathLength", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(MeasureSelectedPaths().length / UnitsPerDisplayUnit());
     });
@@ -174,6 +178,13 @@ void AddRoutingCommands(CommandTable& commands, QWidget* parent) {
                       {ToggleCurvedLead, {}, [] { return !LeadOptionsOfSettings().straight; }});
     commands.SetHooks(kCmdBlendSegmentLength, {[parent] { AskBlendFactor(parent); }, {}, {}});
     commands.SetHooks(kCmdAutoLeadOffset, {AskAutoLeadOffset, {}, {}});
+    for (const bool add : {true, false}) {
+        commands.SetHooks(
+            add ? kCmdAddArcChamfers : kCmdRemoveArcChamfers,
+            {[add] { RoutingChamfers(add, CamSettings().Get(settings::kRoutingChamferRadius)); },
+             SelectionShown,
+             {}});
+    }
     commands.SetHooks(kCmdRoutingProximitySort, {ProximitySortCommand, AnyNcToolDefined, {}});
     commands.SetHooks(kCmdTabsBackwards, {ToggleTabsBackwards, {}, [] {
                                               return CamSettings().Get(settings::kRoutTabType) ==
