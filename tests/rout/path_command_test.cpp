@@ -269,6 +269,43 @@ TEST_F(PathCommandTest, ArcsToChordsConvertsOnlyPathsWithArcs) {
     EXPECT_EQ(Paths(), before);
 }
 
+// Arc chamfers round the square's four corners and come off again; an open
+// straight path has no corner and is not counted.
+TEST_F(PathCommandTest, ArcChamfersRoundTheCornersAndComeOffAgain) {
+    RecordedMacroStatements macros;
+    SetFileServices(&macros);
+    SetLayerFlags(1, kLayerVisible, 0);
+    REGION* region = OpenRegion({kSelectedBank, 1, 1}, kRoutingPath, 1);
+    AddRecordToRegion(region,
+                      NewPathRecord({{0, 0}, {0, 10000}, {10000, 10000}, {10000, 0}}, 1, false));
+    AddRecordToRegion(region, NewPathRecord({{0, 20000}, {10000, 20000}}, 1));
+    ComputeActiveLayerRange();
+    const auto arcs = [] {
+        int n = 0;
+        for (const STORED_PATH& stored : StoredPaths()) {
+            stored.path->path.ForEachEdge(
+                [&n](const lPOLY_EDGE& edge, std::int32_t) { n += edge.IsArc() ? 1 : 0; });
+        }
+        return n;
+    };
+    EXPECT_EQ(RoutingChamfers(true, 1000), 1);
+    EXPECT_EQ(platform.StatusText(), "One path changed");
+    EXPECT_EQ(arcs(), 4);
+    EXPECT_EQ(RoutingChamfers(false, 1000), 1);
+    EXPECT_EQ(arcs(), 0);
+    for (const STORED_PATH& stored : StoredPaths()) {
+        if (!stored.path->path.IsOpen()) {
+            EXPECT_EQ(PathPoints(*stored.path).size(), 4U);
+        }
+    }
+    SetFileServices(nullptr);
+    ASSERT_EQ(macros.statements.size(), 2U);
+    EXPECT_EQ(macros.statements[0],
+              (RecordedMacroStatements::Statement{kMacroRoutingChamfers, {true}}));
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(arcs(), 4);
+}
+
 } // namespace
 
 } // namespace kv

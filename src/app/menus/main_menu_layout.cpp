@@ -756,14 +756,35 @@ MenuModel DrillResource() {
 }
 
 MenuModel RoutingResource() {
-    return MenuOf({{"Selection &Measurements", kCmdRoutingMeasurements},
-                   {"Show &Direction and Plunge", 33565},
-                   {"Show &Precedence", 33776},
-                   {"Reset Precedences", kCmdResetPrecedences},
-                   {"&Remove Lead-In", kCmdRemoveLeadIn},
-                   {"&Group To Paths", kCmdGroupToPaths},
-                   {"Strict Group To Paths", kCmdStrictGroupToPaths},
-                   {"&Chords To Arcs...", kCmdRoutingChordsToArcs}});
+    MenuModel menu = MenuOf({{"&Selection Properties", kCmdRoutingSelectionProperties},
+                             {"Selection &Measurements", kCmdRoutingMeasurements},
+                             {"Length Statistics...", kCmdLengthStatistics},
+                             {"&Properties Tool", kCmdRoutPropertiesTool},
+                             {"Show &Precedence", 33776},
+                             {"Reset Precedences", kCmdResetPrecedences},
+                             {"S&et Plunge", kCmdSetPlunge},
+                             {"Set Plunge At Mid Edge", kCmdSetPlungeAtMidEdge},
+                             {"Show &Direction and Plunge", 33565},
+                             {"Insert Brea&k Tabs...", kCmdInsertBreakTabs},
+                             {"Break Tabs At &Corners For Selected...", kCmdBreakTabsAtCorners},
+                             {"Set &Lead-In", kCmdSetLeadIn}});
+    menu.items.push_back(PopupItem(
+        "Lead-In &Options", MenuOf({{"&Curved Lead Segment", kCmdCurvedLeadSegment},
+                                    {"&Blend Segment Length...", kCmdBlendSegmentLength},
+                                    {"Auto Lead &Offset From Edge...", kCmdAutoLeadOffset}})));
+    for (MenuItem& item : MenuOf({{"&Remove Lead-In", kCmdRemoveLeadIn},
+                                  {"Au&to Lead-In", kCmdAutoLeadIn},
+                                  {"&Group To Paths", kCmdGroupToPaths},
+                                  {"Strict Group To Paths", kCmdStrictGroupToPaths},
+                                  {"&Chords To Arcs...", kCmdRoutingChordsToArcs}})
+                              .items) {
+        menu.items.push_back(std::move(item));
+    }
+    menu.items.push_back(PopupItem(
+        "Arc Cham&fers",
+        MenuOf({{"&Add...", kCmdAddArcChamfers}, {"&Remove...", kCmdRemoveArcChamfers}})));
+    menu.items.push_back(CommandItem("Proximit&y Sort...", kCmdRoutingProximitySort));
+    return menu;
 }
 
 MenuModel SpecialModulesResource() {

@@ -11,11 +11,11 @@
 
 namespace kv {
 
-namespace {
-
 bool IsToolIndex(std::int64_t tool) {
     return tool >= 1 && tool <= 255;
 }
+
+namespace {
 
 std::size_t At(std::uint32_t tool) {
     return static_cast<std::size_t>(tool);

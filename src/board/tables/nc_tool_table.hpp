@@ -82,6 +82,8 @@ void RelinkAllToolShapes(const NC_TOOL_TABLE& table, DCODE_TABLE& dcodes);
 std::string_view ToolTypeName(std::uint8_t type);
 // Error 157 outside 1..255.
 bool IsValidToolNumber(std::int32_t tool);
+// 1..255, without a word.
+bool IsToolIndex(std::int64_t tool);
 bool IsNCToolUnused(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes, std::uint32_t tool);
 bool IsNCToolUndefinedAndUnused(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes,
                                 std::uint32_t tool);

@@ -51,12 +51,6 @@ int FirstGuideLayer(int saved, const SET_OF_SMALL_INTS& shown) {
     return 1;
 }
 
-QLabel* Buddy(const char* text, QWidget* field, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setBuddy(field);
-    return label;
-}
-
 // A length field exchanged as DIM_UNITS text: checked as a coordinate
 // (negative allowed) or a dimension.
 void ExchangeLength(DialogExchange& exchange, QLineEdit& field, DIM_UNITS& value, bool coordinate) {
@@ -113,13 +107,13 @@ CDlgDToFGlobal::CDlgDToFGlobal(DRAWN_PAD_SETTINGS& values, QWidget* parent)
     auto* range =
         new QGroupBox(QStringLiteral("Convert Pads With Largest Dimension In Range"), this);
     auto* rangeGrid = new QGridLayout(range);
-    rangeGrid->addWidget(Buddy("&From:", minSize_, this), 0, 0);
+    rangeGrid->addWidget(BuddyLabel("&From:", minSize_, this), 0, 0);
     rangeGrid->addWidget(minSize_, 0, 1);
-    rangeGrid->addWidget(Buddy("&To:", maxSize_, this), 0, 2);
+    rangeGrid->addWidget(BuddyLabel("&To:", maxSize_, this), 0, 2);
     rangeGrid->addWidget(maxSize_, 0, 3);
 
     auto* tolerance = new QGridLayout;
-    tolerance->addWidget(Buddy("T&olerance:", tolerance_, this), 0, 0);
+    tolerance->addWidget(BuddyLabel("T&olerance:", tolerance_, this), 0, 0);
     tolerance->addWidget(tolerance_, 0, 1);
     tolerance->addWidget(new QLabel(QStringLiteral("(shapes will be considered the same if "
                                                    "contours are within \"Tolerance\" of each "
@@ -130,14 +124,14 @@ CDlgDToFGlobal::CDlgDToFGlobal(DRAWN_PAD_SETTINGS& values, QWidget* parent)
     auto* dcodes = new QGroupBox(QStringLiteral("New Flashed D Codes"), this);
     auto* dcodeGrid = new QGridLayout(dcodes);
     auto* browse = Named(new QPushButton(QStringLiteral("<--- &Browse..."), this), "browse");
-    dcodeGrid->addWidget(Buddy("Start &At:", dcodeStart_, this), 0, 0);
+    dcodeGrid->addWidget(BuddyLabel("Start &At:", dcodeStart_, this), 0, 0);
     dcodeGrid->addWidget(dcodeStart_, 0, 1);
     dcodeGrid->addWidget(browse, 0, 2);
     connect(browse, &QPushButton::clicked,
             [this] { BrowseDCodeIntoEdit(BoardDCodes(), *dcodeStart_); });
 
     auto* resolution = new QGridLayout;
-    resolution->addWidget(Buddy("&Resolution:", resolution_, this), 0, 0);
+    resolution->addWidget(BuddyLabel("&Resolution:", resolution_, this), 0, 0);
     resolution->addWidget(resolution_, 0, 1);
 
     auto* layout = new QVBoxLayout(this);

@@ -271,6 +271,27 @@ inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaskToMask{0x24C};
 inline constexpr SETTINGS_FIELD<std::int32_t> kRoutingChamferRadius{0x304};
 // Chords To Arcs of polygons and of routing paths.
 inline constexpr SETTINGS_FIELD<std::int32_t> kChordsToArcsTolerance{0x224};
+// Leads: bit 0 set makes them straight (else arcs tangent to the path); the
+// blend segment as a multiple of the tool diameter; Auto Lead-In's offset of
+// the lead start from the edge.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kLeadStraight{0x258};
+inline constexpr SETTINGS_FIELD<double> kLeadBlendFactor{0x250};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kAutoLeadOffset{0x504};
+// Break tabs: type, number, length, distance between centres (database
+// units) and how a click is carried onto the path.
+inline constexpr SETTINGS_FIELD<std::int32_t> kRoutTabType{0x4A0};
+inline constexpr SETTINGS_FIELD<std::int32_t> kRoutTabCount{0x4A4};
+inline constexpr SETTINGS_FIELD<std::int32_t> kRoutTabLength{0x4A8};
+inline constexpr SETTINGS_FIELD<std::int32_t> kRoutTabDistance{0x4AC};
+inline constexpr SETTINGS_FIELD<std::int32_t> kRoutTabPlacement{0x4B0};
+// Perforations across each tab: on, drill tool, web between holes, holes per
+// tab, spacing by number (else by web), offset of the row from the edge.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kPerforationGenerate{0x4B8};
+inline constexpr SETTINGS_FIELD<std::int32_t> kPerforationTool{0x4BC};
+inline constexpr SETTINGS_FIELD<std::int32_t> kPerforationGap{0x4C0};
+inline constexpr SETTINGS_FIELD<std::int32_t> kPerforationHoles{0x4C4};
+inline constexpr SETTINGS_FIELD<std::int32_t> kPerforationByNumber{0x4CC};
+inline constexpr SETTINGS_FIELD<std::int32_t> kPerforationOffset{0x4D0};
 // Generate Polygon Outlines: its option bits, the smallest aperture size it
 // outlines and the two margins, each kept as twice the growth on one side
 // (database units; the lengths take the free words after the byte).

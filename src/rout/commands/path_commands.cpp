@@ -10,6 +10,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/polygon/arc_chords.hpp"
+#include "geometry/polygon/corner_fillets.hpp"
 #include "rout/frame/path_command.hpp"
 
 #include <string>
@@ -99,6 +100,27 @@ int RoutingArcsToChords(const ARC_CHORD_PARAMS& params) {
             return ACT_CHANGED;
         },
         "converted");
+}
+
+int RoutingChamfers(bool add, std::int32_t radius) {
+    FileService().RecordMacroStatementCode(kMacroRoutingChamfers, {add});
+    return RunPathCommand(
+        [add, radius] {
+            ROUTING_PATH& path = CurrentRoutingPath();
+            lPOLY copy = path.path;
+            const bool changed =
+                add ? FilletPolygonCorners(copy, true, radius)
+                    : SharpenSmallFillets(copy, static_cast<std::uint32_t>(radius));
+            if (!changed) {
+                return ACT_KEEP;
+            }
+            RecordUndoCurrentElement(1);
+            path.path.TakeOver(copy);
+            path.compensation.Drop();
+            RebuildLeads(path);
+            return ACT_CHANGED;
+        },
+        "changed");
 }
 
 } // namespace kv

@@ -26,4 +26,10 @@ int RoutingChordsToArcs(std::int32_t tolerance);
 // first; "<n> paths converted". The result of RunPathCommand.
 int RoutingArcsToChords(const ARC_CHORD_PARAMS& params);
 
+// Routing ▸ Arc Chamfers ▸ Add and Remove (statement RoutingChamfers(add)):
+// the corners between straight edges of every selected path rounded with
+// arcs of the radius, or such arcs (of at most the radius, about a quarter
+// turn) made sharp corners again. The result of RunPathCommand.
+int RoutingChamfers(bool add, std::int32_t radius);
+
 } // namespace kv

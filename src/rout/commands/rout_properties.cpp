@@ -75,23 +75,6 @@ bool TakeSingleNumber(std::set<std::int32_t>& current, std::string_view text, st
     return true;
 }
 
-ROUT_PROPERTY_CHANGE ChangeOf(const ROUT_PROPERTIES& summary) {
-    ROUT_PROPERTY_CHANGE change;
-    change.changes = summary.changes;
-    if ((summary.changes & kChangeTool) != 0) {
-        change.tool = *summary.tools.begin();
-    }
-    if ((summary.changes & kChangePrecedence) != 0) {
-        change.precedence = *summary.precedences.begin();
-    }
-    change.clockwise = summary.orientation == kRoutClockwise;
-    if ((summary.changes & kChangeConnectorArcs) != 0) {
-        change.removeArcs = summary.connectorArcs == kRoutRemoveArcs;
-    }
-    change.compensation = summary.compensation - 1;
-    return change;
-}
-
 // The requested changes this path needs.
 std::uint32_t NeededChanges(ROUTING_PATH& path, const ROUT_PROPERTY_CHANGE& change) {
     std::uint32_t needed = 0;
@@ -180,6 +163,23 @@ bool TakePrecedenceText(ROUT_PROPERTIES& summary, std::string_view text) {
                             kChangePrecedence);
 }
 
+ROUT_PROPERTY_CHANGE RoutPropertyChangeOf(const ROUT_PROPERTIES& summary) {
+    ROUT_PROPERTY_CHANGE change;
+    change.changes = summary.changes;
+    if ((summary.changes & kChangeTool) != 0) {
+        change.tool = *summary.tools.begin();
+    }
+    if ((summary.changes & kChangePrecedence) != 0) {
+        change.precedence = *summary.precedences.begin();
+    }
+    change.clockwise = summary.orientation == kRoutClockwise;
+    if ((summary.changes & kChangeConnectorArcs) != 0) {
+        change.removeArcs = summary.connectorArcs == kRoutRemoveArcs;
+    }
+    change.compensation = summary.compensation - 1;
+    return change;
+}
+
 bool ApplyRoutPropertyChange(ROUTING_PATH& path, const ROUT_PROPERTY_CHANGE& change) {
     bool changed = false;
     if ((change.changes & kChangeTool) != 0) {
@@ -213,7 +213,7 @@ int ApplyRoutProperties(const ROUT_PROPERTIES& summary, const std::string& text)
     if (summary.changes == 0) {
         return 0;
     }
-    const ROUT_PROPERTY_CHANGE change = ChangeOf(summary);
+    const ROUT_PROPERTY_CHANGE change = RoutPropertyChangeOf(summary);
     return RunPathCommand(
         [&change] {
             ROUTING_PATH& path = CurrentRoutingPath();

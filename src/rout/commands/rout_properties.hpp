@@ -69,6 +69,8 @@ std::string FormatRoutProperties(const ROUT_PROPERTIES& summary, std::string_vie
 bool TakeToolText(ROUT_PROPERTIES& summary, std::string_view text);
 bool TakePrecedenceText(ROUT_PROPERTIES& summary, std::string_view text);
 
+// What the summary's change bits ask of each path.
+ROUT_PROPERTY_CHANGE RoutPropertyChangeOf(const ROUT_PROPERTIES& summary);
 bool ApplyRoutPropertyChange(ROUTING_PATH& path, const ROUT_PROPERTY_CHANGE& change);
 
 // Records SelectedRoutingPaths(text), then applies the summary's changes to
