@@ -1,0 +1,236 @@
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/thermal_shapes.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/elements/machine_text.hpp"
+#include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/outlines/layer_outline_lists.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_storage.hpp"
+#include "board/store/group_ids.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/tables/nc_tool_table.hpp"
+#include "board/walks/board_extents.hpp"
+#include "board/walks/traversal.hpp"
+#include "foundation/containers/small_int_set.hpp"
+#include "foundation/reporting/user_messages.hpp"
+#include "geometry/polygon/list_union.hpp"
+#include "geometry/records/poly_builder.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "gerber_fixture.hpp"
+#include "io/odb/convert/odb_export.hpp"
+#include "io/odb/neutral_writer.hpp"
+#include "io/odb/odb_import.hpp"
+#include "layer_content.hpp"
+#include "odb_archive_check.hpp"
+#include "routing_path_maker.hpp"
+#include "sample_boards.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kv::odb_export_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the export turns a layer name into: lower case, blanks and other
+// characters outside the entity names' set as '_'.
+std::string OdbName(const std::string& name) {
+    std::string out;
+    for (const char c : CheckLower(name)) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                             c == '-' || c == '+' || c == '.';
+        out += allowed ? c : '_';
+    }
+    return out;
+}
+
+std::vector<int> LayersWithData() {
+    std::vector<int> layers;
+    for (int layer = 1; layer <= 255; ++layer) {
+        if (LayerHasData(layer)) {
+            layers.push_back(layer);
+        }
+    }
+    return layers;
+}
+
+double UnitedArea(int layer) {
+    std::vector<GroupListPtr> outlines = CollectEachLayerOutlines({layer}, {});
+    return PolyGroupListArea(outlines.front().get());
+}
+
+// The area the two layers do not share.
+double SymmetricDifference(int a, int b) {
+    std::vector<GroupListPtr> outlines = CollectEachLayerOutlines({a, b}, {});
+    const double areaA = PolyGroupListArea(outlines[0].get());
+    const double areaB = PolyGroupListArea(outlines[1].get());
+    GroupListPtr both = std::move(outlines[0]);
+    AppendPolyGroupList(both, std::move(outlines[1]));
+    UnionPolygonList(both, true);
+    return 2 * PolyGroupListArea(both.get()) - areaA - areaB;
+}
+
+class OdbExportTest : public GerberReaderTest {
+protected:
+    std::string Archive() const { return root + "/out.tgz"; }
+
+    // The layers written as a neutral folder and converted to an archive.
+    void Export(const std::vector<int>& layers, bool nPadsRound = false) {
+        CAMUserMessages messages("Exporting ODB++", false);
+        SET_OF_SMALL_INTS set;
+        for (const int layer : layers) {
+            set.Set(layer, true);
+        }
+        fs::remove_all(root + "/neutral");
+        fs::remove_all(root + "/work");
+        fs::create_directories(root + "/work");
+        NEUTRAL_WRITER writer(CurrentJob(), root + "/neutral", messages, {"Round Trip", nullptr});
+        writer.WriteNeutralFolder(set);
+        ExportODBParameters params;
+        params.outputPath = Archive();
+        params.workFolder = root + "/work";
+        params.neutralFolder = root + "/neutral";
+        params.nPadsRound = nPadsRound;
+        params.messages = &messages;
+        ExportODB(params);
+    }
+
+    // The archive imported after the layers; each layer's copy by its name.
+    std::map<int, int> ImportBack(const std::vector<int>& layers) {
+        const int first = HighestUsedLayer() + 1;
+        EXPECT_TRUE(ImportOdbNeutral(Archive(), first)) << ::testing::PrintToString(TakeBoxes());
+        std::map<int, int> copies;
+        for (const int layer : layers) {
+            for (int copy = first; copy <= 255; ++copy) {
+                if (LayerDesc(copy).name == OdbName(LayerDesc(layer).name) ||
+                    LayerDesc(copy).name.ends_with(" " + OdbName(LayerDesc(layer).name))) {
+                    copies[layer] = copy;
+                }
+            }
+            EXPECT_TRUE(copies.contains(layer)) << LayerDesc(layer).name;
+        }
+        return copies;
+    }
+
+    // The same type, polarity, element counts per kind, flashed shapes,
+    // extent within 1 um and united area within 0.1 %.
+    static void ExpectSameLayer(int layer, int copy) {
+        SCOPED_TRACE(LayerDesc(layer).name);
+        EXPECT_EQ(LayerDesc(copy).cfg.type, LayerDesc(layer).cfg.type);
+        EXPECT_EQ(LayerDesc(copy).cfg.state & kLayerNegative,
+                  LayerDesc(layer).cfg.state & kLayerNegative);
+        const KindCounts a = GetLayerKindCounts(layer, false);
+        const KindCounts b = GetLayerKindCounts(copy, false);
+        for (const std::uint8_t kind : {kFlash, kStraight, kArc, kRegionKind, kRoutingPath}) {
+            EXPECT_EQ(b[kind], a[kind]) << "kind " << int{kind};
+        }
+        EXPECT_EQ(FlashedShapes(copy), FlashedShapes(layer));
+        const lRECT ea = GetBoardExtent(true, false, true, layer);
+        const lRECT eb = GetBoardExtent(true, false, true, copy);
+        const std::int32_t um = static_cast<std::int32_t>(std::ceil(MetricToDatabaseD(0.001)));
+        EXPECT_LE(std::abs(ea.minx - eb.minx), um);
+        EXPECT_LE(std::abs(ea.miny - eb.miny), um);
+        EXPECT_LE(std::abs(ea.maxx - eb.maxx), um);
+        EXPECT_LE(std::abs(ea.maxy - eb.maxy), um);
+        const double area = UnitedArea(layer);
+        EXPECT_LE(SymmetricDifference(layer, copy), area * 0.001);
+    }
+
+    // Kind and size of the shapes the layer flashes (a tool shape by its
+    // diameter alone: tools may be numbered anew).
+    static std::set<std::string> FlashedShapes(int layer) {
+        std::set<std::string> shapes;
+        std::set<std::uint32_t> seen;
+        ForEachRegionInLayers(
+            SET_OF_SMALL_INTS([layer](int l) { return l == layer; }, 0),
+            [&shapes, &seen](REGION* region) {
+                if (region->kind != kFlash || !seen.insert(region->dcode).second) {
+                    return;
+                }
+                const DC_SHAPE& s = BoardDCodes().Record(region->dcode).shape;
+                const bool tool = s.VisibleKind() == kShapeTool;
+                shapes.insert(std::string(1, ShapeKindLetter(s.VisibleKind())) + " " +
+                              std::to_string(s.x / 10) + " " + std::to_string(tool ? 0 : s.y / 10));
+            });
+        return shapes;
+    }
+
+    // The archive read independently agrees with the exported layers.
+    void ExpectArchiveHolds(const std::vector<int>& layers) {
+        const ODB_ARCHIVE_CHECK check = CheckOdbArchive(Archive());
+        ASSERT_TRUE(check.readable);
+        std::set<std::string> expected;
+        for (const int layer : layers) {
+            expected.insert(OdbName(LayerDesc(layer).name));
+        }
+        EXPECT_EQ(std::set<std::string>(check.rows.begin(), check.rows.end()), expected);
+        for (const int layer : layers) {
+            SCOPED_TRACE(LayerDesc(layer).name);
+            const ODB_LAYER_CHECK& odb = check.layers.at(OdbName(LayerDesc(layer).name));
+            const LAYER_CONTENT content = Content(layer);
+            if (!content.grids.empty() || !content.texts.empty()) {
+                continue;
+            }
+            const KindCounts counts = GetLayerKindCounts(layer, false);
+            const auto count = [&odb](char letter) {
+                const auto found = odb.records.find(letter);
+                return found == odb.records.end() ? 0U : static_cast<std::uint32_t>(found->second);
+            };
+            EXPECT_EQ(count('P'), counts[kFlash]);
+            EXPECT_EQ(count('L'), counts[kStraight]);
+            EXPECT_EQ(count('A'), counts[kArc]);
+            EXPECT_EQ(count('S'), counts[kRegionKind]);
+            EXPECT_TRUE(odb.symbolsResolve);
+        }
+    }
+};
+
+TEST_F(OdbExportTest, SampleBoardsComeBackLayerByLayer) {
+    if (!HaveSamples()) {
+        GTEST_SKIP() << "samples folder not found";
+    }
+    // Each board's files with the layer types a user gives them.
+    const struct {
+        const char* folder;
+        std::vector<std::pair<std::string, std::uint8_t>> files;
+    } boards[] = {
+        {"kicad-older",
+         {{"chibi_2024-F.Cu.gbr", 5},
+          {"chibi_2024-B.Cu.gbr", 6},
+          {"chibi_2024-F.Mask.gbr", 9},
+          {"chibi_2024-B.Mask.gbr", 10},
+          {"chibi_2024-F.Paste.gbr", 11},
+          {"chibi_2024-B.Paste.gbr", 12},
+          {"chibi_2024-F.SilkS.gbr", 7},
+          {"chibi_2024-B.SilkS.gbr", 8},
+          {"chibi_2024-Edge.Cuts.gbr", 34},
+          {"chibi_2024.drl", 2}}},
+    };
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.folder);
+        ClearDatabase(true, false);
+        for (const auto& [file, type] : board.files) {
+            const int layer = ImportSampleFile(std::string(board.folder) + "/" + file);
+            ASSERT_GT(layer, 0) << file;
+            WritableLayerDesc(layer).cfg.type = type;
+        }
+        const std::vector<int> layers = LayersWithData();
+        Export(layers);
+        ExpectArchiveHolds(layers);
+        for (const auto& [layer, copy] : ImportBack(layers)) {
+            ExpectSameLayer(layer, copy);
+        }
+    }
+}
+
+} // namespace
+} // namespace kv::odb_export_test
