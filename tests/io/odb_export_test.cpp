@@ -32,7 +32,9 @@
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -63,20 +65,15 @@ std::vector<int> LayersWithData() {
     return layers;
 }
 
-double UnitedArea(int layer) {
-    std::vector<GroupListPtr> outlines = CollectEachLayerOutlines({layer}, {});
-    return PolyGroupListArea(outlines.front().get());
-}
-
-// The area the two layers do not share.
-double SymmetricDifference(int a, int b) {
+// The united area of the first layer and the area the two do not share.
+std::pair<double, double> AreaAndSymmetricDifference(int a, int b) {
     std::vector<GroupListPtr> outlines = CollectEachLayerOutlines({a, b}, {});
     const double areaA = PolyGroupListArea(outlines[0].get());
     const double areaB = PolyGroupListArea(outlines[1].get());
     GroupListPtr both = std::move(outlines[0]);
     AppendPolyGroupList(both, std::move(outlines[1]));
     UnionPolygonList(both, true);
-    return 2 * PolyGroupListArea(both.get()) - areaA - areaB;
+    return {areaA, 2 * PolyGroupListArea(both.get()) - areaA - areaB};
 }
 
 class OdbExportTest : public GerberReaderTest {
@@ -122,18 +119,21 @@ protected:
     }
 
     // The same type, polarity, element counts per kind, flashed shapes,
-    // extent within 1 um and united area within 0.1 %.
-    static void ExpectSameLayer(int layer, int copy) {
+    // extent within 1 um, and the same elements one by one or (slower) the
+    // united area within 0.1 %.
+    static void ExpectSameLayer(int layer, int copy, bool byArea) {
         SCOPED_TRACE(LayerDesc(layer).name);
         EXPECT_EQ(LayerDesc(copy).cfg.type, LayerDesc(layer).cfg.type);
         EXPECT_EQ(LayerDesc(copy).cfg.state & kLayerNegative,
                   LayerDesc(layer).cfg.state & kLayerNegative);
-        const KindCounts a = GetLayerKindCounts(layer, false);
-        const KindCounts b = GetLayerKindCounts(copy, false);
-        for (const std::uint8_t kind : {kFlash, kStraight, kArc, kRegionKind, kRoutingPath}) {
-            EXPECT_EQ(b[kind], a[kind]) << "kind " << int{kind};
+        if (byArea) {
+            const KindCounts a = GetLayerKindCounts(layer, false);
+            const KindCounts b = GetLayerKindCounts(copy, false);
+            for (const std::uint8_t kind : {kFlash, kStraight, kArc, kRegionKind, kRoutingPath}) {
+                EXPECT_EQ(b[kind], a[kind]) << "kind " << int{kind};
+            }
+            EXPECT_EQ(FlashedShapes(copy), FlashedShapes(layer));
         }
-        EXPECT_EQ(FlashedShapes(copy), FlashedShapes(layer));
         const lRECT ea = GetBoardExtent(true, false, true, layer);
         const lRECT eb = GetBoardExtent(true, false, true, copy);
         const std::int32_t um = static_cast<std::int32_t>(std::ceil(MetricToDatabaseD(0.001)));
@@ -141,8 +141,121 @@ protected:
         EXPECT_LE(std::abs(ea.miny - eb.miny), um);
         EXPECT_LE(std::abs(ea.maxx - eb.maxx), um);
         EXPECT_LE(std::abs(ea.maxy - eb.maxy), um);
-        const double area = UnitedArea(layer);
-        EXPECT_LE(SymmetricDifference(layer, copy), area * 0.001);
+        if (byArea) {
+            const auto [area, difference] = AreaAndSymmetricDifference(layer, copy);
+            EXPECT_LE(difference, area * 0.001);
+        } else {
+            const std::multiset<std::string> before = ElementSignatures(layer);
+            const std::multiset<std::string> after = ElementSignatures(copy);
+            std::vector<std::string> lost;
+            std::vector<std::string> gained;
+            std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                std::back_inserter(lost));
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                                std::back_inserter(gained));
+            lost.resize(std::min<std::size_t>(lost.size(), 5));
+            gained.resize(std::min<std::size_t>(gained.size(), 5));
+            EXPECT_TRUE(lost.empty() && gained.empty())
+                << "lost " << ::testing::PrintToString(lost) << "\ngained "
+                << ::testing::PrintToString(gained);
+            EXPECT_NEAR(RegionArea(copy), RegionArea(layer), RegionArea(layer) * 1e-4);
+        }
+    }
+
+    // Each element of the layer as a text: flashes by place and shape,
+    // draws by their ends (either way) and width, arcs by their ends and
+    // whether they pass half a turn, regions by box and polygon count.
+    static std::multiset<std::string> ElementSignatures(int layer, bool throughPoints = true) {
+        std::multiset<std::string> out;
+        const auto text = [](lPOINT p) { return std::to_string(p.x) + "," + std::to_string(p.y); };
+        const auto ends = [&text](lPOINT a, lPOINT b) {
+            return a.x < b.x || (a.x == b.x && a.y < b.y) ? text(a) + " " + text(b)
+                                                          : text(b) + " " + text(a);
+        };
+        ForEachRegionInLayers(
+            SET_OF_SMALL_INTS([layer](int l) { return l == layer; }, 0), [&](REGION* region) {
+                const DC_SHAPE& s = BoardDCodes().Record(region->dcode).shape;
+                // A custom aperture comes back from its outline polygons,
+                // which the reader may fit to a rounded rectangle.
+                const bool custom =
+                    s.VisibleKind() == kShapeCustom || s.VisibleKind() == kShapeRoundRect;
+                const std::string shape =
+                    custom
+                        ? std::string("custom")
+                        : std::string(1, ShapeKindLetter(s.VisibleKind())) + std::to_string(s.x) +
+                              (s.VisibleKind() == kShapeTool ? "" : "x" + std::to_string(s.y));
+                for (const ELEMENT_RECORD* e = region->records; e != nullptr; e = e->next) {
+                    switch (region->kind) {
+                    case kFlash:
+                        out.insert("P " + text(static_cast<const FLASH_RECORD*>(e)->point) + " " +
+                                   shape);
+                        break;
+                    case kStraight: {
+                        const END_PTS& d = static_cast<const STRAIGHT_RECORD*>(e)->segment;
+                        out.insert("L " + ends(d.start, d.end) + " " + shape);
+                        break;
+                    }
+                    case kArc: {
+                        const lARC& a = static_cast<const ARC_RECORD*>(e)->arc;
+                        // Arcs shorter than 4 units are written as straights;
+                        // read back through three rounded points, one whose
+                        // bulge is below a unit cannot keep its radius.
+                        const double sagitta = a.radius * (1 - std::cos(a.Sweep() / 2));
+                        if (std::round(a.radius * a.Sweep()) < 4 ||
+                            (throughPoints && sagitta < 2)) {
+                            out.insert("L " + ends(a.start + a.centre, a.end + a.centre) + " " +
+                                       shape);
+                            break;
+                        }
+                        const double turn = a.Sweep() - std::numbers::pi;
+                        out.insert("A " + ends(a.start + a.centre, a.end + a.centre) +
+                                   (turn > 0.01    ? " large "
+                                    : turn < -0.01 ? " small "
+                                                   : " half ") +
+                                   shape);
+                        break;
+                    }
+                    case kRegionKind: {
+                        const lPOLYGROUP& g = static_cast<const REGION_RECORD*>(e)->group;
+                        lRECT box = kEmptyRect;
+                        PolyChainBBoxAndCount(g.polys, box);
+                        int polygons = 0;
+                        for (const lPOLY* p = g.polys; p != nullptr; p = p->next) {
+                            ++polygons;
+                        }
+                        out.insert("S " + text({box.minx, box.miny}) + " " +
+                                   text({box.maxx, box.maxy}) + " " + std::to_string(polygons));
+                        break;
+                    }
+                    case kRoutingPath: {
+                        const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD*>(e)->path;
+                        const lRECT box = path.path.box;
+                        out.insert("R " + text({box.minx, box.miny}) + " " +
+                                   text({box.maxx, box.maxy}) + " " +
+                                   std::to_string(BoardTools().diameter[path.tool]));
+                        break;
+                    }
+                    default:
+                        out.insert("kind " + std::to_string(region->kind));
+                        break;
+                    }
+                }
+            });
+        return out;
+    }
+
+    static double RegionArea(int layer) {
+        double area = 0;
+        ForEachRegionInLayers(
+            SET_OF_SMALL_INTS([layer](int l) { return l == layer; }, 0), [&area](REGION* region) {
+                if (region->kind != kRegionKind) {
+                    return;
+                }
+                for (const ELEMENT_RECORD* e = region->records; e != nullptr; e = e->next) {
+                    area += PolyGroupArea(&static_cast<const REGION_RECORD*>(e)->group);
+                }
+            });
+        return area;
     }
 
     // Kind and size of the shapes the layer flashes (a tool shape by its
@@ -180,15 +293,32 @@ protected:
             if (!content.grids.empty() || !content.texts.empty()) {
                 continue;
             }
-            const KindCounts counts = GetLayerKindCounts(layer, false);
-            const auto count = [&odb](char letter) {
-                const auto found = odb.records.find(letter);
-                return found == odb.records.end() ? 0U : static_cast<std::uint32_t>(found->second);
-            };
-            EXPECT_EQ(count('P'), counts[kFlash]);
-            EXPECT_EQ(count('L'), counts[kStraight]);
-            EXPECT_EQ(count('A'), counts[kArc]);
-            EXPECT_EQ(count('S'), counts[kRegionKind]);
+            // Flashes, draws, arcs and regions as pads, lines, arcs and
+            // surfaces; a routing path's edges as lines and arcs.
+            std::map<char, int> records;
+            for (const std::string& element : ElementSignatures(layer, false)) {
+                ++records[element[0]];
+            }
+            records.erase('R');
+            ForEachRegionInLayers(
+                SET_OF_SMALL_INTS([layer](int l) { return l == layer; }, 0),
+                [&records](REGION* region) {
+                    if (region->kind != kRoutingPath) {
+                        return;
+                    }
+                    for (const ELEMENT_RECORD* e = region->records; e != nullptr; e = e->next) {
+                        const lPOLY& path = static_cast<const ROUTING_PATH_RECORD*>(e)->path.path;
+                        std::int32_t index = 0;
+                        do {
+                            const lPOLY_EDGE edge = path.GetEdgeAndAdvance(index);
+                            if (index == 0 && path.IsOpen()) {
+                                break;
+                            }
+                            ++records[edge.IsArc() && std::round(edge.Length()) >= 4 ? 'A' : 'L'];
+                        } while (index != 0);
+                    }
+                });
+            EXPECT_EQ(odb.records, records);
             EXPECT_TRUE(odb.symbolsResolve);
         }
     }
@@ -214,6 +344,15 @@ TEST_F(OdbExportTest, SampleBoardsComeBackLayerByLayer) {
           {"chibi_2024-B.SilkS.gbr", 8},
           {"chibi_2024-Edge.Cuts.gbr", 34},
           {"chibi_2024.drl", 2}}},
+        {"altium-composite-drill",
+         {{"Gerber/LimeSDR-QPCIe_1v2.GTL", 5},
+          {"Gerber/LimeSDR-QPCIe_1v2.G1", 0},
+          {"Gerber/LimeSDR-QPCIe_1v2.GBL", 6},
+          {"Gerber/LimeSDR-QPCIe_1v2.GTO", 7},
+          {"Gerber/LimeSDR-QPCIe_1v2.GTS", 9},
+          {"Gerber/LimeSDR-QPCIe_1v2.GM1", 34},
+          {"NC Drill/LimeSDR-QPCIe_1v2-RoundHoles.TXT", 2},
+          {"NC Drill/LimeSDR-QPCIe_1v2-SlotHoles.TXT", 2}}},
     };
     for (const auto& board : boards) {
         SCOPED_TRACE(board.folder);
@@ -227,7 +366,7 @@ TEST_F(OdbExportTest, SampleBoardsComeBackLayerByLayer) {
         Export(layers);
         ExpectArchiveHolds(layers);
         for (const auto& [layer, copy] : ImportBack(layers)) {
-            ExpectSameLayer(layer, copy);
+            ExpectSameLayer(layer, copy, false);
         }
     }
 }

@@ -450,7 +450,13 @@ void NEUTRAL_READER::ReadPath(const std::vector<std::string>& f, std::string_vie
     if (f.size() < 6) {
         ReportNeutralError("Expected at least %d items", PackFormatArgs(6));
     }
-    const int tool = NumberAfterFirst(f[2]);
+    // The file's tool number, mapped as the tools file mapped it.
+    const int fileTool = NumberAfterFirst(f[2]);
+    const auto mapped = tools_.find(fileTool);
+    if (mapped == tools_.end()) {
+        ThrowError("Cannot find definition for tool T%d", fileTool);
+    }
+    const int tool = static_cast<int>(mapped->second.tool);
     const int precedence = LeadingInt(f[5]);
     lPOLY_EDGE_LIST list;
     std::string_view line;
