@@ -95,7 +95,13 @@ inline ODB_ARCHIVE_CHECK CheckOdbArchive(const std::string& path) {
     std::string line;
     std::string step;
     std::string type;
+    std::string block;
     while (std::getline(matrix, line)) {
+        if (line.find('{') != std::string::npos) {
+            block = CheckTokens(line).front();
+            type.clear();
+            continue;
+        }
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos) {
             continue;
@@ -106,9 +112,9 @@ inline ODB_ARCHIVE_CHECK CheckOdbArchive(const std::string& path) {
         const std::string value = line.substr(eq + 1);
         if (key == "TYPE") {
             type = value;
-        } else if (key == "NAME" && step.empty() && type.empty()) {
-            step = CheckLower(value);
-        } else if (key == "NAME") {
+        } else if (key == "NAME" && block == "STEP") {
+            step = step.empty() ? CheckLower(value) : step;
+        } else if (key == "NAME" && block == "LAYER") {
             check.rows.push_back(value);
             check.layers[value].type = type;
         }

@@ -21,6 +21,7 @@
 #include "geometry/records/poly_group.hpp"
 #include "gerber_fixture.hpp"
 #include "io/odb/convert/odb_export.hpp"
+#include "io/odb/neutral_reader.hpp"
 #include "io/odb/neutral_writer.hpp"
 #include "io/odb/odb_import.hpp"
 #include "layer_content.hpp"
@@ -118,9 +119,9 @@ protected:
         return copies;
     }
 
-    // The same type, polarity, element counts per kind, flashed shapes,
-    // extent within 1 um, and the same elements one by one or (slower) the
-    // united area within 0.1 %.
+    // The same type, polarity and extent within 1 um, and the same elements
+    // one by one, or (slower) the same counts per kind and the united area
+    // within 0.1 % (a turned aperture comes back as a shape of its own).
     static void ExpectSameLayer(int layer, int copy, bool byArea) {
         SCOPED_TRACE(LayerDesc(layer).name);
         EXPECT_EQ(LayerDesc(copy).cfg.type, LayerDesc(layer).cfg.type);
@@ -132,7 +133,6 @@ protected:
             for (const std::uint8_t kind : {kFlash, kStraight, kArc, kRegionKind, kRoutingPath}) {
                 EXPECT_EQ(b[kind], a[kind]) << "kind " << int{kind};
             }
-            EXPECT_EQ(FlashedShapes(copy), FlashedShapes(layer));
         }
         const lRECT ea = GetBoardExtent(true, false, true, layer);
         const lRECT eb = GetBoardExtent(true, false, true, copy);
@@ -258,25 +258,6 @@ protected:
         return area;
     }
 
-    // Kind and size of the shapes the layer flashes (a tool shape by its
-    // diameter alone: tools may be numbered anew).
-    static std::set<std::string> FlashedShapes(int layer) {
-        std::set<std::string> shapes;
-        std::set<std::uint32_t> seen;
-        ForEachRegionInLayers(
-            SET_OF_SMALL_INTS([layer](int l) { return l == layer; }, 0),
-            [&shapes, &seen](REGION* region) {
-                if (region->kind != kFlash || !seen.insert(region->dcode).second) {
-                    return;
-                }
-                const DC_SHAPE& s = BoardDCodes().Record(region->dcode).shape;
-                const bool tool = s.VisibleKind() == kShapeTool;
-                shapes.insert(std::string(1, ShapeKindLetter(s.VisibleKind())) + " " +
-                              std::to_string(s.x / 10) + " " + std::to_string(tool ? 0 : s.y / 10));
-            });
-        return shapes;
-    }
-
     // The archive read independently agrees with the exported layers.
     void ExpectArchiveHolds(const std::vector<int>& layers) {
         const ODB_ARCHIVE_CHECK check = CheckOdbArchive(Archive());
@@ -369,6 +350,100 @@ TEST_F(OdbExportTest, SampleBoardsComeBackLayerByLayer) {
             ExpectSameLayer(layer, copy, false);
         }
     }
+}
+
+// A small board of every kind the export writes: flashes of turned,
+// thermal and custom apertures, draws, arcs, a region with a hole, clear
+// elements, nested step-and-repeats, a routing path and drill holes.
+TEST_F(OdbExportTest, FixtureBoardComesBackByArea) {
+    const auto mm = [](double v) { return static_cast<std::int32_t>(std::lround(v * 1e6)); };
+    const auto shape = [](std::int32_t number, const DC_SHAPE& s) {
+        ASSERT_TRUE(BoardDCodes().SetDCodeShape(number, s));
+    };
+    const auto open = [](int layer, int sublayer, std::uint8_t kind, std::int32_t number) {
+        OpenRegion({kUnselectedBank, layer, sublayer}, kind, BoardDCodes().GetDCodeIndex(number));
+    };
+    shape(10, MakeShape(kShapeRound, mm(0.2), 0));
+    shape(11, MakeShape(kShapeRect, mm(1), mm(0.5), 30));
+    DC_SHAPE thermal;
+    THERMAL_PARAMS params;
+    params.outer = mm(2);
+    params.inner = mm(1.4);
+    params.cutWidth = mm(0.3);
+    params.cutCount = 4;
+    params.angle = 45;
+    MakeThermalShape(thermal, params);
+    shape(12, thermal);
+    const std::vector<lPOINT> triangle{{0, 0}, {mm(1), 0}, {0, mm(1.5)}};
+    GroupListPtr outline(NewPolyGroup(new lPOLY(triangle.data(), 3)));
+    shape(13, CustomShapeFromGroups("triangle", outline.get()));
+    shape(14, MakeShape(kShapeOctagon, mm(1.2), 0));
+    shape(15, MakeShape(kShapeObround, mm(0.8), mm(1.6), 90));
+
+    SetLayerName(WritableLayerDesc(1), "top copper");
+    WritableLayerDesc(1).cfg.type = 5;
+    open(1, 1, kFlash, 11);
+    ASSERT_TRUE(AddFlashElement({mm(2), mm(2)}));
+    open(1, 1, kFlash, 12);
+    ASSERT_TRUE(AddFlashElement({mm(5), mm(2)}));
+    open(1, 1, kFlash, 13);
+    ASSERT_TRUE(AddFlashElement({mm(8), mm(2)}));
+    open(1, 1, kFlash, 14);
+    ASSERT_TRUE(AddFlashElement({mm(11), mm(2)}));
+    open(1, 1, kFlash, 15);
+    ASSERT_TRUE(AddFlashElement({mm(14), mm(2)}));
+    open(1, 1, kStraight, 10);
+    ASSERT_TRUE(AddStraightElement({{0, 0}, {mm(20), 0}}));
+    open(1, 1, kArc, 10);
+    lARC arc = lARC::SetCircle({mm(10), mm(10)}, mm(3));
+    ASSERT_TRUE(AddArcElement(arc));
+    lPOLY_EDGE quarter({mm(20), mm(10)}, {mm(22.1213), mm(12.1213)}, {mm(20), mm(13)});
+    quarter.NormalizeDirection();
+    ASSERT_TRUE(AddArcElement(quarter));
+    lPOLYGROUP* region = NewPolyGroup(new lPOLY(lRECT{0, mm(20), mm(10), mm(30)}));
+    region->AddHole(new lPOLY(lRECT{mm(2), mm(22), mm(4), mm(24)}));
+    open(1, 1, kRegionKind, 0);
+    ASSERT_TRUE(AddRegionElement(region));
+    // Clear: a pad and a region cut out of the big region.
+    open(1, 2, kFlash, 10);
+    ASSERT_TRUE(AddFlashElement({mm(6), mm(26)}));
+    open(1, 2, kRegionKind, 0);
+    ASSERT_TRUE(AddRegionElement(NewPolyGroup(new lPOLY(lRECT{mm(7), mm(27), mm(8), mm(28)}))));
+    // Two repeats in one another.
+    PushBlockLevel({2, 1, mm(40), 0, {0, 0}}, NextGroupId());
+    PushBlockLevel({3, 2, mm(5), mm(6), {0, 0}}, NextGroupId());
+    open(1, 1, kStraight, 10);
+    ASSERT_TRUE(AddStraightElement({{mm(30), mm(30)}, {mm(33), mm(30)}}));
+    PopBlockLevel();
+    PopBlockLevel();
+
+    SetLayerName(WritableLayerDesc(2), "rout");
+    WritableLayerDesc(2).cfg.type = 139;
+    ASSERT_TRUE(DefineNCTool(BoardTools(), BoardDCodes(), {7, mm(2), kToolRout, {}}));
+    OpenRegion({kUnselectedBank, 2, 1}, kRoutingPath, 7);
+    AddRecordToCurrentRegion(NewPathRecord({{0, 0}, {mm(50), 0}, {mm(50), mm(40)}}, 7));
+
+    SetLayerName(WritableLayerDesc(3), "drill");
+    WritableLayerDesc(3).cfg.type = 2;
+    ASSERT_TRUE(DefineNCTool(BoardTools(), BoardDCodes(), {3, mm(0.8), kToolPlated, {}}));
+    DC_SHAPE hole;
+    MakeNShapeFromTool(GetNCTool(BoardTools(), 3), hole);
+    shape(20, hole);
+    open(3, 1, kFlash, 20);
+    ASSERT_TRUE(AddFlashElement({mm(2), mm(2)}));
+    ASSERT_TRUE(AddFlashElement({mm(5), mm(2)}));
+
+    const std::vector<int> layers{1, 2, 3};
+    Export(layers);
+    ExpectArchiveHolds(layers);
+    for (const auto& [layer, copy] : ImportBack(layers)) {
+        ExpectSameLayer(layer, copy, true);
+    }
+    const LAYER_CONTENT copy = Content(ImportBack({1}).at(1));
+    std::vector<std::array<std::int32_t, 4>> grids = copy.grids;
+    std::sort(grids.begin(), grids.end());
+    EXPECT_EQ(grids,
+              (std::vector<std::array<std::int32_t, 4>>{{2, 1, mm(40), 0}, {3, 2, mm(5), mm(6)}}));
 }
 
 } // namespace
