@@ -203,6 +203,25 @@ void PackOdbArchive(const std::string& folder, const std::string& archivePath,
     }
 }
 
+bool OdbArchiveListsMatrix(const std::string& path) {
+    std::unique_ptr<archive, ARCHIVE_CLOSER> reader(archive_read_new());
+    archive_read_support_filter_all(reader.get());
+    archive_read_support_format_tar(reader.get());
+    archive_read_support_format_zip(reader.get());
+    if (archive_read_open_filename(reader.get(), path.c_str(), 1 << 16) != ARCHIVE_OK) {
+        return false;
+    }
+    archive_entry* entry = nullptr;
+    while (archive_read_next_header(reader.get(), &entry) == ARCHIVE_OK) {
+        const char* name = archive_entry_pathname(entry);
+        const std::string_view text = name != nullptr ? name : "";
+        if (text == "matrix/matrix" || text.ends_with("/matrix/matrix")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string FindOdbJobRoot(const std::string& folder) {
     std::vector<fs::path> roots;
     const auto look = [&roots](const fs::path& dir) {

@@ -32,6 +32,9 @@ void UnpackOdbArchive(const std::string& archive, const std::string& folder,
 void PackOdbArchive(const std::string& folder, const std::string& archive,
                     QXT::IUserMessages& messages);
 
+// Whether the file is a readable archive that lists a matrix/matrix entry.
+bool OdbArchiveListsMatrix(const std::string& archive);
+
 // The folder holding matrix/matrix: the folder itself or one below it (at
 // most three levels down); empty when there is none or more than one.
 std::string FindOdbJobRoot(const std::string& folder);
