@@ -23,6 +23,7 @@
 #include "io/odb/convert/odb_export.hpp"
 #include "io/odb/neutral_reader.hpp"
 #include "io/odb/neutral_writer.hpp"
+#include "io/odb/odb_export.hpp"
 #include "io/odb/odb_import.hpp"
 #include "layer_content.hpp"
 #include "odb_archive_check.hpp"
@@ -444,6 +445,105 @@ TEST_F(OdbExportTest, FixtureBoardComesBackByArea) {
     std::sort(grids.begin(), grids.end());
     EXPECT_EQ(grids,
               (std::vector<std::array<std::int32_t, 4>>{{2, 1, mm(40), 0}, {3, 2, mm(5), mm(6)}}));
+}
+
+// The writer's files: layers of one board layer as one neutral layer,
+// unused D-codes left out, element files and groups numbered in chain
+// order, one group for blocks of one repeat, short arcs as straights, a
+// routing path without polarity.
+TEST_F(OdbExportTest, NeutralWriterFilesAndGroups) {
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(10, MakeShape(kShapeRound, 100000, 0)));
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(11, MakeShape(kShapeSquare, 100000, 0)));
+    const auto open = [](int layer, int sublayer, std::uint8_t kind) {
+        OpenRegion({kUnselectedBank, layer, sublayer}, kind, BoardDCodes().GetDCodeIndex(10));
+    };
+    for (const int layer : {5, 6}) {
+        WritableLayerDesc(layer).cfg.bnum = 3;
+        open(layer, 1, kFlash);
+        ASSERT_TRUE(AddFlashElement({layer * 1000, 0}));
+    }
+    // Layer 7: plain, a block, plain, and a second block of the same repeat:
+    // element files 1 and 2, one group.
+    open(7, 1, kFlash);
+    ASSERT_TRUE(AddFlashElement({0, 0}));
+    for (const int sublayer : {3, 7}) {
+        PushBlockLevel({2, 1, 1000000, 0, {0, 0}}, NextGroupId());
+        open(7, sublayer, kStraight);
+        ASSERT_TRUE(AddStraightElement({{0, 0}, {5000, 0}}));
+        PopBlockLevel();
+    }
+    open(7, 5, kArc);
+    // Clockwise about a unit's turn at radius 2: shorter than 4 units.
+    lARC shortArc{{1, 2}, {2, 0}, {0, 0}, 2, 0};
+    shortArc.ComputeQuadrantMask();
+    ASSERT_TRUE(AddArcElement(shortArc));
+    // Layer 8: a routing path on a clear sub-layer.
+    ASSERT_TRUE(DefineNCTool(BoardTools(), BoardDCodes(), {4, 500000, kToolRout, {}}));
+    OpenRegion({kUnselectedBank, 8, 2}, kRoutingPath, 4);
+    AddRecordToCurrentRegion(NewPathRecord({{0, 0}, {1000000, 0}}, 4));
+
+    CAMUserMessages messages("Exporting ODB++", false);
+    NEUTRAL_WRITER writer(CurrentJob(), root + "/neutral", messages, {"Title", nullptr});
+    writer.WriteNeutralFolder();
+    const auto lines = [this](const std::string& file) {
+        std::vector<std::string> result;
+        std::string text = Read(root + "/neutral/" + file);
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = text.find("\r\n", at);
+            result.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return result;
+    };
+    EXPECT_EQ(lines("Job.txt"), (std::vector<std::string>{"Version=1", "Name=Title", "Units=mm",
+                                                          "NumberOfLayers=3"}));
+    const std::vector<std::string> setup = lines("LayersSetup.txt");
+    ASSERT_EQ(setup.size(), 3U);
+    EXPECT_TRUE(setup[0].starts_with("L5, P, SIG, On, 000000, ")) << setup[0];
+    EXPECT_EQ(lines("DCodes.txt"), (std::vector<std::string>{"D10, C, 0.00, 0.1, 0"}));
+    EXPECT_EQ(lines("Layer5.txt"), (std::vector<std::string>{"Layer5.1.geom.txt"}));
+    EXPECT_EQ(lines("Layer5.1.geom.txt"),
+              (std::vector<std::string>{"1, Pad, D10, 0.005, 0", "2, Pad, D10, 0.006, 0"}));
+    EXPECT_EQ(lines("Layer7.txt"),
+              (std::vector<std::string>{"Layer7.1.geom.txt", "Layer7.1.group.txt SAR 1 2 1 1 0",
+                                        "Layer7.2.geom.txt"}));
+    EXPECT_EQ(lines("Layer7.1.group.txt"), (std::vector<std::string>{"Layer7.1.group.1.geom.txt"}));
+    EXPECT_EQ(lines("Layer7.1.group.1.geom.txt").size(), 2U);
+    EXPECT_EQ(lines("Layer7.2.geom.txt"),
+              (std::vector<std::string>{"4, Straight, D10, 0.000001, 0.000002, 0.000002, 0"}));
+    EXPECT_EQ(lines("StepAndRepeat.txt").size(), 1U);
+    EXPECT_EQ(lines("Layer8.1.geom.txt").front(), "7, Path, T4, 1, 0, P0, Open");
+}
+
+// A failed export leaves no archive under the name, and what was there as
+// it was; nothing is left beside it.
+TEST_F(OdbExportTest, FailedExportLeavesTheTargetAlone) {
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(10, MakeShape(kShapeRound, 100000, 0)));
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, BoardDCodes().GetDCodeIndex(10));
+    ASSERT_TRUE(AddFlashElement({0, 0}));
+    ODB_EXPORT_REQUEST request;
+    request.layers.Set(1, true);
+    request.path = root + "/missing/out.tgz";
+    EXPECT_FALSE(ExportOdbFile(CurrentJob(), request));
+    EXPECT_FALSE(fs::exists(root + "/missing"));
+    // A folder in the archive's place cannot be replaced.
+    request.path = root + "/taken.tgz";
+    Write("taken.tgz/keep", "kept");
+    EXPECT_FALSE(ExportOdbFile(CurrentJob(), request));
+    EXPECT_EQ(Read(root + "/taken.tgz/keep"), "kept");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root)) {
+        if (entry.path().filename().string().starts_with("taken")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"taken.tgz"});
+    // Over an old archive the new one is in place whole.
+    request.path = root + "/good.tgz";
+    Write("good.tgz", "old");
+    EXPECT_TRUE(ExportOdbFile(CurrentJob(), request)) << ::testing::PrintToString(TakeBoxes());
+    EXPECT_TRUE(CheckOdbArchive(request.path).readable);
 }
 
 } // namespace
