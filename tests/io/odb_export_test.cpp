@@ -45,11 +45,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the export turns a layer name into: lower case, blanks and other
-// characters outside the entity names' set as '_'.
+// What the export turns a layer name into: its last path part in lower
+// case, blanks and other characters outside the entity names' set as '_'.
 std::string OdbName(const std::string& name) {
     std::string out;
-    for (const char c : CheckLower(name)) {
+    for (const char c : CheckLower(fs::path(name).filename().string())) {
         const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
                              c == '-' || c == '+' || c == '.';
         out += allowed ? c : '_';

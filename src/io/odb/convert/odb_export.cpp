@@ -291,7 +291,11 @@ void ODB_EXPORTER::ReadLayers() {
             at = line.find(',', at) + 1;
         }
         layer.name = std::string(TrimSpace(line.substr(at)));
-        std::string base = EntityName(layer.name);
+        // An entity is named, not placed: a layer name holding a path
+        // gives its last part.
+        const std::size_t slash = layer.name.find_last_of("/\\");
+        std::string base =
+            EntityName(slash == std::string::npos ? layer.name : layer.name.substr(slash + 1));
         if (base.empty()) {
             base = "layer" + std::to_string(layer.number);
         }
