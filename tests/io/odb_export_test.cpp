@@ -450,7 +450,7 @@ TEST_F(OdbExportTest, FixtureBoardComesBackByArea) {
 // The writer's files: layers of one board layer as one neutral layer,
 // unused D-codes left out, element files and groups numbered in chain
 // order, one group for blocks of one repeat, short arcs as straights, a
-// routing path without polarity.
+// routing path without polarity, a text's line feeds as TABs.
 TEST_F(OdbExportTest, NeutralWriterFilesAndGroups) {
     ASSERT_TRUE(BoardDCodes().SetDCodeShape(10, MakeShape(kShapeRound, 100000, 0)));
     ASSERT_TRUE(BoardDCodes().SetDCodeShape(11, MakeShape(kShapeSquare, 100000, 0)));
@@ -482,6 +482,15 @@ TEST_F(OdbExportTest, NeutralWriterFilesAndGroups) {
     OpenRegion({kUnselectedBank, 8, 2}, kRoutingPath, 4);
     AddRecordToCurrentRegion(NewPathRecord({{0, 0}, {1000000, 0}}, 4));
 
+    // Layer 9: a text block of two lines.
+    REGION* block =
+        NewTextBlock(*GetTargetSublayer(kUnselectedBank, 9, 1), BoardDCodes().GetDCodeIndex(10));
+    auto& node = static_cast<TEXT_BLOCK_NODE&>(*block->contents);
+    node.text = "two\nlines";
+    node.fontName = "simplex";
+    node.form.height = 2000000;
+    node.form.angle = 90;
+
     CAMUserMessages messages("Exporting ODB++", false);
     NEUTRAL_WRITER writer(CurrentJob(), root + "/neutral", messages, {"Title", nullptr});
     writer.WriteNeutralFolder();
@@ -497,9 +506,9 @@ TEST_F(OdbExportTest, NeutralWriterFilesAndGroups) {
         return result;
     };
     EXPECT_EQ(lines("Job.txt"), (std::vector<std::string>{"Version=1", "Name=Title", "Units=mm",
-                                                          "NumberOfLayers=3"}));
+                                                          "NumberOfLayers=4"}));
     const std::vector<std::string> setup = lines("LayersSetup.txt");
-    ASSERT_EQ(setup.size(), 3U);
+    ASSERT_EQ(setup.size(), 4U);
     EXPECT_TRUE(setup[0].starts_with("L5, P, SIG, On, 000000, ")) << setup[0];
     EXPECT_EQ(lines("DCodes.txt"), (std::vector<std::string>{"D10, C, 0.00, 0.1, 0"}));
     EXPECT_EQ(lines("Layer5.txt"), (std::vector<std::string>{"Layer5.1.geom.txt"}));
@@ -514,6 +523,9 @@ TEST_F(OdbExportTest, NeutralWriterFilesAndGroups) {
               (std::vector<std::string>{"4, Straight, D10, 0.000001, 0.000002, 0.000002, 0"}));
     EXPECT_EQ(lines("StepAndRepeat.txt").size(), 1U);
     EXPECT_EQ(lines("Layer8.1.geom.txt").front(), "7, Path, T4, 1, 0, P0, Open");
+    // Number 1 went to the empty flush before the text.
+    EXPECT_EQ(lines("Layer9.txt"),
+              std::vector<std::string>{"Layer9.2.geom.txt Text \"simplex\" 2 N 90 two\tlines"});
 }
 
 // A failed export leaves no archive under the name, and what was there as

@@ -41,16 +41,9 @@ bool IsShortArc(double length) {
     return std::round(length) < kShortestArc;
 }
 
-std::string Replaced(std::string text, char from, std::string_view to) {
-    std::string out;
-    for (const char c : text) {
-        if (c == from) {
-            out += to;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+std::string LineFeedsAsTabs(std::string text) {
+    ReplaceAllCounted(text, "\t", "\n");
+    return text;
 }
 
 } // namespace
@@ -264,10 +257,8 @@ void NEUTRAL_WRITER::WriteTools() {
 void NEUTRAL_WRITER::WriteStepAndRepeat() {
     OUT_FILE out(folder_ + "StepAndRepeat.txt");
     for (const auto& [key, id] : repeats_) {
-        std::string shown;
-        for (const char c : key) {
-            shown += c == '\n' ? std::string(" --> ") : std::string(1, c);
-        }
+        std::string shown = key;
+        ReplaceAllCounted(shown, " --> ", "\n");
         out.Line(FormatString("%d) %s", id, shown));
     }
     out.Close();
@@ -312,7 +303,7 @@ void NEUTRAL_WRITER::WriteListFile(const std::string& base,
                 const std::string name = FormatString("%s.%d.%s", base, ++k, "geom");
                 list.Line(FormatString("%s.txt %s \"%s\" %s %c %g %s", name, "Text", text.fontName,
                                        Length(text.form.height), text.form.mirror ? 'Y' : 'N',
-                                       text.form.angle, Replaced(text.text, '\n', "\t")));
+                                       text.form.angle, LineFeedsAsTabs(text.text)));
                 OUT_FILE elements(folder_ + name + ".txt");
                 for (const REGION* s = text.chain; s != nullptr; s = s->next) {
                     WriteRegionRecords(*s, elements);
