@@ -63,7 +63,7 @@ inline void AddChain(LAYER_CONTENT& content, const REGION* chain, bool selected)
             case kArc:
                 content.arcs.push_back(static_cast<const ARC_RECORD*>(e)->arc);
                 break;
-            default: {
+            case kRegionKind: {
                 ++content.regions;
                 const lPOLYGROUP& group = static_cast<const REGION_RECORD*>(e)->group;
                 int holes = 0;
@@ -76,6 +76,9 @@ inline void AddChain(LAYER_CONTENT& content, const REGION* chain, bool selected)
                 content.regionBox = lRECT::Union(content.regionBox, box);
                 break;
             }
+            default:
+                // Routing paths and components are not counted here.
+                break;
             }
         }
     }

@@ -12,13 +12,16 @@
 #include "board/outlines/layer_outline_lists.hpp"
 #include "board/outlines/layer_outline_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/traversal.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/text/keywords.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/records/poly_lists.hpp"
 #include "io/drive/export_options.hpp"
 #include "io/import/import_request.hpp"
+#include "io/odb/odb_import.hpp"
 #include "io/open/open_file.hpp"
 #include "io/open/zip_import.hpp"
 #include "io/ui/export_commands.hpp"
@@ -521,6 +524,46 @@ TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsGdsTextFromTheMenu) {
     EXPECT_NE(text.find("LAYER 1;"), std::string::npos);
     EXPECT_NE(text.find("LAYER 2;"), std::string::npos);
     EXPECT_EQ(Pane(1), "Exported " + path);
+}
+
+// File > Export > ODB++...: the typed name is written as an archive of the
+// shown copper layers, which reads back with the same elements.
+TEST_F(ExportMenuTest, TheOlderKicadCopperExportedAsOdbFromTheMenuReadsBack) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_NO_FATAL_FAILURE(OpenOlderKicadCopper());
+    Frame().Commands().UpdateEnablers();
+    ASSERT_TRUE(Frame().Commands().Find(kCmdExportOdb)->isEnabled());
+    const std::string path = root + "/copper.tgz";
+    UserSteps steps;
+    AddExportChoiceSteps(steps, kCmdExportOdb);
+    steps
+        .Then(
+            "the path",
+            [] {
+                return TopWindow() != nullptr &&
+                       TopWindow()->windowTitle() == QStringLiteral("Export ODB++ File");
+            },
+            [path] {
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QString::fromStdString(path));
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the archive written", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(120000), "");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(Pane(1), "Exported ODB++ to \"" + path + "\"");
+    const int copies = HighestUsedLayer() + 1;
+    ASSERT_TRUE(ImportOdbNeutral(path, copies));
+    for (int layer = 1; layer < copies; ++layer) {
+        int copy = copies;
+        while (copy <= HighestUsedLayer() &&
+               !EqualNoCase(GetLayerName(copy), GetLastPathComponent(GetLayerNameRaw(layer)))) {
+            ++copy;
+        }
+        ASSERT_LE(copy, HighestUsedLayer()) << GetLayerName(layer);
+        EXPECT_EQ(GetLayerKindCounts(copy, false), GetLayerKindCounts(layer, false))
+            << GetLayerName(layer);
+    }
 }
 
 // A typed name switches the method: any name to "Combined", one ending in

@@ -20,7 +20,7 @@
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/primitives/step_repeat.hpp"
-#include "io/odb/neutral_fields.hpp"
+#include "io/odb/convert/neutral_fields.hpp"
 #include "io/odb/neutral_reader.hpp"
 #include "io/odb/odb_component_readers.hpp"
 
@@ -422,6 +422,16 @@ void NEUTRAL_READER::AddArc(const std::vector<std::string>& f, std::uint32_t dco
     const lPOINT a = Placed(Point(f[3], f[4]));
     const lPOINT m = Placed(Point(f[5], f[6]));
     const lPOINT b = Placed(Point(f[7], f[8]));
+    if (a == b && m != a) {
+        // Back to its start through another point: the circle on that diameter.
+        const lPOINT centre = MidPoint(a, m);
+        const double radius =
+            std::hypot(static_cast<double>(a.x) - centre.x, static_cast<double>(a.y) - centre.y);
+        const lARC circle = lARC::SetCircle(centre, static_cast<std::int32_t>(std::lround(radius)));
+        OpenGroup(kArc, dcode, dark);
+        AddArcElement(circle);
+        return;
+    }
     lPOLY_EDGE edge(a, m, b);
     if (!edge.IsArc()) {
         if (a != b) {
@@ -440,7 +450,13 @@ void NEUTRAL_READER::ReadPath(const std::vector<std::string>& f, std::string_vie
     if (f.size() < 6) {
         ReportNeutralError("Expected at least %d items", PackFormatArgs(6));
     }
-    const int tool = NumberAfterFirst(f[2]);
+    // The file's tool number, mapped as the tools file mapped it.
+    const int fileTool = NumberAfterFirst(f[2]);
+    const auto mapped = tools_.find(fileTool);
+    if (mapped == tools_.end()) {
+        ThrowError("Cannot find definition for tool T%d", fileTool);
+    }
+    const int tool = static_cast<int>(mapped->second.tool);
     const int precedence = LeadingInt(f[5]);
     lPOLY_EDGE_LIST list;
     std::string_view line;

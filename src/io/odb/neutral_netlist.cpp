@@ -18,7 +18,7 @@
 #include "geometry/primitives/element_ref.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "io/import/import_services.hpp"
-#include "io/odb/neutral_fields.hpp"
+#include "io/odb/convert/neutral_fields.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -19,7 +19,7 @@
 #include "foundation/text/strings.hpp"
 #include "foundation/text/tokens.hpp"
 #include "io/import/import_rollback.hpp"
-#include "io/odb/neutral_fields.hpp"
+#include "io/odb/convert/neutral_fields.hpp"
 
 #include <cmath>
 #include <optional>

@@ -17,7 +17,7 @@ constexpr std::size_t kDialectLineSize = 100;
 constexpr int kWesselSniffLines = 400;
 constexpr int kFirstSiebMeyerVersion = 1000;
 
-enum class NcDialect { kUndecided, kExcellon, kWessel, kSiebMeyer };
+enum class GuessedNcDialect { kUndecided, kExcellon, kWessel, kSiebMeyer };
 
 // The number of up to `most` digits at `at`; -1 without a digit.
 int CodeNumberAt(std::string_view text, std::size_t at, std::size_t most) {
@@ -93,7 +93,7 @@ NUMBER_FORMAT SiebMeyerFormat(int version) {
 
 // The NC reader's dialect detection: the first lines, each up to 100
 // characters, until one decides or an empty line ends the look.
-NcDialect DetectNcDialect(std::string_view text) {
+GuessedNcDialect DetectNcDialect(std::string_view text) {
     TEXT_LINES lines(text);
     std::string_view line;
     for (int n = 0; n < kDialectLines && lines.Next(line); ++n) {
@@ -102,17 +102,17 @@ NcDialect DetectNcDialect(std::string_view text) {
             break;
         }
         if (SiebMeyerVersion(line, true) >= kFirstSiebMeyerVersion) {
-            return NcDialect::kSiebMeyer;
+            return GuessedNcDialect::kSiebMeyer;
         }
         const int code = MCode(line);
         if (code == 48) {
-            return NcDialect::kExcellon;
+            return GuessedNcDialect::kExcellon;
         }
         if (code == 20 && line.find('X') != std::string_view::npos) {
-            return NcDialect::kWessel;
+            return GuessedNcDialect::kWessel;
         }
     }
-    return NcDialect::kUndecided;
+    return GuessedNcDialect::kUndecided;
 }
 
 // Where the line holding `line` begins and the next one begins.
@@ -136,7 +136,7 @@ std::size_t ToolTableStart(std::string_view text, std::size_t from) {
 } // namespace
 
 std::optional<SIEB_MEYER_FILE> FindSiebMeyerFile(std::string_view text) {
-    if (DetectNcDialect(text) != NcDialect::kSiebMeyer) {
+    if (DetectNcDialect(text) != GuessedNcDialect::kSiebMeyer) {
         return std::nullopt;
     }
     // The body begins after the last header line before the tool table.
@@ -164,7 +164,7 @@ std::optional<SIEB_MEYER_FILE> FindSiebMeyerFile(std::string_view text) {
 }
 
 bool IsWessel(std::string_view text) {
-    if (DetectNcDialect(text) != NcDialect::kWessel) {
+    if (DetectNcDialect(text) != GuessedNcDialect::kWessel) {
         return false;
     }
     TEXT_LINES lines(text);

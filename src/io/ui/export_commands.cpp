@@ -12,8 +12,11 @@
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/numbers/unit_values.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "io/drive/export_driver.hpp"
@@ -22,15 +25,19 @@
 #include "io/export/export_file.hpp"
 #include "io/gds/gds_text_writer.hpp"
 #include "io/nc/xnc_writer.hpp"
+#include "io/odb/odb_export.hpp"
 #include "io/ui/bitmap_export_commands.hpp"
 #include "io/ui/env_export_command.hpp"
 #include "io/ui/export_option_dialogs.hpp"
+#include "io/ui/file_save_options_dialog.hpp"
 #include "io/ui/gerber_export_sheet.hpp"
 #include "io/ui/nc_export_setup_sheet.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "view/colours/layer_colors.hpp"
 #include "view/navigation/view_state.hpp"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +163,45 @@ void ExportGdsTextCommand(QWidget* parent) {
     WriteGDSText(run, dialog.Paths().front(), layers, CamSettings().Get(settings::kGdsSagitta));
 }
 
+// The shown layers holding data as an ODB++ archive.
+void ExportOdbCommand(QWidget* parent) {
+    SAVE_WITH_OPTIONS_SETUP setup;
+    setup.title = "Export ODB++ File";
+    setup.optionsText = QStringLiteral("&Options...");
+    setup.defaultExtension = "tgz";
+    setup.fileName = StartFolder() + "/" + GetJobTitle() + ".tgz";
+    setup.filter = BuildFileDialogFilter(kNoAllFiles, {{"ODB++ files", "tgz"}});
+    setup.okText = "&Export";
+    CFileSaveWOptionsDialog dialog(
+        setup,
+        [](CFileSaveWOptionsDialog& owner) {
+            SarveticOptionsDlg options(CamSettings(), &owner);
+            options.exec();
+        },
+        parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.Paths().empty()) {
+        return;
+    }
+    ODB_EXPORT_REQUEST request;
+    request.path = dialog.Paths().front();
+    for (int layer = 1; layer <= 255; ++layer) {
+        request.layers.Set(layer, IsLayerShown(layer) && LayerHasData(layer));
+    }
+    request.texts = {GetJobTitle(), [](int layer) { return view::GetLayerColor(layer); }};
+    const CAM_SETTINGS& settings = CamSettings();
+    const auto inch = [](const DIM_UNITS& length) {
+        return length.value *
+               UnitConversionFactor(length.units < 0 ? DisplayUnits() : length.units, kUnitsInch);
+    };
+    request.panelWidth = inch(settings.Get(settings::kOdbPanelWidth));
+    request.panelHeight = inch(settings.Get(settings::kOdbPanelHeight));
+    request.nPadsRound = settings.Get(settings::kOdbNPadsAsHoles) == 0;
+    if (std::string* remembered = GetExportFolderRef()) {
+        *remembered = std::filesystem::path(request.path).parent_path().string();
+    }
+    ExportOdbFile(CurrentJob(), request);
+}
+
 bool JobHoldsLayers() {
     return HighestUsedLayer() > 0;
 }
@@ -175,6 +221,7 @@ void AddExportCommands(CommandTable& commands, QWidget* parent) {
         commands.SetHooks(id, {[kind = kind, parent] { RunExportCommand(kind, parent); }, {}, {}});
     }
     commands.SetHooks(kCmdExportXnc, {[parent] { ExportXncCommand(parent); }, JobHoldsLayers, {}});
+    commands.SetHooks(kCmdExportOdb, {[parent] { ExportOdbCommand(parent); }, JobHoldsLayers, {}});
     commands.SetHooks(kCmdExportGdsText,
                       {[parent] { ExportGdsTextCommand(parent); }, JobHoldsLayers, {}});
     commands.SetHooks(kCmdSetupGerberExport,

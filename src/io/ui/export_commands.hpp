@@ -7,10 +7,11 @@ namespace kv {
 class CommandTable;
 
 // File ▸ Export: Gerber (33829), MDA Autoplot (32874), NC drill and rout
-// (32777) and cutter HPGL (33264) through the export file dialog, XNC into a
+// (32777), cutter HPGL (33264), DPF (33295) and DXF (33818) through the
+// export file dialog, XNC into a
 // chosen folder (33981), and Setup's Gerber (33794) and NC (33793) export
-// option sheets. DPF, DXF, ODB++ and GDS-TXT (33295, 33818, 33851, 34005)
-// get no handler and stay disabled until their writers exist.
+// option sheets; ODB++ (33851) through the save dialog with its options;
+// GDS-TXT (34005) of the picked layers.
 void AddExportCommands(CommandTable& commands, QWidget* parent);
 // Adds them to the main frame's commands when it is made.
 void InstallExportCommands();

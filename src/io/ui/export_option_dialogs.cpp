@@ -96,10 +96,9 @@ std::vector<PAGE_CONTROL> DxfControls() {
     };
 }
 
-constexpr std::size_t kOdbPanelWidth = 0x850;
-constexpr std::size_t kOdbPanelHeight = 0x860;
-// 1 N pads as holes, 0 as round pads.
-constexpr std::size_t kOdbNPadsAsHoles = 0xB1C;
+constexpr std::size_t kOdbPanelWidth = settings::kOdbPanelWidth.offset;
+constexpr std::size_t kOdbPanelHeight = settings::kOdbPanelHeight.offset;
+constexpr std::size_t kOdbNPadsAsHoles = settings::kOdbNPadsAsHoles.offset;
 constexpr std::size_t kGdsSagitta = settings::kGdsSagitta.offset;
 
 std::vector<PAGE_CONTROL> OdbControls() {

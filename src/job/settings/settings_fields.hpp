@@ -385,6 +385,11 @@ inline constexpr SETTINGS_FIELD<double> kBitmapWhiteThreshold{0x238};
 // The GDS-TXT import's "&Group polygons" and "Preserve &layer numbers".
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGdsGroupPolygons{0x988};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGdsPreserveLayers{0x989};
+// The ODB++ export's "panel_size" attribute, and how it writes tool-shaped
+// pads: 1 as hole symbols, 0 as round ones.
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kOdbPanelWidth{0x850};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kOdbPanelHeight{0x860};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kOdbNPadsAsHoles{0xB1C};
 // The sagitta of the GDS-TXT writer's arcs turned into chords.
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kGdsSagitta{0x9BC};
 // Palette index of each layer type 0-254.

@@ -28,6 +28,7 @@
 #include "io/ipc2581/ipc2581_import.hpp"
 #include "io/nc/nc_layer_export.hpp"
 #include "io/nc/xnc_writer.hpp"
+#include "io/odb/odb_export.hpp"
 #include "io/open/folder_import.hpp"
 #include "io/open/guessed_import.hpp"
 #include "io/open/job_file_importers.hpp"
@@ -98,6 +99,10 @@ const char* const kUsage =
     "                       Extended into DIR, named by its layer name\n"
     "  --export-zip FILE    after the dump, the files --export-gerber writes\n"
     "                       into the one zip file FILE (ending in .zip)\n"
+    "  --export-odb FILE    after the dump, every layer holding data as the\n"
+    "                       ODB++ archive FILE (.tgz)\n"
+    "  --keep-neutral DIR   with --export-odb: the neutral folder it wrote\n"
+    "                       copied into DIR\n"
     "  --x2                 with --export-gerber or --export-zip: GERBER\n"
     "                       Extended V2 (X2 attributes) and a Gerber job file\n"
     "                       named after the job\n"
@@ -162,6 +167,7 @@ const char* const kUsage =
     "    properties, layer/level>\n"
     "  save-job <FILE> result <saved|failed>   (with --save-job)\n"
     "  exported <FILE>   (per file written by --export-gerber, --export-zip,\n"
+    "                     --export-odb,\n"
     "                     --export-nc, --export-dxf or --export-dxf-polygons)\n"
     "  status <status text>\n"
     "  messages: then each error, warning and message met, in order, one per\n"
@@ -186,6 +192,8 @@ struct OPTIONS {
     std::string saveJob;
     std::string exportFolder;
     std::string exportZip;
+    std::string exportOdb;
+    std::string keepNeutral;
     std::string ncFolder;
     // Changes to the database NC format, each when given.
     std::optional<std::uint8_t> ncDialect;
@@ -425,6 +433,10 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.exportFolder = argv[++i];
         } else if (name == "export-zip" && hasValue) {
             options.exportZip = argv[++i];
+        } else if (name == "export-odb" && hasValue) {
+            options.exportOdb = argv[++i];
+        } else if (name == "keep-neutral" && hasValue) {
+            options.keepNeutral = argv[++i];
         } else if (name == "export-xnc" && hasValue) {
             options.xncFolder = argv[++i];
         } else if ((name == "export-dxf" || name == "export-dxf-polygons") && hasValue) {
@@ -611,6 +623,20 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
         allImported = zipped && allImported;
         if (zipped) {
             out += "exported " + Stable(options.exportZip, folder) + "\n";
+        }
+    }
+    if (!options.exportOdb.empty()) {
+        ODB_EXPORT_REQUEST request;
+        request.path = options.exportOdb;
+        for (int layer = 1; layer <= 255; ++layer) {
+            request.layers.Set(layer, LayerHasData(layer));
+        }
+        request.texts.title = std::string(GetFileNamePart(GetImportFileName()));
+        request.keepNeutral = options.keepNeutral;
+        const bool exported = ExportOdbFile(CurrentJob(), request);
+        allImported = exported && allImported;
+        if (exported) {
+            out += "exported " + Stable(options.exportOdb, folder) + "\n";
         }
     }
     if (!options.ncFolder.empty()) {

@@ -2,11 +2,15 @@
 
 #include "foundation/reporting/user_messages.hpp"
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kv {
@@ -112,6 +116,110 @@ void UnpackOdbArchive(const std::string& path, const std::string& folder,
             fail("cannot write \"" + target.string() + "\"");
         }
     }
+}
+
+void PackOdbArchive(const std::string& folder, const std::string& archivePath,
+                    QXT::IUserMessages& messages) {
+    const fs::path top(folder);
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top)) {
+        entries.push_back(entry.path());
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string temporary = archivePath + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        messages.Error("Cannot create \"%s\"", PackFormatArgs(archivePath));
+    }
+    // mkstemp makes the file private; the archive is an ordinary output.
+    fchmod(fd, 0644);
+    struct WRITER_CLOSER {
+        void operator()(archive* a) const { archive_write_free(a); }
+    };
+    std::string failure;
+    {
+        std::unique_ptr<archive, WRITER_CLOSER> writer(archive_write_new());
+        archive_write_add_filter_gzip(writer.get());
+        archive_write_set_format_pax_restricted(writer.get());
+        const auto check = [&writer, &failure](int status) {
+            if (status < ARCHIVE_WARN && failure.empty()) {
+                const char* why = archive_error_string(writer.get());
+                failure = why != nullptr ? why : "write error";
+            }
+            return failure.empty();
+        };
+        check(archive_write_open_fd(writer.get(), fd));
+        std::vector<char> buffer(1 << 16);
+        for (const fs::path& path : entries) {
+            if (!failure.empty()) {
+                break;
+            }
+            const std::string name =
+                (fs::path(top.filename()) / path.lexically_relative(top)).generic_string();
+            std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
+                                                                                archive_entry_free);
+            archive_entry_set_pathname(entry.get(), name.c_str());
+            archive_entry_set_mtime(entry.get(), std::time(nullptr), 0);
+            if (fs::is_directory(path)) {
+                archive_entry_set_filetype(entry.get(), AE_IFDIR);
+                archive_entry_set_perm(entry.get(), 0755);
+                check(archive_write_header(writer.get(), entry.get()));
+                continue;
+            }
+            archive_entry_set_filetype(entry.get(), AE_IFREG);
+            archive_entry_set_perm(entry.get(), 0644);
+            archive_entry_set_size(entry.get(), static_cast<la_int64_t>(fs::file_size(path)));
+            if (!check(archive_write_header(writer.get(), entry.get()))) {
+                break;
+            }
+            std::ifstream in(path, std::ios::binary);
+            while (in && failure.empty()) {
+                in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                const std::streamsize n = in.gcount();
+                if (n > 0 && archive_write_data(writer.get(), buffer.data(),
+                                                static_cast<std::size_t>(n)) != n) {
+                    check(ARCHIVE_FATAL);
+                }
+            }
+        }
+        if (failure.empty()) {
+            check(archive_write_close(writer.get()));
+        }
+    }
+    if (close(fd) != 0 && failure.empty()) {
+        failure = "write error";
+    }
+    std::error_code error;
+    if (failure.empty()) {
+        fs::rename(temporary, archivePath, error);
+        if (error) {
+            failure = error.message();
+        }
+    }
+    if (!failure.empty()) {
+        fs::remove(temporary, error);
+        messages.Error("Cannot write the ODB++ archive \"%s\":\n%s",
+                       PackFormatArgs(archivePath, failure));
+    }
+}
+
+bool OdbArchiveListsMatrix(const std::string& path) {
+    std::unique_ptr<archive, ARCHIVE_CLOSER> reader(archive_read_new());
+    archive_read_support_filter_all(reader.get());
+    archive_read_support_format_tar(reader.get());
+    archive_read_support_format_zip(reader.get());
+    if (archive_read_open_filename(reader.get(), path.c_str(), 1 << 16) != ARCHIVE_OK) {
+        return false;
+    }
+    archive_entry* entry = nullptr;
+    while (archive_read_next_header(reader.get(), &entry) == ARCHIVE_OK) {
+        const char* name = archive_entry_pathname(entry);
+        const std::string_view text = name != nullptr ? name : "";
+        if (text == "matrix/matrix" || text.ends_with("/matrix/matrix")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string FindOdbJobRoot(const std::string& folder) {

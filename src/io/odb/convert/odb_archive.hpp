@@ -24,6 +24,17 @@ struct ODB_ARCHIVE_LIMITS {
 void UnpackOdbArchive(const std::string& archive, const std::string& folder,
                       QXT::IUserMessages& messages, const ODB_ARCHIVE_LIMITS& limits = {});
 
+// Packs the folder as a gzip'd tar whose single top entry is the folder's
+// own name, entries in name order. Written to a temporary file beside the
+// archive and renamed over it only when complete, so that a failure leaves
+// no archive, or the old one untouched; reported through the messages
+// (which throw).
+void PackOdbArchive(const std::string& folder, const std::string& archive,
+                    QXT::IUserMessages& messages);
+
+// Whether the file is a readable archive that lists a matrix/matrix entry.
+bool OdbArchiveListsMatrix(const std::string& archive);
+
 // The folder holding matrix/matrix: the folder itself or one below it (at
 // most three levels down); empty when there is none or more than one.
 std::string FindOdbJobRoot(const std::string& folder);

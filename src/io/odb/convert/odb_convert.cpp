@@ -1,12 +1,16 @@
 #include "io/odb/convert/odb_convert.hpp"
 
+#include "foundation/layer_types.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/numbers/number_texts.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/user_messages.hpp"
 #include "foundation/text/keywords.hpp"
 #include "foundation/text/strings.hpp"
 #include "foundation/text/tokens.hpp"
 #include "io/odb/convert/odb_archive.hpp"
+#include "io/odb/convert/odb_export.hpp"
+#include "io/odb/convert/odb_text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,49 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDecimals = 6;
 constexpr int kFirstDCode = 10;
-constexpr double kMmPerInch = 25.4;
 // Drill sizes within this many mm are one tool.
 constexpr double kToolSizeTolerance = 0.0015;
-
-std::string Num(double value) {
-    return FormatNumberTrimmed(value, kDecimals);
-}
 
 // The line without its attributes (after ';') and without the CR of CRLF.
 std::string_view Geometry(std::string_view line) {
     const std::size_t semicolon = line.find(';');
     return TrimSpace(line.substr(0, semicolon));
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-        throw std::runtime_error("Cannot write \"" + path.string() + "\"");
-    }
-}
-
-// Lines of a text, CR dropped.
-template <typename F>
-void ForEachLine(std::string_view text, F&& f) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        f(TrimSpace(text.substr(at, end - at)));
-        at = end + 1;
-    }
 }
 
 // A structured text: KEY=VALUE lines, blocks "NAME {" ... "}".
@@ -75,7 +44,7 @@ struct STRUCTURED {
 STRUCTURED ReadStructured(std::string_view text) {
     STRUCTURED result;
     std::map<std::string, std::string>* block = nullptr;
-    ForEachLine(text, [&](std::string_view line) {
+    ForEachOdbLine(text, [&](std::string_view line) {
         if (line.empty() || line.front() == '#') {
             return;
         }
@@ -128,7 +97,7 @@ POINT2 ArcMidPoint(POINT2 a, POINT2 b, POINT2 c, bool clockwise) {
 }
 
 std::string PointText(POINT2 p) {
-    return Num(p.x) + ", " + Num(p.y);
+    return OdbNumber(p.x) + ", " + OdbNumber(p.y);
 }
 
 // Parameters of a standard symbol name after its prefix, split at 'x'.
@@ -166,7 +135,7 @@ std::string BoxSizeText(const std::vector<POINT2>& points) {
         y0 = std::min(y0, q.y);
         y1 = std::max(y1, q.y);
     }
-    return Num(x1 - x0) + ", " + Num(y1 - y0);
+    return OdbNumber(x1 - x0) + ", " + OdbNumber(y1 - y0);
 }
 
 // A closed polygon of straight edges in the neutral element syntax.
@@ -197,6 +166,15 @@ std::vector<POINT2> CirclePoints(double d, int n) {
     return points;
 }
 
+// How far each corner of a regular octagon across its flats is cut.
+double RegularOctagonCut(double across) {
+    return (across - across / (1 + std::sqrt(2.0))) / 2;
+}
+
+// The corner cut of an octagon symbol that is taken as regular, relative to
+// its size: the cut is written in microns with rounding.
+constexpr double kOctagonTolerance = 0.001;
+
 // The corners of a w x h rectangle with its corners cut by c.
 std::vector<POINT2> ChamferedRect(double w, double h, double c) {
     const double x = w / 2;
@@ -209,7 +187,7 @@ std::vector<POINT2> ChamferedRect(double w, double h, double c) {
 
 void ODB_FEATURES_CONVERTER::WriteSymbol(const std::string& base, const std::string& text) const {
     if (!neutral_.empty()) {
-        WriteText(neutral_ / (base + ".txt"), text);
+        WriteOdbText(neutral_ / (base + ".txt"), text);
     }
 }
 
@@ -232,19 +210,19 @@ std::string ODB_FEATURES_CONVERTER::UserSymbol(const std::string& name, double a
             return "?";
         }
         symbolsOpen_.insert(name);
-        const std::string text = Convert(ReadText(features), false, {});
+        const std::string text = Convert(ReadOdbText(features), false, {});
         symbolsOpen_.erase(name);
         const std::string base = "S" + std::to_string(symbolFiles_.size() + 1);
         WriteSymbol(base, text);
         file = symbolFiles_.emplace(name, base).first;
     }
-    return "M, " + Num(angle) + ", " + file->second + (mirror ? ", M" : "");
+    return "M, " + OdbNumber(angle) + ", " + file->second + (mirror ? ", M" : "");
 }
 
 std::string ODB_FEATURES_CONVERTER::DCodeFor(const std::string& symbol, double sizeScale,
                                              double angle, bool mirror) {
     const std::string key =
-        symbol + "|" + Num(sizeScale) + "|" + Num(angle) + "|" + (mirror ? "1" : "0");
+        symbol + "|" + OdbNumber(sizeScale) + "|" + OdbNumber(angle) + "|" + (mirror ? "1" : "0");
     const auto found = dcodeNumbers_.find(key);
     if (found != dcodeNumbers_.end()) {
         return "D" + std::to_string(found->second);
@@ -253,9 +231,9 @@ std::string ODB_FEATURES_CONVERTER::DCodeFor(const std::string& symbol, double s
     dcodeNumbers_[key] = number;
     // The prefixes longest first, so that "rect" is not read as "r".
     static constexpr std::string_view kPrefixes[] = {"donut_r", "rect", "oval", "oct", "thr",
-                                                     "ths",     "di",   "r",    "s"};
+                                                     "ths",     "hole", "di",   "r",   "s"};
     std::string definition;
-    const std::string turned = Num(angle);
+    const std::string turned = OdbNumber(angle);
     for (const std::string_view prefix : kPrefixes) {
         if (!symbol.starts_with(prefix)) {
             continue;
@@ -279,29 +257,34 @@ std::string ODB_FEATURES_CONVERTER::DCodeFor(const std::string& symbol, double s
         // The second size of C, S and D is their hole.
         if ((prefix == "r" || prefix == "s") && AllNumbers(p, 1)) {
             definition = std::string(prefix == "r" ? "C" : "S") + ", " + turned + ", " +
-                         Num(size(0)) + ", 0";
+                         OdbNumber(size(0)) + ", 0";
         } else if (prefix == "rect" && AllNumbers(p, 2)) {
             if (chamfer && corner > 0) {
                 WriteSymbol("D" + std::to_string(number),
                             PolygonRecord(ChamferedRect(size(0), size(1), corner), {}));
                 definition = "M, " + turned + ", D" + std::to_string(number);
             } else if (corner > 0) {
-                definition =
-                    "Q, " + turned + ", " + Num(size(0)) + ", " + Num(size(1)) + ", " + Num(corner);
+                definition = "Q, " + turned + ", " + OdbNumber(size(0)) + ", " +
+                             OdbNumber(size(1)) + ", " + OdbNumber(corner);
             } else {
-                definition = "R, " + turned + ", " + Num(size(0)) + ", " + Num(size(1));
+                definition = "R, " + turned + ", " + OdbNumber(size(0)) + ", " + OdbNumber(size(1));
             }
         } else if (prefix == "oval" && AllNumbers(p, 2)) {
-            definition = "O, " + turned + ", " + Num(size(0)) + ", " + Num(size(1));
+            definition = "O, " + turned + ", " + OdbNumber(size(0)) + ", " + OdbNumber(size(1));
         } else if (prefix == "di" && AllNumbers(p, 2) && p[0] == p[1]) {
-            definition = "D, " + turned + ", " + Num(size(0)) + ", 0";
+            definition = "D, " + turned + ", " + OdbNumber(size(0)) + ", 0";
         } else if (prefix == "di" && AllNumbers(p, 2)) {
-            WriteText(
+            WriteOdbText(
                 neutral_ / ("D" + std::to_string(number) + ".txt"),
                 PolygonRecord(
                     {{size(0) / 2, 0}, {0, size(1) / 2}, {-size(0) / 2, 0}, {0, -size(1) / 2}},
                     {}));
             definition = "M, " + turned + ", D" + std::to_string(number);
+        } else if (prefix == "oct" && AllNumbers(p, 3) && p[0] == p[1] &&
+                   std::abs(p[2] - RegularOctagonCut(p[0])) <= kOctagonTolerance * p[0]) {
+            definition = "E, " + turned + ", " + OdbNumber(size(0)) + ", 0";
+        } else if (prefix == "hole" && !p.empty() && std::isfinite(p[0])) {
+            definition = "C, " + turned + ", " + OdbNumber(size(0)) + ", 0";
         } else if (prefix == "oct" && AllNumbers(p, 3)) {
             WriteSymbol("D" + std::to_string(number),
                         PolygonRecord(ChamferedRect(size(0), size(1), size(2)), {}));
@@ -313,8 +296,9 @@ std::string ODB_FEATURES_CONVERTER::DCodeFor(const std::string& symbol, double s
                                       CirclePoints(size(1), kCircleSides)));
             definition = "M, 0, D" + std::to_string(number);
         } else if ((prefix == "thr" || prefix == "ths") && AllNumbers(p, 5)) {
-            definition = "H, " + Num(p[2] + angle) + ", " + Num(size(0)) + ", " + Num(size(4)) +
-                         ", " + std::to_string(static_cast<int>(p[3])) + ", " + Num(size(1));
+            definition = "H, " + OdbNumber(p[2] + angle) + ", " + OdbNumber(size(0)) + ", " +
+                         OdbNumber(size(4)) + ", " + std::to_string(static_cast<int>(p[3])) + ", " +
+                         OdbNumber(size(1));
         }
         break;
     }
@@ -327,7 +311,7 @@ std::string ODB_FEATURES_CONVERTER::DCodeFor(const std::string& symbol, double s
 
 std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool drillLayer,
                                             const std::vector<TOOL>& layerTools) {
-    double unit = kMmPerInch;
+    double unit = kMillimetresPerInch;
     std::map<int, std::pair<std::string, double>> symbols;
     std::string out;
     int record = 0;
@@ -338,6 +322,63 @@ std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool dril
     std::string polygonHead;
     std::vector<POINT2> box;
     int islands = 0;
+    // Lines and arcs of one rout chain (attribute .rout_chain) form a path.
+    int routChainAttribute = -1;
+    int pathChain = 0;
+    double pathWidth = 0;
+    std::vector<std::string> pathEdges;
+    std::vector<POINT2> pathBox;
+    POINT2 pathStart;
+    POINT2 pathEnd;
+    const auto flushPath = [&]() {
+        if (pathEdges.empty()) {
+            return;
+        }
+        const bool closed = std::hypot(pathStart.x - pathEnd.x, pathStart.y - pathEnd.y) < 1e-6;
+        out += std::to_string(++record) + ", Path, T" + std::to_string(ToolFor(pathWidth, "Rout")) +
+               ", " + BoxSizeText(pathBox) + ", 0, " + (closed ? "Closed" : "Open") + "\r\n";
+        for (const std::string& edge : pathEdges) {
+            out += edge;
+        }
+        out += "Path, End\r\n";
+        pathEdges.clear();
+        pathBox.clear();
+        pathChain = 0;
+    };
+    // The chain number of a record's attributes; 0 when it has none.
+    const auto chainOf = [&routChainAttribute](std::string_view raw) {
+        const std::size_t semicolon = raw.find(';');
+        if (routChainAttribute < 0 || semicolon == std::string_view::npos) {
+            return 0;
+        }
+        std::string_view rest = raw.substr(semicolon + 1);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find_first_of(", ;");
+            const std::string_view item = rest.substr(0, end);
+            const std::size_t eq = item.find('=');
+            if (eq != std::string_view::npos &&
+                LeadingInt(item.substr(0, eq)) == routChainAttribute &&
+                std::isdigit(static_cast<unsigned char>(item.front())) != 0) {
+                return LeadingInt(item.substr(eq + 1));
+            }
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+        return 0;
+    };
+    const auto addPathEdge = [&](int chain, double width, POINT2 a, POINT2 b,
+                                 const std::string& edge) {
+        if (chain != pathChain || std::abs(width - pathWidth) > 1e-9 ||
+            std::hypot(a.x - pathEnd.x, a.y - pathEnd.y) > 1e-6) {
+            flushPath();
+            pathChain = chain;
+            pathWidth = width;
+            pathStart = a;
+            pathBox = {a};
+        }
+        pathEdges.push_back(edge);
+        pathBox.push_back(b);
+        pathEnd = b;
+    };
     const auto point = [&unit](std::string_view x, std::string_view y) {
         return POINT2{Number(x) * unit, Number(y) * unit};
     };
@@ -367,22 +408,33 @@ std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool dril
             out += "Polygon, End\r\n";
         }
     };
-    ForEachLine(features, [&](std::string_view raw) {
+    ForEachOdbLine(features, [&](std::string_view raw) {
         const std::string_view line = Geometry(raw);
-        if (line.empty() || line.front() == '#' || line.front() == '@' || line.front() == '&') {
+        if (!line.empty() && line.front() == '@') {
+            const std::vector<std::string_view> a = SplitAtBlanks(line);
+            if (a.size() >= 2 && a[1] == ".rout_chain") {
+                routChainAttribute = LeadingInt(a[0].substr(1));
+            }
             return;
+        }
+        if (line.empty() || line.front() == '#' || line.front() == '&') {
+            return;
+        }
+        const int chain = line.front() == 'L' || line.front() == 'A' ? chainOf(raw) : 0;
+        if (chain == 0) {
+            flushPath();
         }
         if (IsPrefixNoCase("UNITS", line) || line.starts_with("U ")) {
             const std::string_view value = TrimSpace(line.substr(line.find_first_of("= ") + 1));
-            unit = IsPrefixNoCase("MM", value) ? 1.0 : kMmPerInch;
+            unit = IsPrefixNoCase("MM", value) ? 1.0 : kMillimetresPerInch;
             return;
         }
         const std::vector<std::string_view> t = SplitAtBlanks(line);
         if (line.front() == '$') {
             if (t.size() >= 2) {
                 const bool inchSizes = t.size() > 2 ? t[2] == "I" : unit != 1.0;
-                symbols[LeadingInt(t[0].substr(1))] = {std::string(t[1]),
-                                                       inchSizes ? kMmPerInch / 1000 : 0.001};
+                symbols[LeadingInt(t[0].substr(1))] = {
+                    std::string(t[1]), inchSizes ? kMillimetresPerInch / 1000 : 0.001};
             }
             return;
         }
@@ -442,9 +494,18 @@ std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool dril
             }
             const bool mirror = (orient >= 4 && orient <= 7) || orient == 9;
             const POINT2 p = point(t[1], t[2]);
-            if (drillLayer && symbol->first.starts_with('r') &&
-                AllNumbers(Params(std::string_view(symbol->first).substr(1)), 1)) {
-                const double d = Number(std::string_view(symbol->first).substr(1)) * symbol->second;
+            const std::string_view name(symbol->first);
+            const bool round = name.starts_with('r') && AllNumbers(Params(name.substr(1)), 1);
+            const bool hole = name.starts_with("hole") && std::isfinite(Params(name.substr(4))[0]);
+            if (drillLayer && (round || hole)) {
+                const double d = Number(name.substr(round ? 1 : 4)) * symbol->second;
+                // A hole symbol names its plating: p, n or v.
+                const std::vector<std::string> parts = SplitAtText(symbol->first, "x");
+                const char plating =
+                    hole && parts.size() > 1 && !parts[1].empty() ? parts[1][0] : 'p';
+                const std::string holeType = plating == 'n'   ? "Non-plated"
+                                             : plating == 'v' ? "Via"
+                                                              : "Plated";
                 int tool = 0;
                 for (const TOOL& candidate : layerTools) {
                     if (std::abs(candidate.diameter - d) <= kToolSizeTolerance) {
@@ -452,7 +513,8 @@ std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool dril
                     }
                 }
                 if (tool == 0) {
-                    tool = ToolFor(d, layerTools.empty() ? "Plated" : layerTools.front().type);
+                    tool =
+                        ToolFor(d, hole || layerTools.empty() ? holeType : layerTools.front().type);
                 }
                 out += std::to_string(++record) + ", Hole, T" + std::to_string(tool) + ", " +
                        PointText(p) + "\r\n";
@@ -469,6 +531,13 @@ std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool dril
                    "\r\n";
             return;
         }
+        // The diameter (mm) of a round pen; 0 for any other.
+        const auto roundPen = [](const std::pair<std::string, double>& symbol) {
+            const std::string_view name(symbol.first);
+            return name.starts_with('r') && AllNumbers(Params(name.substr(1)), 1)
+                       ? Number(name.substr(1)) * symbol.second
+                       : 0.0;
+        };
         if (t[0] == "L" && t.size() >= 7) {
             const auto symbol = symbolOf(t[5]);
             if (!symbol) {
@@ -476,6 +545,11 @@ std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool dril
             }
             const POINT2 a = point(t[1], t[2]);
             const POINT2 b = point(t[3], t[4]);
+            if (chain != 0 && roundPen(*symbol) > 0) {
+                addPathEdge(chain, roundPen(*symbol), a, b,
+                            "Straight, 0, 0, " + PointText(a) + ", " + PointText(b) + "\r\n");
+                return;
+            }
             const std::string dcode = DCodeFor(symbol->first, symbol->second, 0, false);
             if (a.x == b.x && a.y == b.y) {
                 out += std::to_string(++record) + ", " + polarity(t[6]) + "Pad, " + dcode + ", " +
@@ -494,10 +568,17 @@ std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool dril
             const POINT2 a = point(t[1], t[2]);
             const POINT2 b = point(t[3], t[4]);
             const POINT2 c = point(t[5], t[6]);
-            const POINT2 m = ArcMidPoint(a, b, c, t[10] == "Y");
+            const bool clockwise = t[10] == "Y";
+            // A full circle (start on end) passes through the opposite point.
+            const POINT2 m = ArcMidPoint(a, b, c, clockwise);
+            const std::string through =
+                PointText(a) + ", " + PointText(m) + ", " + PointText(b) + "\r\n";
+            if (chain != 0 && roundPen(*symbol) > 0) {
+                addPathEdge(chain, roundPen(*symbol), a, b, "Arc, 0, 0, " + through);
+                return;
+            }
             out += std::to_string(++record) + ", " + polarity(t[8]) + "Arc, " +
-                   DCodeFor(symbol->first, symbol->second, 0, false) + ", " + PointText(a) + ", " +
-                   PointText(m) + ", " + PointText(b) + "\r\n";
+                   DCodeFor(symbol->first, symbol->second, 0, false) + ", " + through;
             return;
         }
         if (t[0] == "S" && t.size() >= 2) {
@@ -510,6 +591,7 @@ std::string ODB_FEATURES_CONVERTER::Convert(std::string_view features, bool dril
             ++skipped_;
         }
     });
+    flushPath();
     if (inSurface) {
         endIsland();
         out += "Surface, End\r\n";
@@ -528,8 +610,8 @@ std::string ODB_FEATURES_CONVERTER::DCodesText() const {
 std::string ODB_FEATURES_CONVERTER::ToolsText() const {
     std::string text;
     for (const TOOL& tool : tools_) {
-        text += "T" + std::to_string(tool.number) + ", " + Num(tool.diameter) + ", " + tool.type +
-                "\r\n";
+        text += "T" + std::to_string(tool.number) + ", " + OdbNumber(tool.diameter) + ", " +
+                tool.type + "\r\n";
     }
     return text;
 }
@@ -585,11 +667,11 @@ std::vector<ODB_FEATURES_CONVERTER::TOOL> LayerTools(const fs::path& file) {
     if (!fs::is_regular_file(file)) {
         return tools;
     }
-    const STRUCTURED structured = ReadStructured(ReadText(file));
+    const STRUCTURED structured = ReadStructured(ReadOdbText(file));
     const auto units = structured.values.find("UNITS");
     const double scale = units != structured.values.end() && IsPrefixNoCase("MM", units->second)
                              ? 0.001
-                             : kMmPerInch / 1000;
+                             : kMillimetresPerInch / 1000;
     for (const auto& [name, block] : structured.blocks) {
         if (name != "TOOLS") {
             continue;
@@ -616,7 +698,7 @@ std::string NeutralNetlist(const fs::path& step) {
         return {};
     }
     std::string text;
-    ForEachLine(ReadText(file), [&text](std::string_view line) {
+    ForEachOdbLine(ReadOdbText(file), [&text](std::string_view line) {
         if (!line.empty() && line.front() != '#' && line.front() != 'H') {
             text.append(line).append("\r\n");
         }
@@ -635,6 +717,96 @@ fs::path FindChild(const fs::path& folder, std::string_view name) {
     return folder / name;
 }
 
+std::string UpperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// The list lines of one layer of a step: its own features as an element
+// file and, for each step it repeats that holds features of the layer, a
+// SAR_OFFSET reference to that step's list file.
+class STEP_LAYER_LISTS {
+public:
+    STEP_LAYER_LISTS(fs::path steps, fs::path neutral, ODB_FEATURES_CONVERTER& converter,
+                     QXT::IUserMessages& messages)
+        : steps_(std::move(steps)), neutral_(std::move(neutral)), converter_(converter),
+          messages_(messages) {}
+
+    std::string Lines(const std::string& step, const std::string& layerName, int number,
+                      bool drill) {
+        if (!open_.insert(UpperCase(step)).second) {
+            messages_.Error("Step \"%s\" repeats itself", PackFormatArgs(step));
+        }
+        const fs::path folder = FindChild(steps_, step);
+        const fs::path layer = FindChild(folder / "layers", layerName);
+        std::string lines;
+        const std::string features = ReadOdbText(layer / "features");
+        const std::string elements =
+            converter_.Convert(features, drill, LayerTools(layer / "tools"));
+        if (!elements.empty()) {
+            const std::string name =
+                "L" + std::to_string(number) + "." + std::to_string(++files_) + ".geom.txt";
+            WriteOdbText(neutral_ / name, elements);
+            lines += name + "\r\n";
+        }
+        const STRUCTURED header = ReadStructured(ReadOdbText(folder / "stephdr"));
+        const auto units = header.values.find("UNITS");
+        const double scale = units != header.values.end() && IsPrefixNoCase("MM", units->second)
+                                 ? 1.0
+                                 : kMillimetresPerInch;
+        for (const auto& [blockName, block] : header.blocks) {
+            if (blockName != "STEP-REPEAT") {
+                continue;
+            }
+            const auto get = [&block](const char* key) {
+                const auto found = block.find(key);
+                return found != block.end() ? found->second : std::string();
+            };
+            const std::string child = get("NAME");
+            const std::string childLines = Lines(child, layerName, number, drill);
+            if (childLines.empty()) {
+                continue;
+            }
+            const std::string name =
+                "L" + std::to_string(number) + "." + std::to_string(++files_) + ".list.txt";
+            WriteOdbText(neutral_ / name, childLines);
+            const STRUCTURED childHeader =
+                ReadStructured(ReadOdbText(FindChild(steps_, child) / "stephdr"));
+            const auto childUnits = childHeader.values.find("UNITS");
+            const double childScale =
+                childUnits != childHeader.values.end() && IsPrefixNoCase("MM", childUnits->second)
+                    ? 1.0
+                    : kMillimetresPerInch;
+            const auto datum = [&childHeader, childScale](const char* key) {
+                const auto found = childHeader.values.find(key);
+                return OdbNumber(
+                    found != childHeader.values.end() ? Number(found->second) * childScale : 0);
+            };
+            const auto length = [&get, scale](const char* key) {
+                return OdbNumber(Number(get(key)) * scale);
+            };
+            // ODB++ turns clockwise, the neutral folder counter-clockwise.
+            const double angle = std::fmod(360.0 - Number(get("ANGLE")), 360.0);
+            lines += name + " SAR_OFFSET 0 " + std::to_string(std::max(1, LeadingInt(get("NX")))) +
+                     " " + std::to_string(std::max(1, LeadingInt(get("NY")))) + " " + length("DX") +
+                     " " + length("DY") + " " + datum("X_DATUM") + " " + datum("Y_DATUM") + " " +
+                     length("X") + " " + length("Y") + " " + OdbNumber(angle) + " " +
+                     (EqualNoCase(get("MIRROR"), "YES") ? "X" : "N") + "\r\n";
+        }
+        open_.erase(UpperCase(step));
+        return lines;
+    }
+
+private:
+    fs::path steps_;
+    fs::path neutral_;
+    ODB_FEATURES_CONVERTER& converter_;
+    QXT::IUserMessages& messages_;
+    std::set<std::string> open_;
+    int files_ = 0;
+};
+
 } // namespace
 
 void ImportODB(const std::string& input, const std::string& neutralFolder,
@@ -652,7 +824,7 @@ void ImportODB(const std::string& input, const std::string& neutralFolder,
         messages.Error("No ODB++ job in \"%s\": matrix/matrix is missing or not unique",
                        PackFormatArgs(input));
     }
-    const STRUCTURED matrix = ReadStructured(ReadText(fs::path(root) / "matrix" / "matrix"));
+    const STRUCTURED matrix = ReadStructured(ReadOdbText(fs::path(root) / "matrix" / "matrix"));
     std::string stepName;
     std::vector<MATRIX_ROW> rows;
     for (const auto& entry : matrix.blocks) {
@@ -681,42 +853,46 @@ void ImportODB(const std::string& input, const std::string& neutralFolder,
             lastCopper = row.row;
         }
     }
-    const fs::path step = FindChild(fs::path(root) / "steps", stepName);
     const fs::path neutral(neutralFolder);
     ODB_FEATURES_CONVERTER converter(root, neutral);
+    STEP_LAYER_LISTS lists(fs::path(root) / "steps", neutral, converter, messages);
     std::string setup;
     int number = 0;
     for (const MATRIX_ROW& row : rows) {
         ++number;
         messages.Status("Converting layer %s", PackFormatArgs(row.name));
-        const fs::path layer = FindChild(step / "layers", row.name);
         const bool drill = row.type == "DRILL";
-        const std::string features =
-            fs::is_regular_file(layer / "features") ? ReadText(layer / "features") : std::string();
-        const std::string elements = "L" + std::to_string(number) + ".1.geom.txt";
-        WriteText(neutral / elements,
-                  converter.Convert(features, drill, LayerTools(layer / "tools")));
-        WriteText(neutral / ("Layer" + std::to_string(number) + ".txt"), elements + "\r\n");
+        WriteOdbText(neutral / ("Layer" + std::to_string(number) + ".txt"),
+                     lists.Lines(stepName, row.name, number, drill));
+        // Our own export keeps the layer's type code, which the ODB++ types
+        // cannot all tell apart.
+        const STRUCTURED attributes = ReadStructured(ReadOdbText(
+            FindChild(FindChild(fs::path(root) / "steps", stepName) / "layers", row.name) /
+            "attrlist"));
+        const auto kept = attributes.values.find(UpperCase(kOdbLayerTypeAttribute));
+        const bool keptType = kept != attributes.values.end() && ParseLayerType(kept->second) >= 0;
         std::string name = row.name;
-        if (drill && !row.start.empty() && !row.end.empty()) {
+        if (drill && !row.start.empty() && !row.end.empty() &&
+            (!keptType || IsViaLayerType(ParseLayerType(kept->second)))) {
             name += "\t" + row.start + "\t" + row.end;
         }
         setup += "L" + std::to_string(number) + ", " + (row.negative ? "N" : "P") + ", " +
-                 TypeCode(row, firstCopper, lastCopper) + ", On, 000000, " + name + "\r\n";
+                 (keptType ? kept->second : TypeCode(row, firstCopper, lastCopper)) +
+                 ", On, 000000, " + name + "\r\n";
     }
-    const STRUCTURED info = ReadStructured(ReadText(fs::path(root) / "misc" / "info"));
+    const STRUCTURED info = ReadStructured(ReadOdbText(fs::path(root) / "misc" / "info"));
     const auto jobName = info.values.find("JOB_NAME");
-    WriteText(
+    WriteOdbText(
         neutral / "Job.txt",
         "Version=1\r\nName=" +
             (jobName != info.values.end() ? jobName->second : fs::path(input).stem().string()) +
             "\r\nUnits=mm\r\nNumberOfLayers=" + std::to_string(rows.size()) + "\r\n");
-    WriteText(neutral / "LayersSetup.txt", setup);
-    WriteText(neutral / "DCodes.txt", converter.DCodesText());
-    WriteText(neutral / "Tools.txt", converter.ToolsText());
-    const std::string netlist = NeutralNetlist(step);
+    WriteOdbText(neutral / "LayersSetup.txt", setup);
+    WriteOdbText(neutral / "DCodes.txt", converter.DCodesText());
+    WriteOdbText(neutral / "Tools.txt", converter.ToolsText());
+    const std::string netlist = NeutralNetlist(FindChild(fs::path(root) / "steps", stepName));
     if (!netlist.empty()) {
-        WriteText(neutral / "netlist.txt", netlist);
+        WriteOdbText(neutral / "netlist.txt", netlist);
     }
 }
 

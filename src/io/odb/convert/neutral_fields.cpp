@@ -1,4 +1,4 @@
-#include "io/odb/neutral_fields.hpp"
+#include "io/odb/convert/neutral_fields.hpp"
 
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/strings.hpp"
