@@ -5,6 +5,7 @@
 #include "geometry/primitives/point.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace kv {
 
@@ -21,6 +22,9 @@ struct REMEMBERED_OPTIONS {
     SWELL_AMOUNT swellAmount;
     // The default of "Move Layers", found by the last layer alignment.
     lPOINT moveLayersDisplacement{0, 0};
+    // The vector of the last selection move (database units); none until
+    // the selection has been moved once.
+    std::optional<lPOINT> moveSelectionDisplacement;
     TEXT_TOOL_STATE text;
 };
 

@@ -559,6 +559,8 @@ enum CommandId : int {
     // The selection's centre over the frame's, its points onto the grid
     // (Edit > Edit Selection).
     kCmdCentreSelectionInFrame = 33165,
+    kCmdMoveSelectionBy = 33544,
+    kCmdMoveSelectionByLast = 34028,
     kCmdSnapSelectionToGrid = 32866,
     // The selection grown or shrunk (Edit > Edit Selection).
     kCmdSwellSelection = 33261,

@@ -235,6 +235,8 @@ MenuModel EditSelectionMenu() {
                 {"Replace M Pads With Polygon An&d C Pad", kCmdReplaceMPadsWithRoundPads},
                 {"&Align Selected Elements...", kCmdAlignSelection},
                 {"Move Selectio&n Center Over Frame Center", kCmdCentreSelectionInFrame},
+                {"Move Selection B&y...", kCmdMoveSelectionBy},
+                {"Move By &Last Displacement", kCmdMoveSelectionByLast},
                 {"Snap To Grid...", kCmdSnapSelectionToGrid},
                 {"S&well...", kCmdSwellSelection},
                 {"", 0},
