@@ -26,6 +26,11 @@ struct REMEMBERED_OPTIONS {
     // the selection has been moved once.
     std::optional<lPOINT> moveSelectionDisplacement;
     TEXT_TOOL_STATE text;
+    // The Scale command's factors and fixed point (0 the selection's centre,
+    // 1 the cursor, 2 the origin).
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    std::uint8_t scaleLocation = 0;
 };
 
 // The program's one set. UI thread only.

@@ -24,6 +24,7 @@
 #include "foundation/ui/text_dialogs.hpp"
 #include "io/open/open_file.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "view/overlays/screen_grid.hpp"
@@ -36,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
@@ -361,6 +363,68 @@ TEST_F(LayerAlignmentMenuTest, TheSelectionMovesByATypedAndThenByTheLastDisplace
     ASSERT_EQ(moveBy(nullptr, nullptr, &shownX), "");
     EXPECT_EQ(shownX.toStdString(), FormatLengthDouble(7 * mil));
     EXPECT_EQ(FirstSelectedPad(), step);
+}
+
+// "Align Visible Layers": Esc changes neither the layers nor the settings;
+// then the pads at the upper-right corners, the lowest layer fixed (named L1
+// on its page), picked by clicks: layer 2's pad comes onto layer 1's, the
+// choices are stored, and Undo moves it back.
+TEST_F(LayerAlignmentMenuTest, TheAlignSheetMovesTheOtherLayersOntoTheLowest) {
+    Pad(1, {0, 0});
+    Pad(2, {5000, 3000});
+    SetCurrentLayer(2);
+    CamSettings().Set(settings::kAlignLayersMethod, std::uint8_t{2});
+    CamSettings().Set(settings::kAlignLayersFixed, 0);
+    const auto sheetShown = [] {
+        return TopWindow() != nullptr && TopWindow()->windowTitle() == "Align Visible Layers";
+    };
+    ExpectMenuPlace(kCmdAlignVisibleLayers, "Layers");
+    ASSERT_EQ(ChooseCommand(kCmdAlignVisibleLayers,
+                            [&](UserSteps& steps) {
+                                steps.Then("the sheet", sheetShown,
+                                           [] { PressKey(Qt::Key_Escape); });
+                            }),
+              "");
+    EXPECT_EQ(FirstPad(2), (lPOINT{5000, 3000}));
+    EXPECT_EQ(CamSettings().Get(settings::kAlignLayersMethod), 2);
+
+    QString lowestLabel;
+    ASSERT_EQ(ChooseCommand(
+                  kCmdAlignVisibleLayers,
+                  [&](UserSteps& steps) {
+                      steps.Then("the sheet", sheetShown, [] {
+                          QWidget& sheet = *TopWindow();
+                          ClickOn(*sheet.findChild<QRadioButton*>(QStringLiteral("method0")));
+                          ClickOn(*sheet.findChild<QRadioButton*>(QStringLiteral("corner0")));
+                          QTabBar& tabs = *sheet.findChild<QTabBar*>();
+                          Click(tabs, tabs.tabRect(1).center());
+                      });
+                      steps.Then(
+                          "the fixed layers",
+                          [] {
+                              auto* lowest =
+                                  TopWindow()->findChild<QRadioButton*>(QStringLiteral("fixed1"));
+                              return lowest != nullptr && lowest->isVisible();
+                          },
+                          [&lowestLabel] {
+                              auto& lowest =
+                                  *TopWindow()->findChild<QRadioButton*>(QStringLiteral("fixed1"));
+                              lowestLabel = lowest.text();
+                              ClickOn(lowest);
+                              PressKey(Qt::Key_Return);
+                          });
+                      steps.Then("closed", [] { return TopWindow() == nullptr; }, {});
+                  }),
+              "");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(lowestLabel, QStringLiteral("&Lowest layer number (L1)"));
+    EXPECT_EQ(FirstPad(1), (lPOINT{0, 0}));
+    EXPECT_EQ(FirstPad(2), (lPOINT{0, 0}));
+    EXPECT_EQ(CamSettings().Get(settings::kAlignLayersMethod), 0);
+    EXPECT_EQ(CamSettings().Get(settings::kAlignLayersCorner), 0);
+    EXPECT_EQ(CamSettings().Get(settings::kAlignLayersFixed), 1);
+    PressUndo();
+    EXPECT_EQ(FirstPad(2), (lPOINT{5000, 3000}));
 }
 
 // A selected flash off the grid snapped with a typed tolerance of 0 (no

@@ -564,6 +564,7 @@ enum CommandId : int {
     kCmdSnapSelectionToGrid = 32866,
     // The selection grown or shrunk (Edit > Edit Selection).
     kCmdSwellSelection = 33261,
+    kCmdScaleSelection = 32865,
     kCmdGenerateSoldermask = 32853,
     kCmdGenerateCentroidData = 32857,
     kCmdPolygonFillFirst = 33049,

@@ -33,6 +33,7 @@ constexpr std::array kStrings = {
     Entry{32843, "Swap current and destination layers"},
     Entry{32854, "Delete unused pads and padstacks using legacy vector method"},
     Entry{32864, "Step and repeat selection\nStep&Repeat (Shift+K)"},
+    Entry{32865, "Scale the selection\nScale"},
     Entry{32869, "Import Gerber files"},
     Entry{32870, "Import HPGL files"},
     Entry{32874, "Export MDA Autoplot files from the active job"},

@@ -14,6 +14,7 @@
 #include "edit/layer_moves.hpp"
 #include "edit/remembered_options.hpp"
 #include "edit/snap/grid_snap.hpp"
+#include "edit/ui/align_layers_sheet.hpp"
 #include "edit/ui/center_layers_dialog.hpp"
 #include "edit/ui/move_commands.hpp"
 #include "foundation/files/file_services.hpp"
@@ -90,6 +91,9 @@ void AddLayerAlignmentCommands(CommandTable& commands, QWidget* parent) {
                                                },
                                                [] { return IsLayerShown(CurrentLayer()); },
                                                {}});
+    commands.SetHooks(
+        kCmdAlignVisibleLayers,
+        {[parent] { RunAlignLayersSheet(parent); }, [] { return CountShownLayers() >= 2; }, {}});
     commands.SetHooks(kCmdAlignDrillLayers,
                       {AlignDrillLayersCommand, [] { return CountShownLayers() >= 2; }, {}});
     commands.SetHooks(kCmdAlignNutToRef,

@@ -232,6 +232,9 @@ enum WarningCode : int {
     kWarnCoordinatesOffset = 62,
     // "Job file %s is corrupted.\n%s\n".
     kWarnCorruptedDetail = 65,
+    // "Grouped text cannot be scaled if the X and Y scale factors\nare
+    // different. ...".
+    kWarnTextScaleNotUniform = 66,
     kWarnOverlappingHolesMerged = 70,
     // "Different layers with the same name detected.\nThey will be output
     // into the same file.".

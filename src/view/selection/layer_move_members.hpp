@@ -7,7 +7,9 @@ class DispatchTable;
 namespace kv::view {
 
 // MoveLayers (the listed layers by a vector in the current units),
-// CenterSelectedToFrame and SnapToGridSelected (a tolerance in the current
+// CenterSelectedToFrame, ScaleSelected (the two factors, both above 0 or
+// nothing runs, the scale-D-codes flag and the fixed point, above 2 the
+// cursor) and SnapToGridSelected (a tolerance in the current
 // units stored as the snap tolerance, then the selection snapped to the
 // view's grid; a tolerance that is no length does nothing).
 void BindLayerMoveMembers(DispatchTable& table);
