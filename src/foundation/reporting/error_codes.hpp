@@ -49,6 +49,8 @@ enum ErrorCode : int {
     kErrUndefinedShape = 50,
     // "This operation works only for arcs and polygons".
     kErrOnlyArcsAndPolygons = 51,
+    // "No pads selected in layer %d".
+    kErrNoPadsInLayer = 52,
     kErrLayerNotVisibleForInsert = 53,
     kErrTooManyToolCodes = 55,
     // "Bad file name: '%s'".

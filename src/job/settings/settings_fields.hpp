@@ -124,6 +124,9 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kAlignLayersMatch{0x331};
 inline constexpr SETTINGS_FIELD<std::int32_t> kAlignLayersFixed{0x5DC};
 // Align drill layers to a component layer: the largest residual of a hole.
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kAlignDrillTolerance{0x4F0};
+// Snap To Padmaster: bit 0 inside the frame only, 1 the current D-code only,
+// 2 traces too, 3 a milestone file first, 4 select the result.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kSnapPadmasterOptions{0x333};
 // How far the auto-snap moves the crosshair onto an element (database units).
 inline constexpr SETTINGS_FIELD<std::int32_t> kSnapTolerance{0x060};
 // 0 inch, 1 mil, 2 cm, 3 mm, 4 micron: the live display-units code.
