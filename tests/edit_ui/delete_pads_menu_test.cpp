@@ -59,6 +59,16 @@ int ElementCount(int layer, std::uint8_t kind, bool selectedOnly = false) {
     return count;
 }
 
+// On a special module's sheet: the first source layer clicked, then the
+// third page's tab.
+void ChooseFirstSourceAndThirdPage() {
+    auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
+    ASSERT_NE(sources, nullptr);
+    Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
+    QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
+    Click(tabs, tabs.tabRect(2).center());
+}
+
 int FlashCount(int layer) {
     return ElementCount(layer, kFlash);
 }
@@ -104,13 +114,7 @@ protected:
         run.Then(
                "the sheet",
                [title] { return TopWindow() != nullptr && TopWindow()->windowTitle() == title; },
-               [] {
-                   auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
-                   ASSERT_NE(sources, nullptr);
-                   Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
-                   QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
-                   Click(tabs, tabs.tabRect(2).center());
-               })
+               ChooseFirstSourceAndThirdPage)
             .Then(
                 "the choice's page",
                 [radio] {
@@ -326,13 +330,7 @@ TEST_F(PadEditMenuTest, TheSnapSheetPutsTheFlashesOnThePadmaster) {
            [] {
                return TopWindow() != nullptr && TopWindow()->windowTitle() == "Snap To Padmaster";
            },
-           [] {
-               auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
-               ASSERT_NE(sources, nullptr);
-               Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
-               QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
-               Click(tabs, tabs.tabRect(2).center());
-           })
+           ChooseFirstSourceAndThirdPage)
         .Then(
             "the snap settings",
             [] {

@@ -1,16 +1,24 @@
 #include "edit/resize/resize_transcoding.hpp"
 
 #include "board/dcodes/dcode_table.hpp"
+#include "board/edit/edit_command_scope.hpp"
 #include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/store/document_services.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/board_walks.hpp"
+#include "board/walks/selection_walk.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/report_file.hpp"
+#include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/timing_texts.hpp"
+#include "platform/wait_cursor.hpp"
 
 namespace kv {
 
@@ -219,6 +227,23 @@ std::string RESIZE_TRANSCODING::Report(int changed, const std::string& phrase) c
         report.WriteTranscodeLine(false, from, to);
     }
     return report.Close((text + " (" + std::string(GetFileNamePart(report.Name())) + ")").c_str());
+}
+
+bool RunResizeWalk(const RESIZE_WALK& walk) {
+    const WaitCursorScope wait;
+    const CBusyScope busy(1);
+    CLOCK_TIMER timer;
+    timer.Start();
+    EditCommandScope command;
+    return command.Run([&] {
+        if (!walk.apply() || !ForEachSelectedElement(walk.region, walk.element)) {
+            return false;
+        }
+        SetStatusText(walk.result() + ElapsedTimeText(static_cast<unsigned>(timer.ElapsedMs())));
+        CommitNewElements(true, false);
+        DocumentService().NotifyJobChanged(walk.changedApertures(), true);
+        return true;
+    });
 }
 
 } // namespace kv

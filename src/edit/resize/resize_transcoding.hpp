@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/dcodes/dcode_ranges.hpp"
+#include "board/walks/action_loop.hpp"
 
 #include <array>
 #include <cstdint>
@@ -83,5 +84,21 @@ private:
     std::vector<std::pair<std::int32_t, std::int32_t>> transcoded_;
     bool changedAny_ = false;
 };
+
+// The steps of one resize of the selection.
+struct RESIZE_WALK {
+    // Changes the apertures and tools first; false after an error.
+    std::function<bool()> apply;
+    std::function<ACT_V(REGION&)> region;
+    std::function<ACT_V()> element;
+    // The result line and whether apertures changed, once the walk is done.
+    std::function<std::string()> result;
+    std::function<bool()> changedApertures;
+};
+
+// Runs the steps in one edit step under a wait cursor, taken back whole when
+// any fails; on success the result line with the elapsed time, the work banks
+// committed and the job marked changed.
+bool RunResizeWalk(const RESIZE_WALK& walk);
 
 } // namespace kv

@@ -142,10 +142,7 @@ private:
     // by X, built again in a font the program builds, its elements scaled in
     // any other; the original goes with undo.
     ACT_V ScaleTextBlock(REGION& block) {
-        POSITION at = GetSublayerPosition(FindRegionSublayer(&block));
-        at.bank = kNewSelectedBank;
-        REGION* copy = CopyRegionInto(*GetTargetSublayer(at.bank, at.layer, at.sublayer), &block);
-        RaiseBankTopLayer(at);
+        REGION* copy = CopyRegionIntoNewSelected(block);
         auto& text = static_cast<TEXT_BLOCK_NODE&>(*copy->contents);
         text.origin.Transform();
         const auto byX = [this](std::int32_t size) { return RoundToInt(size * request_.x); };
@@ -197,25 +194,12 @@ bool ScaleSelection(DCODE_TABLE& dcodes, NC_TOOL_TABLE& tools, const SCALE_REQUE
         ErrorBoxText("Scaling would move elements outside the coordinate range");
         return false;
     }
-    const WaitCursorScope wait;
-    const CBusyScope busy(1);
-    CLOCK_TIMER timer;
-    timer.Start();
     SCALE_RUN run(dcodes, tools, request);
-    EditCommandScope command;
-    return command.Run([&] {
-        if (!run.Apply()) {
-            return false;
-        }
-        if (!ForEachSelectedElement([&run](REGION& region) { return run.Region(region); },
-                                    [&run] { return run.Element(); })) {
-            return false;
-        }
-        SetStatusText(run.ResultText() + ElapsedTimeText(static_cast<unsigned>(timer.ElapsedMs())));
-        CommitNewElements(true, false);
-        DocumentService().NotifyJobChanged(run.ChangedApertures(), true);
-        return true;
-    });
+    return RunResizeWalk({.apply = [&run] { return run.Apply(); },
+                          .region = [&run](REGION& region) { return run.Region(region); },
+                          .element = [&run] { return run.Element(); },
+                          .result = [&run] { return run.ResultText(); },
+                          .changedApertures = [&run] { return run.ChangedApertures(); }});
 }
 
 } // namespace kv

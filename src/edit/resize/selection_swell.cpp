@@ -197,27 +197,13 @@ bool SwellSelection(DCODE_TABLE& dcodes, NC_TOOL_TABLE& tools,
             {request.amount.ToDatabase(0), request.range.first, request.range.last});
     }
     const std::string amountText = FormatSwellAmount(request.amount);
-    const WaitCursorScope wait;
-    const CBusyScope busy(1);
-    CLOCK_TIMER timer;
-    timer.Start();
     WorkingStatus("Swelling by %s", amountText.c_str());
     SWELL_RUN run(dcodes, tools, request);
-    EditCommandScope command;
-    return command.Run([&] {
-        if (!run.Apply()) {
-            return false;
-        }
-        if (!ForEachSelectedElement([&run](REGION& region) { return run.Region(region); },
-                                    [&run] { return run.Element(); })) {
-            return false;
-        }
-        SetStatusText(run.ResultText(amountText) +
-                      ElapsedTimeText(static_cast<unsigned>(timer.ElapsedMs())));
-        CommitNewElements(true, false);
-        DocumentService().NotifyJobChanged(run.ChangedApertures(), true);
-        return true;
-    });
+    return RunResizeWalk({.apply = [&run] { return run.Apply(); },
+                          .region = [&run](REGION& region) { return run.Region(region); },
+                          .element = [&run] { return run.Element(); },
+                          .result = [&run, &amountText] { return run.ResultText(amountText); },
+                          .changedApertures = [&run] { return run.ChangedApertures(); }});
 }
 
 } // namespace kv
