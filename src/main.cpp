@@ -8,6 +8,7 @@
 #include "edit/ui/draw_to_flash_dialog.hpp"
 #include "edit/ui/drawn_pads_sheet.hpp"
 #include "edit/ui/layer_alignment_commands.hpp"
+#include "edit/ui/scale_dialog.hpp"
 #include "edit/ui/swell_dialog.hpp"
 #include "edit/ui/text_commands.hpp"
 #include "edit/ui/trace_commands.hpp"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     kv::InstallTraceCommands();
     kv::InstallLayerAlignmentCommands();
     kv::InstallSwellCommand();
+    kv::InstallScaleCommand();
     kv::InstallDrawToFlashCommands();
     kv::InstallDrawnPadsLibraryCommands();
     return kv::RunApplication(argc, argv);

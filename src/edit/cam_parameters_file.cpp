@@ -81,7 +81,7 @@ constexpr Presence kOptional = Presence::kOptional;
 
 // Each set's members in the order they are read.
 constexpr CAM_PARAMETER kSnapToPadmaster[] = {
-    {"options", K::kU8, 0x333},
+    {"options", K::kU8, settings::kSnapPadmasterOptions.offset},
     {"tolerance", K::kLength, settings::kSnapTolerance.offset},
 };
 constexpr CAM_PARAMETER kDfm[] = {

@@ -731,6 +731,13 @@ void EDIT_OVERLAY::MeasuringClick(lPOINT point) {
     Draw();
 }
 
+std::optional<lPOINT> EDIT_OVERLAY::HeldMeasurement() const {
+    if ((flags_ & kOverlayMeasuring) == 0 || !measureHeld_) {
+        return std::nullopt;
+    }
+    return Difference(measureTo_, measureFrom_);
+}
+
 lPOINT EDIT_OVERLAY::CurrentVector(lPOINT crosshair) const {
     if ((flags_ & kOverlayMeasuring) != 0) {
         return Difference(measureHeld_ ? measureTo_ : crosshair, measureFrom_);

@@ -243,6 +243,8 @@ public:
     lPOINT MeasureReference() const { return measureFrom_; }
     bool MeasuresFromOutline() const { return !referenceOutlines_.empty(); }
     bool MeasurementHeld() const { return measureHeld_; }
+    // The vector the measuring tool's second click held; none otherwise.
+    std::optional<lPOINT> HeldMeasurement() const;
 
 private:
     bool HasDrawing() const;

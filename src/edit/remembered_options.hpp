@@ -5,6 +5,7 @@
 #include "geometry/primitives/point.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -28,7 +29,15 @@ struct REMEMBERED_OPTIONS {
     SWELL_AMOUNT swellAmount;
     // The default of "Move Layers", found by the last layer alignment.
     lPOINT moveLayersDisplacement{0, 0};
+    // The vector of the last selection move (database units); none until
+    // the selection has been moved once.
+    std::optional<lPOINT> moveSelectionDisplacement;
     TEXT_TOOL_STATE text;
+    // The Scale command's factors and fixed point (0 the selection's centre,
+    // 1 the cursor, 2 the origin).
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    std::uint8_t scaleLocation = 0;
 };
 
 // The program's one set. UI thread only.

@@ -7,6 +7,7 @@
 #include "app/menus/command_ids.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
@@ -23,6 +24,7 @@
 #include "unused_pad_oracle.hpp"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,6 +57,16 @@ int ElementCount(int layer, std::uint8_t kind, bool selectedOnly = false) {
         }
     }
     return count;
+}
+
+// On a special module's sheet: the first source layer clicked, then the
+// third page's tab.
+void ChooseFirstSourceAndThirdPage() {
+    auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
+    ASSERT_NE(sources, nullptr);
+    Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
+    QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
+    Click(tabs, tabs.tabRect(2).center());
 }
 
 int FlashCount(int layer) {
@@ -102,13 +114,7 @@ protected:
         run.Then(
                "the sheet",
                [title] { return TopWindow() != nullptr && TopWindow()->windowTitle() == title; },
-               [] {
-                   auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
-                   ASSERT_NE(sources, nullptr);
-                   Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
-                   QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
-                   Click(tabs, tabs.tabRect(2).center());
-               })
+               ChooseFirstSourceAndThirdPage)
             .Then(
                 "the choice's page",
                 [radio] {
@@ -288,6 +294,65 @@ TEST_F(PadEditMenuTest, DanglingTracesFromTheOverlapSheetMoveToTheDestination) {
     ASSERT_EQ(ChooseCommand(kCmdUndo), "");
     EXPECT_EQ(ElementCount(1, kStraight), 3);
     EXPECT_EQ(ElementCount(3, kStraight), 0);
+}
+
+// Tools > Snap To Padmaster... is enabled; layer 1 picked as the source,
+// the current layer 2 as the padmaster, a tolerance of 0 typed on the third
+// page and OK: layer 1's flash sits on the padmaster's; Undo puts it back.
+TEST_F(PadEditMenuTest, TheSnapSheetPutsTheFlashesOnThePadmaster) {
+    DCODE_TABLE& table = *CurrentJob().board.dcodes;
+    table.SetDCodeShape(10, MakeShape(kShapeRound, 1000, 0));
+    for (const auto& [layer, at] :
+         {std::pair{1, lPOINT{2030, 1990}}, std::pair{2, lPOINT{2000, 2000}}}) {
+        SetLayerFlagBits(layer, true, kLayerVisible);
+        OpenRegion({kUnselectedBank, layer, 1}, kFlash, table.GetDCodeIndex(10));
+        AddFlashElement(at);
+    }
+    RecountBankTopLayers(BankBit(kUnselectedBank));
+    SetCurrentLayer(2);
+    // Layer 1's flash, selected or not.
+    const auto flash = [] {
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            for (const SUBLAYER* s = BankLayerEntry(bank, 1).first; s != nullptr; s = s->next) {
+                for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+                    if (r->kind == kFlash && r->records != nullptr) {
+                        return static_cast<const FLASH_RECORD*>(r->records)->point;
+                    }
+                }
+            }
+        }
+        return lPOINT{-1, -1};
+    };
+    UserSteps run;
+    AddMenuChoiceSteps(run, *Frame().menuBar(), MenuPath(kCmdSnapToPadmaster, "Tools"));
+    run.Then(
+           "the sheet",
+           [] {
+               return TopWindow() != nullptr && TopWindow()->windowTitle() == "Snap To Padmaster";
+           },
+           ChooseFirstSourceAndThirdPage)
+        .Then(
+            "the snap settings",
+            [] {
+                auto* tolerance =
+                    TopWindow() == nullptr
+                        ? nullptr
+                        : TopWindow()->findChild<QLineEdit*>(QStringLiteral("tolerance"));
+                return tolerance != nullptr && tolerance->isVisible();
+            },
+            [] {
+                ClickOn(*TopWindow()->findChild<QLineEdit*>(QStringLiteral("tolerance")));
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QStringLiteral("0"));
+                PressKey(Qt::Key_Return);
+            })
+        .Then("closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(run.Run(), "");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Pane(1), "One element snapped");
+    EXPECT_EQ(flash(), (lPOINT{2000, 2000}));
+    ASSERT_EQ(ChooseCommand(kCmdUndo), "");
+    EXPECT_EQ(flash(), (lPOINT{2030, 1990}));
 }
 
 } // namespace

@@ -1,15 +1,23 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "edit/layer_moves.hpp"
+#include "edit/remembered_options.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
+#include "script/automation/dispatch_object.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_members.hpp"
 #include "selection_board_fixture.hpp"
 #include "view/navigation/view_options.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/selection/active_elements.hpp"
 #include "view/selection/area_selection.hpp"
+#include "view/selection/layer_move_members.hpp"
 #include "view/selection/pick_state.hpp"
 #include "view/selection/selection_automation.hpp"
 #include "view/selection/selection_job_state.hpp"
@@ -209,6 +217,74 @@ TEST_F(SelectionAutomationTest, MoveLayersMovesTheListedLayersOrRefuses) {
               moved);
     EXPECT_EQ(static_cast<FLASH_RECORD*>(Entry(kUnselectedBank, 2).first->chain->records)->point,
               (lPOINT{0, 0}));
+}
+
+// ScaleSelected scales about the fixed point it names (above 2 the cursor)
+// and runs nothing for a factor that is not above 0; SnapToPadmaster snaps
+// the picked layers within its tolerance and refuses a layer outside 1..255.
+TEST_F(SelectionAutomationTest, TheScaleAndPadmasterMembersCheckTheirArguments) {
+    DispatchTable table(ScriptServerMembers(), {});
+    BindLayerMoveMembers(table);
+    const auto call = [&table](const char* name, std::vector<ScriptVariant> arguments) {
+        ScriptObjectFields fields;
+        table.Invoke(fields, *table.IdOfName(name), kDispatchMethod, arguments);
+    };
+    Pad(1, {1000, 500}, 1, kSelectedBank);
+    RecountBankTopLayers(kAllBanks);
+    const auto selected = [] {
+        return static_cast<FLASH_RECORD*>(Entry(kSelectedBank, 1).first->chain->records)->point;
+    };
+    const auto scale = [&call](double x, double y, std::int32_t location) {
+        call("ScaleSelected", {ScriptVariant(x), ScriptVariant(y), ScriptVariant(std::int32_t{0}),
+                               ScriptVariant(location)});
+    };
+    scale(0, 2, 2);
+    EXPECT_EQ(selected(), (lPOINT{1000, 500}));
+    scale(2, 2, 2);
+    EXPECT_EQ(selected(), (lPOINT{2000, 1000}));
+    TheView().crosshair = {2000, 0};
+    scale(0.5, 0.5, 7);
+    EXPECT_EQ(RememberedOptions().scaleLocation, 1);
+    EXPECT_EQ(selected(), (lPOINT{2000, 500}));
+
+    Pad(2, {0, 0});
+    Pad(1, {3000, 0});
+    RecountBankTopLayers(kAllBanks);
+    SetLayerFlagBits(1, true, kLayerPicked);
+    const auto snap = [&call](std::int32_t layer, double tolerance) {
+        call("SnapToPadmaster",
+             {ScriptVariant(layer), ScriptVariant(std::int32_t{0}), ScriptVariant(std::int32_t{0}),
+              ScriptVariant(tolerance), ScriptVariant(std::int32_t{0})});
+    };
+    // Layer 1's flashes in both banks, by x.
+    const auto flashes = [] {
+        std::vector<lPOINT> points;
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            for (const SUBLAYER* s = Entry(bank, 1).first; s != nullptr; s = s->next) {
+                for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+                    for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+                        points.push_back(static_cast<const FLASH_RECORD*>(e)->point);
+                    }
+                }
+            }
+        }
+        std::sort(points.begin(), points.end(), [](lPOINT a, lPOINT b) { return a.x < b.x; });
+        return points;
+    };
+    const std::vector<lPOINT> before{{2000, 500}, {3000, 0}};
+    ASSERT_EQ(flashes(), before);
+    snap(0, 0.01);
+    EXPECT_EQ(LastErrorNumber(), 136);
+    EXPECT_EQ(flashes(), before);
+    snap(2, 0.001);
+    EXPECT_EQ(flashes(), before);
+    snap(2, 0.01);
+    EXPECT_EQ(flashes(), (std::vector<lPOINT>{{0, 0}, {0, 0}}));
+    EXPECT_EQ(SnapTolerance(CamSettings()), 10000);
+    EXPECT_NE(std::find(statements.codes.begin(), statements.codes.end(), kMacroSnapToPadmaster),
+              statements.codes.end());
+    SetLayerFlagBits(1, false, kLayerPicked);
+    RememberedOptions() = REMEMBERED_OPTIONS{};
 }
 
 TEST_F(SelectionAutomationTest, ReplacingWithOnePolygonPutsItsSizesOnTheClipboard) {

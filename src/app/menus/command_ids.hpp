@@ -578,9 +578,12 @@ enum CommandId : int {
     // The selection's centre over the frame's, its points onto the grid
     // (Edit > Edit Selection).
     kCmdCentreSelectionInFrame = 33165,
+    kCmdMoveSelectionBy = 33544,
+    kCmdMoveSelectionByLast = 34028,
     kCmdSnapSelectionToGrid = 32866,
     // The selection grown or shrunk (Edit > Edit Selection).
     kCmdSwellSelection = 33261,
+    kCmdScaleSelection = 32865,
     kCmdGenerateSoldermask = 32853,
     kCmdGenerateCentroidData = 32857,
     kCmdPolygonFillFirst = 33049,

@@ -194,6 +194,7 @@ MenuModel LayerTransferMenu() {
                    {"", 0},
                    {"C&enter In Frame...", kCmdCenterLayers},
                    {"Center C&urrent Layer", kCmdCenterCurrentLayer},
+                   {"Align &Visible Layers...", kCmdAlignVisibleLayers},
                    {"Al&ign Drill Layers To Component Layer...", kCmdAlignDrillLayers},
                    {"Align Reference Netlist Layers To &NUT", kCmdAlignNutToRef},
                    {"&Move Layers...", kCmdMoveLayers}});
@@ -235,7 +236,10 @@ MenuModel EditSelectionMenu() {
                 {"Replace M Pads With Polygon An&d C Pad", kCmdReplaceMPadsWithRoundPads},
                 {"&Align Selected Elements...", kCmdAlignSelection},
                 {"Move Selectio&n Center Over Frame Center", kCmdCentreSelectionInFrame},
+                {"Move Selection B&y...", kCmdMoveSelectionBy},
+                {"Move By &Last Displacement", kCmdMoveSelectionByLast},
                 {"Snap To Grid...", kCmdSnapSelectionToGrid},
+                {"&Scale...", kCmdScaleSelection},
                 {"S&well...", kCmdSwellSelection},
                 {"", 0},
                 {"E&xtend Traces...", kCmdExtendTraces},

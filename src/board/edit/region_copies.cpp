@@ -1,7 +1,9 @@
 #include "board/edit/region_copies.hpp"
 
 #include "board/edit/region_deletes.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/store/board_storage.hpp"
 #include "board/walks/traversal.hpp"
 
 #include <memory>
@@ -87,6 +89,14 @@ void CopyRegionChain(NODE& target, const REGION* chain) {
     for (const REGION* r = chain; r != nullptr; r = r->next) {
         CopyRegionInto(target, r);
     }
+}
+
+REGION* CopyRegionIntoNewSelected(const REGION& region) {
+    POSITION at = GetSublayerPosition(FindRegionSublayer(&region));
+    at.bank = kNewSelectedBank;
+    REGION* copy = CopyRegionInto(*GetTargetSublayer(at.bank, at.layer, at.sublayer), &region);
+    RaiseBankTopLayer(at);
+    return copy;
 }
 
 REGION* CopyRegionInto(NODE& target, const REGION* r) {

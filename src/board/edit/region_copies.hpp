@@ -16,6 +16,9 @@ void CopyElementToLayer(const DBP& pair, std::uint32_t bank, std::int32_t layer)
 void CopyRegionChain(NODE& target, const REGION* chain);
 // One REGION with its contents; returns the REGION that received them.
 REGION* CopyRegionInto(NODE& target, const REGION* region);
+// A copy of the REGION (a text block, say) in the same layer and sub-layer of
+// the new-selected work bank, which the commit makes the selection.
+REGION* CopyRegionIntoNewSelected(const REGION& region);
 void MoveRegionChain(NODE& target, NODE& source, bool recount);
 void SetChainOwner(NODE& node);
 // Links r into the node: its records join a REGION of the same kind and

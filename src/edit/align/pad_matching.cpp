@@ -99,6 +99,10 @@ std::vector<lPOINT> DrillPadsOfLayer(int layer) {
     });
 }
 
+std::vector<lPOINT> ShownFlashPoints(int layer) {
+    return ShownFlashesOfLayer(layer, [](const SUBLAYER&, const REGION&) { return true; });
+}
+
 std::vector<lPOINT> TargetPadsOfLayer(int layer) {
     return ShownFlashesOfLayer(
         layer, [](const SUBLAYER& s, const REGION&) { return (s.number & 1) != 0; });

@@ -18,6 +18,8 @@ std::optional<lPOINT> MatchPadSets(std::vector<lPOINT> pads, std::vector<lPOINT>
 
 // The positions of the shown flashes of a plated or via tool on the layer.
 std::vector<lPOINT> DrillPadsOfLayer(int layer);
+// The positions of every shown flash on the layer.
+std::vector<lPOINT> ShownFlashPoints(int layer);
 // The positions of the shown flashes on the layer's paint sub-layers.
 std::vector<lPOINT> TargetPadsOfLayer(int layer);
 

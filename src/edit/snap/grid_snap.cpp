@@ -51,87 +51,91 @@ bool RefitArc(lARC& arc, lPOINT oldStart, lPOINT oldEnd, lPOINT start, lPOINT en
     return true;
 }
 
-class GRID_SNAP_RUN {
-public:
-    explicit GRID_SNAP_RUN(const SNAP_LIMIT& limit) : limit_(limit) {}
-
-    KIND_ACTION_TABLE Table() {
-        KIND_ACTION_TABLE table{};
-        table[kFlash] = [this] { return Flash(); };
-        table[kStraight] = [this] { return Straight(); };
-        table[kArc] = [this] { return Arc(); };
-        return table;
-    }
-    int Changed() const { return changed_; }
-
-private:
-    ACT_V Changed(ACT_V verdict) {
-        ++changed_;
-        return verdict;
-    }
-
-    // The walk re-files the record itself: it changes in place.
-    template <typename RECORD>
-    static RECORD& Current() {
-        return *static_cast<RECORD*>(Board().currentDbp.element);
-    }
-
-    ACT_V Flash() {
-        lPOINT point = Current<FLASH_RECORD>().point;
-        if (!SnapPoint(limit_, point)) {
-            return ACT_KEEP;
-        }
-        RecordUndoCurrentElement(1);
-        Current<FLASH_RECORD>().point = point;
-        return Changed(ACT_CHANGED);
-    }
-
-    ACT_V Straight() {
-        END_PTS segment = Current<STRAIGHT_RECORD>().segment;
-        if (!SnapSegment(limit_, segment.start, segment.end)) {
-            return ACT_KEEP;
-        }
-        RecordUndoCurrentElement(1);
-        Current<STRAIGHT_RECORD>().segment = segment;
-        return Changed(ACT_CHANGED);
-    }
-
-    ACT_V Arc() {
-        lARC arc = Current<ARC_RECORD>().arc;
-        arc.MakeAbsolute();
-        const lPOINT oldStart = arc.start;
-        const lPOINT oldEnd = arc.end;
-        lPOINT start = oldStart;
-        lPOINT end = oldEnd;
-        const bool fullCircle = (arc.mask & 31) == 31;
-        // An arc whose ends both snap onto one point is gone.
-        if (!fullCircle && SnapPoint(limit_, start) && SnapPoint(limit_, end) && start == end) {
-            return Changed(ACT_UNDO_DELETE);
-        }
-        start = oldStart;
-        end = oldEnd;
-        if (!SnapSegment(limit_, start, end)) {
-            return ACT_KEEP;
-        }
-        arc.MakeRelative();
-        if (!fullCircle) {
-            if (!RefitArc(arc, oldStart, oldEnd, start, end)) {
-                return ACT_KEEP;
-            }
-        } else {
-            arc.centre = arc.centre + (start - oldStart);
-        }
-        arc.InitArc(false);
-        RecordUndoCurrentElement(1);
-        Current<ARC_RECORD>().arc = arc;
-        return Changed(ACT_CHANGED);
-    }
-
-    const SNAP_LIMIT& limit_;
-    int changed_ = 0;
-};
+// The walk re-files the record itself: it changes in place.
+template <typename RECORD>
+RECORD& CurrentRecord() {
+    return *static_cast<RECORD*>(Board().currentDbp.element);
+}
 
 } // namespace
+
+ELEMENT_SNAP::ELEMENT_SNAP(const SNAP_LIMIT& limit, std::optional<std::uint32_t> onlyDCode)
+    : limit_(limit), onlyDCode_(onlyDCode) {}
+
+KIND_ACTION_TABLE ELEMENT_SNAP::Table(bool traces) {
+    KIND_ACTION_TABLE table{};
+    table[kFlash] = [this] { return Flash(); };
+    if (traces) {
+        table[kStraight] = [this] { return Straight(); };
+        table[kArc] = [this] { return Arc(); };
+    }
+    return table;
+}
+
+ACT_V ELEMENT_SNAP::Counted(ACT_V verdict) {
+    ++changed_;
+    return verdict;
+}
+
+bool ELEMENT_SNAP::Passes() const {
+    return !onlyDCode_ || Board().currentDbp.region->dcode == *onlyDCode_;
+}
+
+ACT_V ELEMENT_SNAP::Flash() {
+    auto& flash = CurrentRecord<FLASH_RECORD>();
+    lPOINT point = flash.point;
+    if (!Passes() || !SnapPoint(limit_, point)) {
+        return ACT_KEEP;
+    }
+    RecordUndoCurrentElement(1);
+    flash.point = point;
+    return Counted(ACT_CHANGED);
+}
+
+ACT_V ELEMENT_SNAP::Straight() {
+    auto& draw = CurrentRecord<STRAIGHT_RECORD>();
+    END_PTS segment = draw.segment;
+    if (!Passes() || !SnapSegment(limit_, segment.start, segment.end)) {
+        return ACT_KEEP;
+    }
+    RecordUndoCurrentElement(1);
+    draw.segment = segment;
+    return Counted(ACT_CHANGED);
+}
+
+ACT_V ELEMENT_SNAP::Arc() {
+    if (!Passes()) {
+        return ACT_KEEP;
+    }
+    lARC arc = CurrentRecord<ARC_RECORD>().arc;
+    arc.MakeAbsolute();
+    const lPOINT oldStart = arc.start;
+    const lPOINT oldEnd = arc.end;
+    lPOINT start = oldStart;
+    lPOINT end = oldEnd;
+    const bool fullCircle = (arc.mask & 31) == 31;
+    // An arc whose ends both snap onto one point is gone.
+    if (!fullCircle && SnapPoint(limit_, start) && SnapPoint(limit_, end) && start == end) {
+        return Counted(ACT_UNDO_DELETE);
+    }
+    start = oldStart;
+    end = oldEnd;
+    if (!SnapSegment(limit_, start, end)) {
+        return ACT_KEEP;
+    }
+    arc.MakeRelative();
+    if (!fullCircle) {
+        if (!RefitArc(arc, oldStart, oldEnd, start, end)) {
+            return ACT_KEEP;
+        }
+    } else {
+        arc.centre = arc.centre + (start - oldStart);
+    }
+    arc.InitArc(false);
+    RecordUndoCurrentElement(1);
+    CurrentRecord<ARC_RECORD>().arc = arc;
+    return Counted(ACT_CHANGED);
+}
 
 bool SnapPoint(const SNAP_LIMIT& limit, lPOINT& point) {
     const lPOINT q = limit.snap(point);
@@ -167,9 +171,9 @@ bool SnapSelectionToGrid(const SNAP_LIMIT& limit, const std::string& gridText) {
     const CBusyScope busy(1);
     EditCommandScope command;
     FileService().RecordMacroStatementCode(kMacroSnapToGrid, {limit.tolerance});
-    GRID_SNAP_RUN run(limit);
+    ELEMENT_SNAP run(limit);
     return command.Run([&] {
-        if (!ForEachLayerOfUsedRange(run.Table())) {
+        if (!ForEachLayerOfUsedRange(run.Table(true))) {
             return false;
         }
         ShowCountMessage(run.Changed(), "element", ("snapped to grid=" + gridText).c_str(), false);

@@ -8,6 +8,7 @@
 #include "edit/ui/filleting_sheet.hpp"
 #include "edit/ui/outlines_sheet.hpp"
 #include "edit/ui/overlap_sheet.hpp"
+#include "edit/ui/snap_padmaster_sheet.hpp"
 #include "foundation/numbers/flags.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/ui/button_exchange.hpp"
@@ -125,6 +126,7 @@ void InstallPadEditCommands() {
     ModuleEngines().runFilleting = [] { RunFilletingSheet(CurrentJob()); };
     ModuleEngines().runTracePadOverlap = [] { RunOverlapSheet(CurrentJob()); };
     ModuleEngines().generatePolygonOutlines = [] { RunOutlinesSheet(CurrentJob()); };
+    ModuleEngines().runSnapToPadmaster = [] { RunSnapToPadmasterSheet(CurrentJob()); };
     ModuleEngines().enforcePadSpacing = [](std::int32_t spacing) { EnforceMinPadSpacing(spacing); };
     ComponentEngines().selectSimilarFootprints = [] { return SelectSimilarFootprints(); };
 }

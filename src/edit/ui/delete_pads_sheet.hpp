@@ -49,7 +49,8 @@ private:
 void RunDeletePadsSheet(Job& job);
 
 // Installs the special modules' sheets of this library (Delete Pads,
-// Filleting, Trace/Pad Overlap, Generate Polygon Outlines) into the shell's seams.
+// Filleting, Trace/Pad Overlap, Generate Polygon Outlines, Snap To
+// Padmaster) into the shell's seams.
 void InstallPadEditCommands();
 
 } // namespace kv

@@ -14,7 +14,9 @@
 #include "edit/layer_moves.hpp"
 #include "edit/remembered_options.hpp"
 #include "edit/snap/grid_snap.hpp"
+#include "edit/ui/align_layers_sheet.hpp"
 #include "edit/ui/center_layers_dialog.hpp"
+#include "edit/ui/move_commands.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/ui/named_widget.hpp"
 #include "foundation/ui/number_dialogs.hpp"
@@ -34,8 +36,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kSelectionToFrameCentre = 4;
 
 void CenterLayersCommand(QWidget* parent) {
     ComputeActiveLayerRange();
@@ -78,35 +78,6 @@ void SnapSelectionToGridCommand(QWidget* parent) {
                         view::FormatGridSpacing(false));
 }
 
-// "Move Layers": the layers that hold data and the last alignment's
-// displacement to start with.
-void MoveLayersDialogCommand(QWidget* parent) {
-    SET_OF_SMALL_INTS layers([](int layer) { return LayerHasData(layer); }, 0);
-    lPOINT& remembered = RememberedOptions().moveLayersDisplacement;
-    std::int32_t values[2] = {remembered.x, remembered.y};
-    auto* layerText =
-        Named(new QLineEdit(QString::fromStdString(FormatLayerSetText(layers, false))), "layers");
-    CDialogXY dialog(
-        "Move Layers", values, kXIsLength | kYIsLength, {},
-        [layerText](CDialogXY& shown) {
-            shown.SetLabels("d&x:", "d&y:");
-            auto* row = new QFormLayout;
-            auto* label = new QLabel(QStringLiteral("&Layer(s):"), &shown);
-            label->setBuddy(layerText);
-            row->addRow(label, layerText);
-            static_cast<QVBoxLayout*>(shown.layout())->insertLayout(0, row);
-        },
-        parent);
-    SET_OF_SMALL_INTS chosen;
-    if (dialog.exec() != QDialog::Accepted ||
-        !ParseLayerList(chosen, layerText->text().toStdString().c_str())) {
-        return;
-    }
-    const lPOINT vector{values[0], values[1]};
-    remembered = vector;
-    MoveLayersCommand(vector, chosen);
-}
-
 int CountShownLayers() {
     return CountLayersMatching([](int layer) { return IsLayerShown(layer); });
 }
@@ -120,10 +91,11 @@ void AddLayerAlignmentCommands(CommandTable& commands, QWidget* parent) {
                                                },
                                                [] { return IsLayerShown(CurrentLayer()); },
                                                {}});
+    commands.SetHooks(
+        kCmdAlignVisibleLayers,
+        {[parent] { RunAlignLayersSheet(parent); }, [] { return CountShownLayers() >= 2; }, {}});
     commands.SetHooks(kCmdAlignDrillLayers,
                       {AlignDrillLayersCommand, [] { return CountShownLayers() >= 2; }, {}});
-    commands.SetHooks(kCmdMoveLayers,
-                      {[parent] { MoveLayersDialogCommand(parent); }, AnyLayerHoldsElements, {}});
     commands.SetHooks(kCmdAlignNutToRef,
                       {[] {
                            const WaitCursorScope wait;
@@ -135,7 +107,8 @@ void AddLayerAlignmentCommands(CommandTable& commands, QWidget* parent) {
                       {[parent] { SnapSelectionToGridCommand(parent); }, SelectionShown, {}});
     commands.SetHooks(
         kCmdCentreSelectionInFrame,
-        {[] { view::TransferSelection(kSelectionToFrameCentre, 0); }, SelectionShown, {}});
+        {[] { view::TransferSelection(view::kTransferCentre, 0); }, SelectionShown, {}});
+    AddMoveCommands(commands, parent);
 }
 
 } // namespace

@@ -84,6 +84,7 @@ enum MacroStatementCode : int {
     kMacroGrid = 72,
     kMacroScaleSelected = 66,
     kMacroSnapToGrid = 73,
+    kMacroSnapToPadmaster = 139,
     // True for point-to-point distance, false for the larger of X and Y.
     kMacroSortByProximity = 74,
     kMacroReportFileName = 75,

@@ -49,6 +49,8 @@ enum ErrorCode : int {
     kErrUndefinedShape = 50,
     // "This operation works only for arcs and polygons".
     kErrOnlyArcsAndPolygons = 51,
+    // "No pads selected in layer %d".
+    kErrNoPadsInLayer = 52,
     kErrLayerNotVisibleForInsert = 53,
     kErrTooManyToolCodes = 55,
     // "Bad file name: '%s'".
@@ -236,6 +238,9 @@ enum WarningCode : int {
     kWarnCoordinatesOffset = 62,
     // "Job file %s is corrupted.\n%s\n".
     kWarnCorruptedDetail = 65,
+    // "Grouped text cannot be scaled if the X and Y scale factors\nare
+    // different. ...".
+    kWarnTextScaleNotUniform = 66,
     kWarnOverlappingHolesMerged = 70,
     // "Different layers with the same name detected.\nThey will be output
     // into the same file.".

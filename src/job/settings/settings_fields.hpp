@@ -113,8 +113,20 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kTrimClip{0x465};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kTrimConnectDistance{0x598};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kTrimLargestClip{0x5A8};
 inline constexpr SETTINGS_FIELD<double> kTrimClipShare{0x5B8};
+// Align Visible Layers: the method (0 pad at, 1 trace at a corner, 2 the
+// selected element in each layer, 3 closest to the guide), the corner (0
+// upper right, 1 lower right, 2 upper left, 3 lower left), the guide match
+// (0 D-code number, 1 shape type, 2 shape type and size) and the layer kept
+// in place (0 auto, 1 the lowest shown, 2 the current one).
+inline constexpr SETTINGS_FIELD<std::uint8_t> kAlignLayersMethod{0x248};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kAlignLayersCorner{0x330};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kAlignLayersMatch{0x331};
+inline constexpr SETTINGS_FIELD<std::int32_t> kAlignLayersFixed{0x5DC};
 // Align drill layers to a component layer: the largest residual of a hole.
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kAlignDrillTolerance{0x4F0};
+// Snap To Padmaster: bit 0 inside the frame only, 1 the current D-code only,
+// 2 traces too, 3 a milestone file first, 4 select the result.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kSnapPadmasterOptions{0x333};
 // How far the auto-snap moves the crosshair onto an element (database units).
 inline constexpr SETTINGS_FIELD<std::int32_t> kSnapTolerance{0x060};
 // 0 inch, 1 mil, 2 cm, 3 mm, 4 micron: the live display-units code.
@@ -262,6 +274,8 @@ inline constexpr std::uint8_t kGerberCutHolesBit = 0x20;
 // names, 0x02 ".dpf" forced onto every file name).
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDpfUnits{0x229};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDpfOptions{0x22A};
+// Scale Selection: bit 1 (0x02) scales the selection's apertures too.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kScaleOptions{0x1A2};
 // Bit 0 transcode every swollen D-code, bit 1 square corners.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kSwellOptions{0x22B};
 // The range the Swell command copies shared apertures into.

@@ -289,10 +289,7 @@ private:
     // parameters transformed, rebuilt in a font the program builds, its
     // elements transformed in any other; the original goes with undo.
     ACT_V TransformTextGroup(REGION& block) {
-        POSITION at = GetSublayerPosition(FindRegionSublayer(&block));
-        at.bank = kNewSelectedBank;
-        REGION* copy = CopyRegionInto(*GetTargetSublayer(at.bank, at.layer, at.sublayer), &block);
-        RaiseBankTopLayer(at);
+        REGION* copy = CopyRegionIntoNewSelected(block);
         auto& text = static_cast<TEXT_BLOCK_NODE&>(*copy->contents);
         TransformTextBlock(text, request_);
         if (!TextBlockService().BuildTextBlockGeometry(*copy)) {

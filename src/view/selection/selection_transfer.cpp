@@ -7,6 +7,7 @@
 #include "board/store/board_services.hpp"
 #include "board/store/document_services.hpp"
 #include "board/walks/traversal.hpp"
+#include "edit/remembered_options.hpp"
 #include "edit/selection_centring.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
@@ -115,6 +116,9 @@ void CommitTransfer(int mode) {
 // TransferSelection inside its own undo step, or inside the caller's.
 int RunTransfer(int mode, int argument, bool ownStep) {
     RecordTransferStatement(mode, argument);
+    if (mode == kTransferMove) {
+        RememberedOptions().moveSelectionDisplacement = Board().moveOffset;
+    }
     if (mode == kTransferCentre) {
         const lRECT box = SelectedElementsBox();
         if (box.IsInverted()) {

@@ -40,7 +40,8 @@ DESTINATION_PLAN PlanDestinations(const SET_OF_SMALL_INTS& sources, int first, b
 // from the argument on, or centres it in the frame; the number of elements
 // affected, in one undo step that takes back exactly what changed. Every
 // destination is checked before anything changes: one outside 1..255 reports
-// error 98 and changes nothing.
+// error 98 and changes nothing. A move (mode 1) keeps its vector as the
+// move-selection displacement.
 int TransferSelection(int mode, int argument);
 // Replicates the selection to each layer in turn (the copies of one turn are
 // the selection the next copies), all in one undo step; the number of

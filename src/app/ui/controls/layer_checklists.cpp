@@ -29,8 +29,8 @@ constexpr std::int32_t kBoardLayerSetBase = -1;
 // The style of the checklist the "<" button opens.
 constexpr int kChooserDescriptionStyle = 3;
 
-// The "<" button of a typed layer list: the checklist over the parsed text,
-// its choice written back as text.
+} // namespace
+
 void ChooseLayersIntoEdit(QLineEdit& edit, bool boardLayers, QWidget* parent) {
     SET_OF_SMALL_INTS chosen;
     chosen.base = boardLayers ? kBoardLayerSetBase : 0;
@@ -41,8 +41,6 @@ void ChooseLayersIntoEdit(QLineEdit& edit, bool boardLayers, QWidget* parent) {
         edit.setText(QString::fromStdString(chosen.ToText()));
     }
 }
-
-} // namespace
 
 CLayersListDialog::CLayersListDialog(SET_OF_SMALL_INTS* result, int mode, const char* title,
                                      int descriptionStyle, const char* prompt, LayerSetTest test,

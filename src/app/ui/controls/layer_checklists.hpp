@@ -74,6 +74,10 @@ private:
     QCheckBox* check_ = nullptr;
 };
 
+// The "<" button of a typed layer list: the checklist over the parsed text,
+// its choice written back as text.
+void ChooseLayersIntoEdit(QLineEdit& edit, bool boardLayers, QWidget* parent);
+
 // "Insert Into Layers...": the active layers ("active") or the layers typed
 // in "layers" ("specified"), which start as the specified insertion layers
 // that are shown, else as the insertion range. OK hands the choice to
