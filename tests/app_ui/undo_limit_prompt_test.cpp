@@ -31,8 +31,16 @@ constexpr int kPads = 200;
 // whose delete needs more; the test answers the undo limit's question.
 class UndoLimitPromptTest : public ShellTest {
 protected:
-    UndoLimitPromptTest() { keepUndoLimit = false; }
+    UndoLimitPromptTest()
+        : savedLimit_(CamSettings().Get(settings::kUndoMemoryLimit)),
+          savedOptions_(CamSettings().Get(settings::kUndoOptions)) {
+        keepUndoLimit = false;
+    }
+    // The settings record too: a later test that applies it (a units
+    // switch does) must not get the 2 KB limit back.
     ~UndoLimitPromptTest() override {
+        CamSettings().Set(settings::kUndoMemoryLimit, savedLimit_);
+        CamSettings().Set(settings::kUndoOptions, savedOptions_);
         SetUndoMemoryLimit(kMaxUndoMemory);
         SetUndoPromptOnLimit(false);
     }
@@ -87,6 +95,10 @@ protected:
     }
 
     std::vector<std::string> loaded;
+
+private:
+    std::uint32_t savedLimit_;
+    std::uint8_t savedOptions_;
 };
 
 // With the factory prompt the delete asks first. Esc leaves the board as it
