@@ -133,9 +133,9 @@ struct LAYER_FIGURES {
 };
 
 // The layer painted from its elements' own records and apertures on a grid
-// of the extent, about 4,000 pixels along its longer side.
+// of the extent, about 2,000 pixels along its longer side.
 RASTER_ORACLE LayerRaster(int layer, const lRECT& extent) {
-    const double pixel = std::max(extent.maxx - extent.minx, extent.maxy - extent.miny) / 4000.0;
+    const double pixel = std::max(extent.maxx - extent.minx, extent.maxy - extent.miny) / 2000.0;
     RASTER_ORACLE raster(extent.minx, extent.miny, extent.maxx, extent.maxy, pixel);
     RasteriseLayerEntry(raster, BankLayerEntry(kUnselectedBank, layer));
     return raster;
