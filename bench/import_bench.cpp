@@ -2,25 +2,32 @@
 // alone and the complete guess (read, sniff, format, extent); and the whole
 // import of real copper layers and of drill files, a generated one of a
 // million hits and a real one (guess, import run, sink, database), each into
-// a fresh job; DXF drawings and PDF pages, real and generated.
+// a fresh job; DXF drawings and PDF pages, real and generated; an IPC-2581
+// file of a whole board's Gerber layers, and of a quarter of its elements.
 #include "bench_samples.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "generated_drill.hpp"
+#include "io/import/import_context.hpp"
+#include "io/import/import_format.hpp"
 #include "io/import/import_request.hpp"
+#include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
 #include "io/open/pdf_pages.hpp"
 #include "io/pdf/pdf_translator.hpp"
 #include "io/recognise/coordinate_extent.hpp"
 #include "io/recognise/file_guess.hpp"
+#include "ipc2581_writer.hpp"
 #include "job/settings/cam_settings.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -249,6 +256,76 @@ void BM_ImportPdf(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ImportPdf)->Arg(0)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The LimeSDR board's Gerber layers, read into a job, written by the tests'
+// writer as one IPC-2581 file of every n-th element of each layer; written
+// once per share, so that a run which finds it measures the import alone.
+std::string GeneratedIpc2581Path(std::int64_t every) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kv-bench-limesdr-" + std::to_string(every) + ".xml"))
+                                 .string();
+    if (std::filesystem::exists(path)) {
+        return path;
+    }
+    std::vector<std::string> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(SampleBoardPath("altium-composite-drill/Gerber"))) {
+        if (std::regex_match(entry.path().extension().string(), std::regex(R"(\.G\w+)"))) {
+            files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    const JobScope gerber;
+    // Each file its own D-codes, as the layers were drawn.
+    LoadCurrentImportFormat(false);
+    ImportContext().format.flags |= kImportAutotranscode;
+    std::vector<int> layers;
+    for (const std::string& file : files) {
+        const int layer = static_cast<int>(layers.size()) + 1;
+        if (!ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                              ImportRequest{.path = file, .targetLayer = layer}, true)) {
+            return {};
+        }
+        layers.push_back(layer);
+    }
+    std::ofstream(path, std::ios::binary)
+        << ipc2581_text::IPC_WRITER(static_cast<std::size_t>(every)).Write(layers);
+    return path;
+}
+
+// The generated file through the real import run into a fresh job: arg 1 the
+// whole board (about 100 MB), 4 a quarter of it.
+void BM_ImportIpc2581(benchmark::State& state) {
+    static const bool installed = [] {
+        InstallEngineServices();
+        InstallImportReaders();
+        InstallFileImporters();
+        return true;
+    }();
+    benchmark::DoNotOptimize(installed);
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    SetMessageLevel(0);
+    CamSettings() = CAM_SETTINGS{};
+    const std::string path = GeneratedIpc2581Path(state.range(0));
+    if (path.empty()) {
+        state.SkipWithError("the Gerber import failed");
+        return;
+    }
+    for (auto _ : state) {
+        CamSettings() = CAM_SETTINGS{};
+        const JobScope job;
+        if (!ImportFileAsKind(CurrentJob(), ImportKind::kIpc2581, ImportRequest{.path = path},
+                              false)) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ImportIpc2581)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,11 +6,13 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "camcommon/packages/package_geometry.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "element_raster.hpp"
 #include "geometry/arcs/poly_edge.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "gerber_fixture.hpp"
 #include "io/ipc2581/ipc2581_import.hpp"
 #include "io/open/open_file.hpp"
+#include "ipc2581_writer.hpp"
 #include "layer_content.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
@@ -28,6 +30,10 @@
 
 namespace kv::ipc2581_import_test {
 namespace {
+
+using ipc2581_text::Document;
+using ipc2581_text::IPC_WRITER;
+using ipc2581_text::Step;
 
 constexpr std::int32_t kMm = 1000000;
 
@@ -89,21 +95,9 @@ std::string NetNameOf(const PLACED& p) {
     return FormatNetWord(NetOf(p));
 }
 
-// A document of the content, the layers and the steps, in the units.
-std::string Document(const std::string& content, const std::string& cad,
-                     const std::string& units = "MILLIMETER", const std::string& more = "") {
-    return "<?xml version=\"1.0\"?>\n<IPC-2581 revision=\"C\">\n<Content>" + content +
-           "</Content>" + more + "\n<Ecad><CadHeader units=\"" + units + "\"/>\n<CadData>" + cad +
-           "</CadData></Ecad></IPC-2581>\n";
-}
-
 const char* const kCopperLayers = "<Layer name=\"TOP\" layerFunction=\"SIGNAL\" side=\"TOP\"/>"
                                   "<Layer name=\"IN1\" layerFunction=\"CONDUCTOR\"/>"
                                   "<Layer name=\"BOT\" layerFunction=\"SIGNAL\" side=\"BOTTOM\"/>";
-
-std::string Step(const std::string& name, const std::string& body) {
-    return "<Step name=\"" + name + "\">" + body + "</Step>";
-}
 
 std::string Features(const std::string& layer, const std::string& sets) {
     return "<LayerFeature layerRef=\"" + layer + "\">" + sets + "</LayerFeature>";
@@ -127,127 +121,9 @@ std::string JobState() {
     return text;
 }
 
-// A test-only writer: the elements of Gerber layers as an IPC-2581 file,
-// flashes as Pads of standard primitives, draws and arcs with line
-// descriptors, regions as Contours, one LayerFeature per layer and one Set
-// per net.
-class IPC_WRITER {
-public:
-    std::string Write(const std::vector<int>& layers) {
-        std::string cad = "<LayerDesc>";
-        std::string step;
-        for (const int layer : layers) {
-            const std::string name = "L" + std::to_string(layer);
-            cad += "<Layer name=\"" + name + "\" layerFunction=\"SIGNAL\" side=\"TOP\"/>";
-            step +=
-                "<LayerFeature layerRef=\"" + name + "\">" + LayerSets(layer) + "</LayerFeature>";
-        }
-        cad += "</LayerDesc><StepList>" + Step("board", step) + "</StepList>";
-        return Document("<DictionaryStandard>" + dictionary_ + "</DictionaryStandard>", cad);
-    }
-
-private:
-    static std::string Mm(std::int32_t v) { return FormatString("%.6f", v / 1e6); }
-    static std::string Xy(const char* x, const char* y, lPOINT p) {
-        return FormatString(" %s=\"%s\" %s=\"%s\"", x, Mm(p.x), y, Mm(p.y));
-    }
-    static std::string LineDesc(const DC_SHAPE* shape) {
-        return "<LineDesc lineWidth=\"" + Mm(shape != nullptr ? shape->x : 0) +
-               "\" lineEnd=\"ROUND\"/>";
-    }
-    static std::string Steps(const lPOLY& poly, const char* tag) {
-        lPOLY_EDGE_LIST edges;
-        MakeEdgeList(edges, poly, true);
-        if (edges.first == nullptr) {
-            return {};
-        }
-        std::string text = std::string("<") + tag + "><PolyBegin" +
-                           Xy("x", "y", edges.first->edge.StartPoint()) + "/>";
-        for (const lPOLY_EDGE_NODE* n = edges.first; n != nullptr; n = n->next) {
-            const lPOLY_EDGE& e = n->edge;
-            if (e.IsArc()) {
-                text += "<PolyStepCurve" + Xy("x", "y", e.EndPoint()) +
-                        Xy("centerX", "centerY", e.centre) + " clockwise=\"" +
-                        ((e.flags & EF_CCW) != 0 ? "false" : "true") + "\"/>";
-            } else {
-                text += "<PolyStepSegment" + Xy("x", "y", e.EndPoint()) + "/>";
-            }
-        }
-        return text + "</" + tag + ">";
-    }
-    std::string PadId(const DC_SHAPE& shape, std::uint32_t dcode) {
-        const std::string id = "D" + std::to_string(dcode);
-        if (ids_.insert(id).second) {
-            std::string entry;
-            if (shape.kind == kShapeRound) {
-                entry = "<Circle diameter=\"" + Mm(shape.x) + "\"/>";
-            } else if (shape.kind == kShapeObround) {
-                entry = "<Oval" + Xy("width", "height", {shape.x, shape.y}) + "/>";
-            } else {
-                entry = "<RectCenter" +
-                        Xy("width", "height",
-                           {shape.x, shape.kind == kShapeSquare ? shape.x : shape.y}) +
-                        "/>";
-            }
-            dictionary_ += "<EntryStandard id=\"" + id + "\">" + entry + "</EntryStandard>";
-        }
-        return id;
-    }
-    std::string LayerSets(int layer) {
-        // By net: the features, then the pads.
-        std::map<std::string, std::pair<std::string, std::string>> sets;
-        for (const SUBLAYER* s = BankLayerEntry(kUnselectedBank, layer).first; s != nullptr;
-             s = s->next) {
-            for (const REGION* r = s->chain; r != nullptr; r = r->next) {
-                const DC_SHAPE* shape =
-                    r->dcode < kNoDCode ? &BoardDCodes().Record(r->dcode).shape : nullptr;
-                for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
-                    const std::string net = NetNameOf({r->kind, 0, shape, e, {}});
-                    auto& [features, pads] = sets[net];
-                    if (r->kind == kFlash) {
-                        pads += "<Pad><Location" +
-                                Xy("x", "y", static_cast<const FLASH_RECORD*>(e)->point) + "/>" +
-                                (shape->rotation != 0
-                                     ? FormatString("<Xform rotation=\"%g\"/>", shape->rotation)
-                                     : std::string()) +
-                                "<StandardPrimitiveRef id=\"" + PadId(*shape, r->dcode) +
-                                "\"/></Pad>";
-                    } else if (r->kind == kStraight) {
-                        const END_PTS& d = static_cast<const STRAIGHT_RECORD*>(e)->segment;
-                        features += "<Line" + Xy("startX", "startY", d.start) +
-                                    Xy("endX", "endY", d.end) + ">" + LineDesc(shape) + "</Line>";
-                    } else if (r->kind == kArc) {
-                        const lARC& a = static_cast<const ARC_RECORD*>(e)->arc;
-                        features += "<Arc" + Xy("startX", "startY", a.start + a.centre) +
-                                    Xy("endX", "endY", a.end + a.centre) +
-                                    Xy("centerX", "centerY", a.centre) + " clockwise=\"true\">" +
-                                    LineDesc(shape) + "</Arc>";
-                    } else if (r->kind == kRegionKind) {
-                        const lPOLYGROUP& g = static_cast<const REGION_RECORD*>(e)->group;
-                        features += "<Contour>" + Steps(*g.polys, "Polygon");
-                        for (const lPOLY* hole = g.polys->next; hole != nullptr;
-                             hole = hole->next) {
-                            features += Steps(*hole, "Cutout");
-                        }
-                        features += "</Contour>";
-                    }
-                }
-            }
-        }
-        std::string text;
-        for (const auto& [net, parts] : sets) {
-            text += "<Set net=\"" + net + "\"><Features>" + parts.first + "</Features>" +
-                    parts.second + "</Set>";
-        }
-        return text;
-    }
-
-    std::set<std::string> ids_;
-    std::string dictionary_;
-};
-
 // Per layer: flash, draw, arc and region counts, the extent, and the nets
-// of the flashes by place. Flashes of one aperture at one place count once.
+// of the flashes by place. Flashes of one aperture shape at one place count
+// once: the import makes one D-code of equal shapes.
 struct LAYER_FIGURES {
     std::array<std::size_t, 4> counts{};
     lRECT extent{};
@@ -256,13 +132,29 @@ struct LAYER_FIGURES {
     friend bool operator==(const LAYER_FIGURES&, const LAYER_FIGURES&) = default;
 };
 
+// The layer painted from its elements' own records and apertures on a grid
+// of the extent, about 2,000 pixels along its longer side.
+RASTER_ORACLE LayerRaster(int layer, const lRECT& extent) {
+    const double pixel = std::max(extent.maxx - extent.minx, extent.maxy - extent.miny) / 2000.0;
+    RASTER_ORACLE raster(extent.minx, extent.miny, extent.maxx, extent.maxy, pixel);
+    RasteriseLayerEntry(raster, BankLayerEntry(kUnselectedBank, layer));
+    return raster;
+}
+
+// Pixels painted in one of the rasters of one grid but not in the other.
+std::int64_t SymmetricDifference(const RASTER_ORACLE& a, const RASTER_ORACLE& b) {
+    return a.PaintedCount() + b.PaintedCount() - 2 * a.CommonCount(b);
+}
+
 LAYER_FIGURES Figures(int layer) {
     LAYER_FIGURES figures;
-    std::set<std::tuple<std::int32_t, std::int32_t, const DC_SHAPE*>> pads;
+    std::set<std::tuple<std::int32_t, std::int32_t, int, std::int32_t, std::int32_t, double>> pads;
     for (const PLACED& p : Placed(layer)) {
         if (p.kind == kFlash) {
             const lPOINT at = FlashAt(p);
-            figures.counts[kFlash] += pads.emplace(at.x, at.y, p.shape).second ? 1U : 0U;
+            const DC_SHAPE& s = *p.shape;
+            figures.counts[kFlash] +=
+                pads.emplace(at.x, at.y, s.kind, s.x, s.y, s.rotation).second ? 1U : 0U;
             figures.padNets.emplace(at.x, at.y, NetNameOf(p));
         } else if (p.kind <= kRegionKind) {
             ++figures.counts[p.kind];
@@ -831,25 +723,32 @@ TEST_F(Ipc2581ImportTest, TheChosenStepOrNone) {
 
 // Gerber layers of sample boards written as an IPC-2581 file by the test's
 // own writer and imported: per layer the same counts of flashes, draws, arcs
-// and regions, extents of the elements' geometry within 1 um, and every pad
-// with the net the X2 attributes gave it.
+// and regions, extents of the elements' geometry within 1 um, painted areas
+// differing by less than 0.1 % (the older board, whose apertures the writer
+// has words for), and every pad with the net the X2 attributes gave it.
 TEST_F(Ipc2581ImportTest, GeneratedFromGerberLayers) {
     KV_SKIP_WITHOUT_SAMPLES();
     const struct {
         const char* folder;
         std::vector<const char*> files;
+        bool compareAreas;
     } boards[] = {
         {"kicad-older",
          {"chibi_2024-F.Cu.gbr", "chibi_2024-B.Cu.gbr", "chibi_2024-F.SilkS.gbr",
-          "chibi_2024-F.Mask.gbr", "chibi_2024-Edge.Cuts.gbr"}},
-        {"kicad-x2-tests/x2ap", {"Flashpads-F_Cu.gbr", "Flashpads-B_Cu.gbr"}},
+          "chibi_2024-F.Mask.gbr", "chibi_2024-Edge.Cuts.gbr"},
+         true},
+        {"kicad-x2-tests/x2ap", {"Flashpads-F_Cu.gbr", "Flashpads-B_Cu.gbr"}, false},
     };
     for (const auto& board : boards) {
         std::vector<int> layers;
         std::vector<LAYER_FIGURES> read;
+        std::vector<RASTER_ORACLE> rasters;
         std::string text;
         {
             JobScope gerber;
+            // Each file its own D-codes: untranscoded, a later file's
+            // apertures would take the numbers of an earlier layer's.
+            Format().flags |= kImportAutotranscode;
             for (const char* file : board.files) {
                 const int layer = static_cast<int>(layers.size()) + 1;
                 ASSERT_TRUE(ImportFileAsKind(
@@ -862,6 +761,9 @@ TEST_F(Ipc2581ImportTest, GeneratedFromGerberLayers) {
             }
             for (const int layer : layers) {
                 read.push_back(Figures(layer));
+                if (board.compareAreas) {
+                    rasters.push_back(LayerRaster(layer, read.back().extent));
+                }
             }
             text = IPC_WRITER().Write(layers);
         }
@@ -876,6 +778,13 @@ TEST_F(Ipc2581ImportTest, GeneratedFromGerberLayers) {
             EXPECT_NEAR(got.extent.maxx, want.extent.maxx, 1000) << board.files[i];
             EXPECT_NEAR(got.extent.maxy, want.extent.maxy, 1000) << board.files[i];
             EXPECT_EQ(got.padNets, want.padNets) << board.files[i];
+            if (board.compareAreas) {
+                const std::int64_t painted = rasters[i].PaintedCount();
+                EXPECT_GT(painted, 0) << board.files[i];
+                EXPECT_LT(SymmetricDifference(LayerRaster(layers[i], want.extent), rasters[i]),
+                          painted / 1000)
+                    << board.files[i];
+            }
         }
     }
 }
