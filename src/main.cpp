@@ -33,6 +33,7 @@
 #include "layers/ui/layers_table_commands.hpp"
 #include "layers/ui/polygon_dcode_commands.hpp"
 #include "layers/ui/select_nc_tools_dialog.hpp"
+#include "layers/ui/stencil_dcode_command.hpp"
 #include "netlist/ui/netlist_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     kv::InstallLayersTableCommands();
     kv::InstallLayerColourCommands();
     kv::InstallPolygonDCodeCommands();
+    kv::InstallStencilDCodeShapeCommand();
     kv::InstallSelectionConversion();
     kv::InstallEditEngines();
     kv::InstallConvertCommands();
