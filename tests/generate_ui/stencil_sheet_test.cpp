@@ -14,7 +14,10 @@
 #include "stencil_fixture.hpp"
 #include "units_fixture.hpp"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -45,7 +48,11 @@ protected:
         saved_ = CamSettings();
         CamSettings().SetText(settings::StencilReduceExpandSlot(0), "0");
         BoardDCodes().SetDCodeShape(20, MakeShape(kShapeRect, Millimetres(1), Millimetres(0.6)));
-        for (const lPOINT at : {lPOINT{0, 0}, lPOINT{Millimetres(2), 0}}) {
+        SelectedPair(0);
+    }
+
+    static void SelectedPair(std::int32_t x) {
+        for (const lPOINT at : {lPOINT{x, 0}, lPOINT{x + Millimetres(2), 0}}) {
             OpenRegion({kSelectedBank, 1, 1}, kFlash, BoardDCodes().GetDCodeIndex(20));
             AddFlashElement(at);
         }
@@ -60,20 +67,145 @@ protected:
 
 } // namespace
 
-TEST_F(StencilSheetTest, EscapeClosesTheSheetUnchanged) {
+TEST_F(StencilSheetTest, EscapeClosesEverySheetUnchanged) {
     const CAM_SETTINGS before = CamSettings();
-    const std::string result = ChooseCommand(kCmdStencilHomebase, [](UserSteps& steps) {
-        steps.Then("the sheet", HomebaseSheetShown, [] {
-            PressKey(Qt::Key_N, Qt::AltModifier);
-            Type(QStringLiteral("0.3mm"));
-            PressKey(Qt::Key_Escape);
+    const struct {
+        int command;
+        const char* title;
+    } sheets[] = {
+        {kCmdStencilHomebase, "HomeBase Pair"},
+        {kCmdStencilInvertedHomebase, "Inverted HomeBase (C) Pair"},
+        {kCmdStencilVHomebase, "V Pair"},
+        {kCmdStencilComponent, "Stencil For Component"},
+        {kCmdStencilWindows, "Stencil Windows"},
+    };
+    for (const auto& sheet : sheets) {
+        const QString title = QString::fromUtf8(sheet.title);
+        const std::string result = ChooseCommand(sheet.command, [&](UserSteps& steps) {
+            steps.Then(
+                sheet.title,
+                [&] { return TopWindow() != nullptr && TopWindow()->windowTitle() == title; },
+                [] {
+                    PressKey(Qt::Key_Tab);
+                    Type(QStringLiteral("3"));
+                    PressKey(Qt::Key_Escape);
+                });
+        });
+        ASSERT_EQ(result, "") << sheet.title;
+        EXPECT_TRUE(PolygonBoxes(1).empty()) << sheet.title;
+        EXPECT_EQ(StencilModelState().current, nullptr) << sheet.title;
+        EXPECT_TRUE(
+            std::equal(before.Image().begin(), before.Image().end(), CamSettings().Image().begin()))
+            << sheet.title;
+    }
+}
+
+// A gap in percent is refused and the sheet stays; the corrected sheet cuts
+// each pad of the pair into four windows.
+TEST_F(StencilSheetTest, WindowsSheetStoresItsPageAndCutsThePads) {
+    const auto shown = [] {
+        return TopWindow() != nullptr && TopWindow()->windowTitle() == "Stencil Windows";
+    };
+    std::string result = ChooseCommand(kCmdStencilWindows, [&](UserSteps& steps) {
+        steps
+            .Then("the sheet", shown,
+                  [] {
+                      PressKey(Qt::Key_G, Qt::AltModifier);
+                      Type(QStringLiteral("5%"));
+                      PressKey(Qt::Key_Return);
+                  })
+            .Then(
+                "the sheet after the refusal", [&] { return shown() && !boxes.empty(); },
+                [] { PressKey(Qt::Key_Escape); });
+    });
+    ASSERT_EQ(result, "");
+    EXPECT_EQ(boxes, std::vector<std::string>{"% is not supported for gap"});
+    EXPECT_TRUE(PolygonBoxes(1).empty());
+
+    result = ChooseCommand(kCmdStencilWindows, [&](UserSteps& steps) {
+        steps.Then("the sheet", shown, [] {
+            PressKey(Qt::Key_G, Qt::AltModifier);
+            Type(QStringLiteral("0.2mm"));
+            PressKey(Qt::Key_X, Qt::AltModifier);
+            Type(QStringLiteral("2"));
+            PressKey(Qt::Key_Y, Qt::AltModifier);
+            Type(QStringLiteral("2"));
+            PressKey(Qt::Key_Return);
         });
     });
     ASSERT_EQ(result, "");
+    EXPECT_EQ(CamSettings().Get(settings::kStencilGap), Millimetres(0.2));
+    EXPECT_EQ(CamSettings().Get(settings::kStencilSegmentsX), 2);
+    EXPECT_EQ(PolygonBoxes(1).size(), 8U);
+    ASSERT_NE(StencilModelState().current, nullptr);
+    EXPECT_EQ(StencilModelState().current->kind, kStencilWindows);
+}
+
+// The view's menu on a selected pair offers the pair sheets; once a run
+// has kept its model, the model too.
+TEST_F(StencilSheetTest, ContextMenuOffersThePairSheetsAndTheModel) {
+    const auto menuTexts = [this] {
+        QStringList texts;
+        Frame().activateWindow();
+        EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+        Frame().View().setFocus();
+        UserSteps steps;
+        steps
+            .Then(
+                "Ctrl+Space", [this] { return Frame().View().hasFocus(); },
+                [this] { PressKey(Frame(), Qt::Key_Space, Qt::ControlModifier); })
+            .Then(
+                "the context menu",
+                [] {
+                    return TopWindow() != nullptr &&
+                           TopWindow()->objectName() == QStringLiteral("viewContextMenu");
+                },
+                [&] {
+                    auto* menu = qobject_cast<QMenu*>(TopWindow());
+                    for (QAction* action : menu->actions()) {
+                        texts << action->text();
+                    }
+                    PressKey(*menu, Qt::Key_Escape);
+                });
+        EXPECT_EQ(steps.Run(), "");
+        return texts;
+    };
+    QStringList texts = menuTexts();
+    EXPECT_TRUE(texts.contains("Stencil Homebase Pair..."));
+    EXPECT_TRUE(texts.contains("Stencil Inverted Homebase Pair..."));
+    EXPECT_FALSE(texts.contains("Stencil Using Model"));
+
+    CamSettings().SetText(settings::StencilDimensionSlot(kHomebaseNose), "0.2mm");
+    CamSettings().SetText(settings::StencilDimensionSlot(kHomebaseShoulder), "0.6mm");
+    ASSERT_TRUE(RunNewStencil(kStencilHomebase, 0));
+    SelectedPair(Millimetres(10));
+    texts = menuTexts();
+    EXPECT_TRUE(texts.contains("Stencil Homebase Pair..."));
+    EXPECT_TRUE(texts.contains("Stencil Using Model"));
+}
+
+TEST_F(StencilSheetTest, OkReplacesThePairAndUndoBringsItBack) {
+    const std::uint32_t pads = BankLayerEntry(kSelectedBank, 1).count;
+    const std::string result = ChooseCommand(kCmdStencilHomebase, [](UserSteps& steps) {
+        steps.Then("the sheet", HomebaseSheetShown, [] {
+            PressKey(Qt::Key_N, Qt::AltModifier);
+            Type(QStringLiteral("0.2mm"));
+            PressKey(Qt::Key_Tab);
+            Type(QStringLiteral("0.6mm"));
+            PressKey(Qt::Key_Return);
+        });
+    });
+    ASSERT_EQ(result, "");
+    EXPECT_EQ(PolygonBoxes(1),
+              (std::vector<lRECT>{
+                  {-Millimetres(0.5), -Millimetres(0.3), Millimetres(0.5), Millimetres(0.3)},
+                  {Millimetres(1.5), -Millimetres(0.3), Millimetres(2.5), Millimetres(0.3)}}));
+    EXPECT_EQ(BankLayerEntry(kSelectedBank, 1).count, 0U);
+    EXPECT_NE(StencilModelState().current, nullptr);
+
+    Choose(kCmdUndo);
     EXPECT_TRUE(PolygonBoxes(1).empty());
-    EXPECT_EQ(StencilModelState().current, nullptr);
-    EXPECT_TRUE(
-        std::equal(before.Image().begin(), before.Image().end(), CamSettings().Image().begin()));
+    EXPECT_EQ(BankLayerEntry(kSelectedBank, 1).count, pads);
 }
 
 TEST(StencilDimensionText, IsNormalisedOrRefusedWithItsReason) {

@@ -17,7 +17,7 @@ namespace {
 
 void RunDCodeShapeSheet() {
     Job& job = CurrentJob();
-    std::int32_t number = GetCurrentDCode(job);
+    std::int32_t number = view::GetCurrentDCode(job);
     RunStencilSheet(kStencilCustomPair, new CDCodeTab(*job.board.dcodes, number, "Shape"), &number);
 }
 
