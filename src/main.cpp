@@ -15,6 +15,7 @@
 #include "generate/ui/fill_commands.hpp"
 #include "generate/ui/silkscreen_sheet.hpp"
 #include "generate/ui/soldermask_commands.hpp"
+#include "generate/ui/stencil_check_plot.hpp"
 #include "generate/ui/stencil_model_commands.hpp"
 #include "generate/ui/stencil_ratio_commands.hpp"
 #include "generate/ui/stencil_sanity_check.hpp"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     kv::InstallStencilCheck();
     kv::InstallStencilModelCommands();
     kv::InstallStencilSheetCommands();
+    kv::InstallStencilCheckPlotTool();
     kv::InstallStencilRatioCommands();
     kv::InstallElementOrderCommands();
     kv::InstallRoutingCommands();

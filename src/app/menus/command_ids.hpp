@@ -57,6 +57,7 @@ enum CommandId : int {
     kCmdStencilAspectRatio = 34011,
     kCmdStencilSurfaceRatio = 34013,
     kCmdStencilCheckResults = 33912,
+    kCmdStencilCheckPlot = 34109,
     kCmdStoreCheckMarkers = 33935,
     kCmdSaveDfmXmlReport = 34105,
     kCmdFindMinPitch = 34108,

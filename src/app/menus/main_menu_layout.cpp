@@ -811,7 +811,8 @@ MenuModel SpecialModulesResource() {
                                      {"&Surface Area Ratio", kCmdStencilSurfaceRatio}})));
     for (MenuItem& item : MenuOf({{"Sanity Chec&k...", kCmdStencilCheck},
                                   {"&Display Check Results...", kCmdStencilCheckResults},
-                                  {"Store Check Results As &Pads", kCmdStoreCheckMarkers}})
+                                  {"Store Check Results As &Pads", kCmdStoreCheckMarkers},
+                                  {"Check P&lot", kCmdStencilCheckPlot}})
                               .items) {
         stencil.items.push_back(std::move(item));
     }
