@@ -27,9 +27,8 @@ std::vector<PAD_SEEN> PadsOf(int layer, std::int32_t dcodeNumber) {
     LAYER_ENTRY& entry = BankLayerEntry(kUnselectedBank, layer);
     for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
         for (REGION* region = s->chain; region != nullptr; region = region->next) {
-            if (region->kind != kFlash ||
-                BoardDCodes().Record(region->dcode).number !=
-                    static_cast<std::uint32_t>(dcodeNumber)) {
+            if (region->kind != kFlash || BoardDCodes().Record(region->dcode).number !=
+                                              static_cast<std::uint32_t>(dcodeNumber)) {
                 continue;
             }
             for (ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
