@@ -86,28 +86,20 @@ STENCIL_MODEL ScriptModel(StencilKind kind) {
     return model;
 }
 
-ScriptVariant Homebase(DispatchArguments a) {
-    STENCIL_MODEL model = ScriptModel(kStencilHomebase);
-    if (!TakeDimensions(a, kHomebaseNose, 2, model)) {
+// StencilHomebase (nose, shoulder) and StencilInvertedHomebase (nose, depth,
+// feet): the dimensions, then facing in, variants, reduce/expand and radius.
+ScriptVariant PairMember(DispatchArguments a, StencilKind kind) {
+    const bool inverted = kind == kStencilInvertedHomebase;
+    const std::size_t count = inverted ? 3 : 2;
+    STENCIL_MODEL model = ScriptModel(kind);
+    if (!TakeDimensions(a, inverted ? kInvertedNose : kHomebaseNose, count, model)) {
         return std::string();
     }
-    model.options.facingOut = !a[2].ToBool();
-    if (!TakeVariants(a[3].ToText(), false, model)) {
+    model.options.facingOut = !a[count].ToBool();
+    if (!TakeVariants(a[count + 1].ToText(), inverted, model)) {
         return std::string();
     }
-    return StencilAutomationRun(model, a[4].ToText(), a[5].ToText());
-}
-
-ScriptVariant InvertedHomebase(DispatchArguments a) {
-    STENCIL_MODEL model = ScriptModel(kStencilInvertedHomebase);
-    if (!TakeDimensions(a, kInvertedNose, 3, model)) {
-        return std::string();
-    }
-    model.options.facingOut = !a[3].ToBool();
-    if (!TakeVariants(a[4].ToText(), true, model)) {
-        return std::string();
-    }
-    return StencilAutomationRun(model, a[5].ToText(), a[6].ToText());
+    return StencilAutomationRun(model, a[count + 2].ToText(), a[count + 3].ToText());
 }
 
 ScriptVariant Windows(DispatchArguments a) {
@@ -206,13 +198,15 @@ std::string StencilAutomationRun(STENCIL_MODEL& model, const std::string& reduce
 void BindStencilMembers(DispatchTable& table) {
     table.BindMember("StencilWindows",
                      [](ScriptObjectFields&, DispatchArguments a) { return Windows(a); });
-    table.BindMember("StencilHomebase",
-                     [](ScriptObjectFields&, DispatchArguments a) { return Homebase(a); });
+    table.BindMember("StencilHomebase", [](ScriptObjectFields&, DispatchArguments a) {
+        return PairMember(a, kStencilHomebase);
+    });
     table.BindMember("StencilFromModel", [](ScriptObjectFields&, DispatchArguments a) {
         return ScriptVariant(FromModel(a[0].ToText()));
     });
-    table.BindMember("StencilInvertedHomebase",
-                     [](ScriptObjectFields&, DispatchArguments a) { return InvertedHomebase(a); });
+    table.BindMember("StencilInvertedHomebase", [](ScriptObjectFields&, DispatchArguments a) {
+        return PairMember(a, kStencilInvertedHomebase);
+    });
     table.BindMember("StencilDCodeNumber", [](ScriptObjectFields&, DispatchArguments a) {
         STENCIL_MODEL model = ScriptModel(kStencilCustomPair);
         // An undefined D-code is refused by the run.
