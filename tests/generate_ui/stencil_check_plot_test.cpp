@@ -2,11 +2,15 @@
 #include "../board/command_board.hpp"
 #include "board/store/board_storage.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "dialog_driver.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "generate/ui/stencil_check_plot.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "test_fonts.hpp"
 #include "units_fixture.hpp"
+#include "user_input.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -116,4 +120,36 @@ TEST_F(StencilCheckPlotTest, TheSideIsTheFirstWithStencilAndPaste) {
     }
 }
 
+} // namespace kv
+
+namespace kv {
+namespace {
+
+using CheckPlotOptionsTest = DialogTest;
+
+// A wall of 0 would make every ratio a division by 0: it is refused and the
+// dialog stays; the corrected values go into the settings.
+TEST_F(CheckPlotOptionsTest, AWallOfZeroIsRefused) {
+    const CAM_SETTINGS saved = CamSettings();
+    bool refused = false;
+    WhenShown<CDialogStencilCheckplot>([&refused](CDialogStencilCheckplot& dialog) {
+        SetEdit(dialog, "wall", "0");
+        PressKey(Qt::Key_Return);
+        refused = dialog.isVisible();
+        SetEdit(dialog, "wall", "4 mil");
+        SetEdit(dialog, "decimals", "3");
+        PressKey(Qt::Key_Return);
+    });
+    const std::optional<CHECKPLOT_OPTIONS> options = AskCheckPlotOptions(nullptr);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(LastBox().empty());
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->thickness.ToDatabaseSize(),
+              RoundToInt(4 * UnitsToDatabaseFactor(kUnitsMil)));
+    EXPECT_EQ(options->decimals, 3);
+    EXPECT_EQ(CamSettings().Get(settings::kStencilCheckPlotDecimals), 3);
+    CamSettings() = saved;
+}
+
+} // namespace
 } // namespace kv
