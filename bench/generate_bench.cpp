@@ -9,6 +9,9 @@
 #include "generate/fill/vent_run.hpp"
 #include "generate/mask/autoblob.hpp"
 #include "generate/mask/soldermask_run.hpp"
+#include "generate/stencil/stencil_check.hpp"
+#include "generate/ui/stencil_run.hpp"
+#include "geometry/records/poly_record.hpp"
 #include "lime_layers.hpp"
 
 #include <benchmark/benchmark.h>
@@ -163,6 +166,95 @@ void BM_Autoblob(benchmark::State& state) {
     state.counters["blobs"] = found;
 }
 BENCHMARK(BM_Autoblob)->Unit(benchmark::kMillisecond);
+
+// 0603 paste pads (0.9 x 0.95 mm, centres 1.6 mm apart) in pairs on a
+// 3 mm lattice, selected, on layer 1.
+constexpr std::int32_t kPairPitch = 3 * kMm;
+
+std::unique_ptr<JobScope> PastePairs(std::int64_t pairs) {
+    InstallEngineServices();
+    SetMessageLevel(0);
+    auto scope = std::make_unique<JobScope>();
+    DCODE_TABLE& table = BoardDCodes();
+    table.SetDCodeShape(20, MakeShape(kShapeRect, 9 * kMm / 10, 95 * kMm / 100));
+    OpenRegion({kSelectedBank, 1, 1}, kFlash, table.GetDCodeIndex(20));
+    const auto side = static_cast<std::int32_t>(std::ceil(std::sqrt(static_cast<double>(pairs))));
+    std::int64_t placed = 0;
+    for (std::int32_t row = 0; row < side && placed < pairs; ++row) {
+        for (std::int32_t column = 0; column < side && placed < pairs; ++column, ++placed) {
+            const lPOINT at{column * kPairPitch, row * kPairPitch};
+            AddFlashElement(at);
+            AddFlashElement({at.x + 16 * kMm / 10, at.y});
+        }
+    }
+    return scope;
+}
+
+// The homebase model of one pair, made by a run as Homebase... makes it.
+std::unique_ptr<STENCIL_MODEL> HomebaseModel() {
+    const std::unique_ptr<JobScope> one = PastePairs(1);
+    auto model = std::make_unique<STENCIL_MODEL>(kStencilHomebase);
+    model->dimensions = {"30%", "30%", "", "", ""};
+    model->options.reduceExpand = {"-5%", "-5%", "-5%", "-5%"};
+    RunStencilModel(*model, {BoardDCodes(), Board().tools});
+    return model;
+}
+
+// Use Existing Model over a paste layer of that many pairs (fresh each
+// iteration): every pair converted in one undo step.
+void BM_StencilApplyModel(benchmark::State& state) {
+    const std::unique_ptr<STENCIL_MODEL> model = HomebaseModel();
+    std::unique_ptr<JobScope> job;
+    int converted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        job.reset();
+        job = PastePairs(state.range(0));
+        state.ResumeTiming();
+        converted = ApplyStencilModelChecked(*model, {BoardDCodes(), Board().tools});
+    }
+    state.counters["converted"] = converted;
+}
+BENCHMARK(BM_StencilApplyModel)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The stencil check of openings over their pads, pairs as above, one
+// opening moved by 10 % of its pad.
+void BM_StencilCheck(benchmark::State& state) {
+    // Appending would walk the list each time.
+    const auto Prepend = [](GroupListPtr& list, lPOLYGROUP* group) {
+        group->next = list.release();
+        list.reset(group);
+    };
+    GroupListPtr pads;
+    GroupListPtr openings;
+    const auto side = static_cast<std::int32_t>(std::ceil(std::sqrt(double(state.range(0)))));
+    std::int64_t placed = 0;
+    for (std::int32_t row = 0; row < side && placed < state.range(0); ++row) {
+        for (std::int32_t column = 0; column < side && placed < state.range(0);
+             ++column, ++placed) {
+            for (const std::int32_t dx : {0, 16 * kMm / 10}) {
+                const std::int32_t x = column * kPairPitch + dx;
+                const std::int32_t y = row * kPairPitch;
+                const lRECT pad{x - 45 * kMm / 100, y - 475 * kMm / 1000, x + 45 * kMm / 100,
+                                y + 475 * kMm / 1000};
+                const std::int32_t moved = placed == 0 && dx == 0 ? 9 * kMm / 100 : 0;
+                Prepend(pads, new lPOLYGROUP(lPOLY(pad)));
+                Prepend(openings, new lPOLYGROUP(lPOLY(pad.Translated({moved, 0}))));
+            }
+        }
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = FindStencilProblems(pads.get(), openings.get(), 0.05).size();
+    }
+    state.counters["problems"] = static_cast<double>(found);
+}
+BENCHMARK(BM_StencilCheck)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "generate/ui/fill_commands.hpp"
 #include "generate/ui/silkscreen_sheet.hpp"
 #include "generate/ui/soldermask_commands.hpp"
+#include "generate/ui/stencil_check_plot.hpp"
 #include "generate/ui/stencil_model_commands.hpp"
 #include "generate/ui/stencil_ratio_commands.hpp"
 #include "generate/ui/stencil_sanity_check.hpp"
@@ -35,6 +36,7 @@
 #include "layers/ui/layers_table_commands.hpp"
 #include "layers/ui/polygon_dcode_commands.hpp"
 #include "layers/ui/select_nc_tools_dialog.hpp"
+#include "layers/ui/stencil_dcode_command.hpp"
 #include "netlist/ui/netlist_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     kv::InstallStencilCheck();
     kv::InstallStencilModelCommands();
     kv::InstallStencilSheetCommands();
+    kv::InstallStencilCheckPlotTool();
     kv::InstallStencilRatioCommands();
     kv::InstallElementOrderCommands();
     kv::InstallRoutingCommands();
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
     kv::InstallLayersTableCommands();
     kv::InstallLayerColourCommands();
     kv::InstallPolygonDCodeCommands();
+    kv::InstallStencilDCodeShapeCommand();
     kv::InstallSelectionConversion();
     kv::InstallEditEngines();
     kv::InstallConvertCommands();

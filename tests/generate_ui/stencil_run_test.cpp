@@ -5,11 +5,13 @@
 #include "generate/stencil/pair_candidate.hpp"
 #include "generate/ui/stencil_run.hpp"
 #include "stencil_fixture.hpp"
+#include "units_fixture.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kv {
@@ -69,6 +71,56 @@ TEST_F(StencilRunTest, ARefusedRunKeepsThePads) {
     ASSERT_FALSE(platform.BoxTexts().empty());
     EXPECT_EQ(platform.BoxTexts().back(), "Invalid nose dimension");
     EXPECT_EQ(Snapshot(), before);
+}
+
+// The layer's polygon boxes, left to right and bottom to top.
+std::vector<lRECT> SortedBoxes(int layer) {
+    std::vector<lRECT> boxes = PolygonBoxes(layer);
+    std::sort(boxes.begin(), boxes.end(), [](const lRECT& a, const lRECT& b) {
+        return std::tie(a.minx, a.miny) < std::tie(b.minx, b.miny);
+    });
+    return boxes;
+}
+
+// Windows of 2 x 2 with a 0.2 mm gap on a 2 mm square pad: four 0.9 mm
+// squares 0.2 mm apart, in one undo step; a model whose description fits no
+// selected pad converts nothing.
+TEST_F(StencilRunTest, WindowsCutEachPadOfTheDescription) {
+    // Descriptions name the display units.
+    const DisplayUnitsScope units(kUnitsMm, ResolutionFactor());
+    dcodes().SetDCodeShape(30, MakeShape(kShapeRect, mm(2), mm(2)));
+    const std::uint32_t square = dcodes().GetDCodeIndex(30);
+    STENCIL_MODEL model(kStencilWindows);
+    model.options.numX = 2;
+    model.options.numY = 2;
+    model.options.gap = mm(0.2);
+    model.options.reduceExpand = {"0", "0", "0", "0"};
+
+    // One selected pad: its own description is taken.
+    Pad({kSelectedBank, 1, 1}, {mm(10), mm(5)}, square);
+    const std::vector<std::string> before = Snapshot();
+    EXPECT_EQ(RunStencilModel(model, {dcodes(), tools()}), 4);
+    EXPECT_EQ(platform.StatusText(), "One pad replaced with 4 polygons");
+    EXPECT_EQ(model.shapeDescription, "R 2 2 mm");
+    EXPECT_EQ(SortedBoxes(1), (std::vector<lRECT>{{mm(9), mm(4), mm(9.9), mm(4.9)},
+                                                  {mm(9), mm(5.1), mm(9.9), mm(6)},
+                                                  {mm(10.1), mm(4), mm(11), mm(4.9)},
+                                                  {mm(10.1), mm(5.1), mm(11), mm(6)}}));
+    ASSERT_TRUE(UndoLastStep());
+    EXPECT_EQ(Snapshot(), before);
+
+    // A kept model treats only the pads of its description among many.
+    model.shapeDescription = "R 2000 2000 micron";
+    Pad({kSelectedBank, 1, 1}, {mm(20), mm(5)}, pad);
+    EXPECT_EQ(ApplyStencilModelChecked(model, {dcodes(), tools()}), 4);
+    EXPECT_EQ(SortedBoxes(1).size(), 4U);
+    EXPECT_EQ(BankLayerEntry(kSelectedBank, 1).count, 1U);
+
+    model.shapeDescription = "R 60 40 mil";
+    const std::vector<std::string> unmatched = Snapshot();
+    EXPECT_EQ(ApplyStencilModelChecked(model, {dcodes(), tools()}), 0);
+    EXPECT_EQ(platform.StatusText(), "No pads were converted");
+    EXPECT_EQ(Snapshot(), unmatched);
 }
 
 // What the pair commands are enabled for.

@@ -5,19 +5,31 @@
 #include "app/menus/command_ids.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/units.hpp"
 #include "generate/ui/stencil_model_commands.hpp"
 #include "generate/ui/stencil_settings.hpp"
 #include "generate/ui/stencil_sheet_commands.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "sample_folder.hpp"
+#include "sample_skip.hpp"
 #include "stencil_fixture.hpp"
 #include "units_fixture.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
 
+#include <QAction>
+#include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -45,7 +57,11 @@ protected:
         saved_ = CamSettings();
         CamSettings().SetText(settings::StencilReduceExpandSlot(0), "0");
         BoardDCodes().SetDCodeShape(20, MakeShape(kShapeRect, Millimetres(1), Millimetres(0.6)));
-        for (const lPOINT at : {lPOINT{0, 0}, lPOINT{Millimetres(2), 0}}) {
+        SelectedPair(0);
+    }
+
+    static void SelectedPair(std::int32_t x) {
+        for (const lPOINT at : {lPOINT{x, 0}, lPOINT{x + Millimetres(2), 0}}) {
             OpenRegion({kSelectedBank, 1, 1}, kFlash, BoardDCodes().GetDCodeIndex(20));
             AddFlashElement(at);
         }
@@ -60,20 +76,274 @@ protected:
 
 } // namespace
 
-TEST_F(StencilSheetTest, EscapeClosesTheSheetUnchanged) {
+TEST_F(StencilSheetTest, EscapeClosesEverySheetUnchanged) {
     const CAM_SETTINGS before = CamSettings();
-    const std::string result = ChooseCommand(kCmdStencilHomebase, [](UserSteps& steps) {
-        steps.Then("the sheet", HomebaseSheetShown, [] {
-            PressKey(Qt::Key_N, Qt::AltModifier);
-            Type(QStringLiteral("0.3mm"));
-            PressKey(Qt::Key_Escape);
+    const struct {
+        int command;
+        const char* title;
+    } sheets[] = {
+        {kCmdStencilHomebase, "HomeBase Pair"},
+        {kCmdStencilInvertedHomebase, "Inverted HomeBase (C) Pair"},
+        {kCmdStencilVHomebase, "V Pair"},
+        {kCmdStencilComponent, "Stencil For Component"},
+        {kCmdStencilWindows, "Stencil Windows"},
+    };
+    for (const auto& sheet : sheets) {
+        const QString title = QString::fromUtf8(sheet.title);
+        const std::string result = ChooseCommand(sheet.command, [&](UserSteps& steps) {
+            steps.Then(
+                sheet.title,
+                [&] { return TopWindow() != nullptr && TopWindow()->windowTitle() == title; },
+                [] {
+                    PressKey(Qt::Key_Tab);
+                    Type(QStringLiteral("3"));
+                    PressKey(Qt::Key_Escape);
+                });
+        });
+        ASSERT_EQ(result, "") << sheet.title;
+        EXPECT_TRUE(PolygonBoxes(1).empty()) << sheet.title;
+        EXPECT_EQ(StencilModelState().current, nullptr) << sheet.title;
+        EXPECT_TRUE(
+            std::equal(before.Image().begin(), before.Image().end(), CamSettings().Image().begin()))
+            << sheet.title;
+    }
+}
+
+// A gap in percent is refused and the sheet stays; the corrected sheet cuts
+// each pad of the pair into four windows.
+TEST_F(StencilSheetTest, WindowsSheetStoresItsPageAndCutsThePads) {
+    const auto shown = [] {
+        return TopWindow() != nullptr && TopWindow()->windowTitle() == "Stencil Windows";
+    };
+    std::string result = ChooseCommand(kCmdStencilWindows, [&](UserSteps& steps) {
+        steps
+            .Then("the sheet", shown,
+                  [] {
+                      PressKey(Qt::Key_G, Qt::AltModifier);
+                      Type(QStringLiteral("5%"));
+                      PressKey(Qt::Key_Return);
+                  })
+            .Then(
+                "the sheet after the refusal", [&] { return shown() && !boxes.empty(); },
+                [] { PressKey(Qt::Key_Escape); });
+    });
+    ASSERT_EQ(result, "");
+    EXPECT_EQ(boxes, std::vector<std::string>{"% is not supported for gap"});
+    EXPECT_TRUE(PolygonBoxes(1).empty());
+
+    result = ChooseCommand(kCmdStencilWindows, [&](UserSteps& steps) {
+        steps.Then("the sheet", shown, [] {
+            PressKey(Qt::Key_G, Qt::AltModifier);
+            Type(QStringLiteral("0.2mm"));
+            PressKey(Qt::Key_X, Qt::AltModifier);
+            Type(QStringLiteral("2"));
+            PressKey(Qt::Key_Y, Qt::AltModifier);
+            Type(QStringLiteral("2"));
+            PressKey(Qt::Key_Return);
         });
     });
     ASSERT_EQ(result, "");
+    EXPECT_EQ(CamSettings().Get(settings::kStencilGap), Millimetres(0.2));
+    EXPECT_EQ(CamSettings().Get(settings::kStencilSegmentsX), 2);
+    EXPECT_EQ(PolygonBoxes(1).size(), 8U);
+    ASSERT_NE(StencilModelState().current, nullptr);
+    EXPECT_EQ(StencilModelState().current->kind, kStencilWindows);
+}
+
+// The view's menu on a selected pair offers the pair sheets; once a run
+// has kept its model, the model too.
+TEST_F(StencilSheetTest, ContextMenuOffersThePairSheetsAndTheModel) {
+    const auto menuTexts = [this] {
+        QStringList texts;
+        Frame().activateWindow();
+        EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+        Frame().View().setFocus();
+        UserSteps steps;
+        steps
+            .Then(
+                "Ctrl+Space", [this] { return Frame().View().hasFocus(); },
+                [this] { PressKey(Frame(), Qt::Key_Space, Qt::ControlModifier); })
+            .Then(
+                "the context menu",
+                [] {
+                    return TopWindow() != nullptr &&
+                           TopWindow()->objectName() == QStringLiteral("viewContextMenu");
+                },
+                [&] {
+                    auto* menu = qobject_cast<QMenu*>(TopWindow());
+                    for (QAction* action : menu->actions()) {
+                        texts << action->text();
+                    }
+                    PressKey(*menu, Qt::Key_Escape);
+                });
+        EXPECT_EQ(steps.Run(), "");
+        return texts;
+    };
+    QStringList texts = menuTexts();
+    EXPECT_TRUE(texts.contains("Stencil Homebase Pair..."));
+    EXPECT_TRUE(texts.contains("Stencil Inverted Homebase Pair..."));
+    EXPECT_FALSE(texts.contains("Stencil Using Model"));
+
+    CamSettings().SetText(settings::StencilDimensionSlot(kHomebaseNose), "0.2mm");
+    CamSettings().SetText(settings::StencilDimensionSlot(kHomebaseShoulder), "0.6mm");
+    ASSERT_TRUE(RunNewStencil(kStencilHomebase, 0));
+    SelectedPair(Millimetres(10));
+    texts = menuTexts();
+    EXPECT_TRUE(texts.contains("Stencil Homebase Pair..."));
+    EXPECT_TRUE(texts.contains("Stencil Using Model"));
+}
+
+TEST_F(StencilSheetTest, OkReplacesThePairAndUndoBringsItBack) {
+    const std::uint32_t pads = BankLayerEntry(kSelectedBank, 1).count;
+    const std::string result = ChooseCommand(kCmdStencilHomebase, [](UserSteps& steps) {
+        steps.Then("the sheet", HomebaseSheetShown, [] {
+            PressKey(Qt::Key_N, Qt::AltModifier);
+            Type(QStringLiteral("0.2mm"));
+            PressKey(Qt::Key_Tab);
+            Type(QStringLiteral("0.6mm"));
+            PressKey(Qt::Key_Return);
+        });
+    });
+    ASSERT_EQ(result, "");
+    EXPECT_EQ(PolygonBoxes(1),
+              (std::vector<lRECT>{
+                  {-Millimetres(0.5), -Millimetres(0.3), Millimetres(0.5), Millimetres(0.3)},
+                  {Millimetres(1.5), -Millimetres(0.3), Millimetres(2.5), Millimetres(0.3)}}));
+    EXPECT_EQ(BankLayerEntry(kSelectedBank, 1).count, 0U);
+    EXPECT_NE(StencilModelState().current, nullptr);
+
+    Choose(kCmdUndo);
     EXPECT_TRUE(PolygonBoxes(1).empty());
-    EXPECT_EQ(StencilModelState().current, nullptr);
-    EXPECT_TRUE(
-        std::equal(before.Image().begin(), before.Image().end(), CamSettings().Image().begin()));
+    EXPECT_EQ(BankLayerEntry(kSelectedBank, 1).count, pads);
+}
+
+namespace {
+
+// A flash of the layer and its place.
+struct SHOWN_PAD {
+    lPOINT at;
+    std::uint32_t dcode;
+};
+
+// kicad-older's top paste opened through File > Open.
+class StencilSampleSheetTest : public ShellTest {
+protected:
+    StencilSampleSheetTest() {
+        static const bool installed = (InstallStencilSheetCommands(), true);
+        (void)installed;
+        EXPECT_TRUE(Start());
+        EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
+    }
+    ~StencilSampleSheetTest() override {
+        CamSettings() = saved_;
+        StencilModelState() = {};
+    }
+
+    // The layer read, 0 when none.
+    int OpenPaste() {
+        Frame().activateWindow();
+        EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+        const QString current = QDir::currentPath();
+        UserSteps steps;
+        AddFileOpenSteps(steps, Frame().menuBar()->actions().front()->menu(),
+                         QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
+                         R"("chibi_2024-F.Paste.gbr")");
+        steps.Then("the file opened", [] { return TopWindow() == nullptr; }, {});
+        EXPECT_EQ(steps.Run(), "");
+        QDir::setCurrent(current);
+        for (int layer = 1; layer <= 255; ++layer) {
+            if (LayerHasData(layer) && LayerDesc(layer).name.ends_with("F.Paste.gbr")) {
+                return layer;
+            }
+        }
+        return 0;
+    }
+
+    static std::vector<SHOWN_PAD> Flashes(int layer) {
+        std::vector<SHOWN_PAD> pads;
+        for (SUBLAYER* s = BankLayerEntry(kUnselectedBank, layer).first; s != nullptr;
+             s = s->next) {
+            for (REGION* region = s->chain; region != nullptr; region = region->next) {
+                for (ELEMENT_RECORD* r = region->kind == kFlash ? region->records : nullptr;
+                     r != nullptr; r = r->next) {
+                    pads.push_back({static_cast<const FLASH_RECORD*>(r)->point, region->dcode});
+                }
+            }
+        }
+        return pads;
+    }
+
+    void DoubleClickWithShift(lPOINT at) {
+        const QPoint inFrame = MouseToView(at);
+        QTest::mouseDClick(Frame().windowHandle(), Qt::LeftButton, Qt::ShiftModifier, inFrame);
+        RunQueuedEvents();
+    }
+
+    CAM_SETTINGS saved_ = CamSettings();
+};
+
+} // namespace
+
+// The two 0.9 x 1.2 mm pads of one part picked with the mouse become two
+// homebase openings; Edit > Undo brings them back.
+TEST_F(StencilSampleSheetTest, APairPickedOnTheSampleBecomesHomebaseOpenings) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const int layer = OpenPaste();
+    ASSERT_GT(layer, 0);
+    const std::int32_t small = Millimetres(0.9);
+    const std::int32_t large = Millimetres(1.2);
+    const auto isPairPad = [&](const SHOWN_PAD& pad) {
+        const DC_SHAPE& shape = BoardDCodes().Record(pad.dcode).shape;
+        const auto near = [](std::int32_t a, std::int32_t b) { return std::abs(a - b) <= 2; };
+        return shape.kind == kShapeRect && ((near(shape.x, small) && near(shape.y, large)) ||
+                                            (near(shape.x, large) && near(shape.y, small)));
+    };
+    std::vector<SHOWN_PAD> pads = Flashes(layer);
+    std::erase_if(pads, [&](const SHOWN_PAD& pad) { return !isPairPad(pad); });
+    ASSERT_GE(pads.size(), 2U);
+    // The closest two along x or y.
+    std::pair<SHOWN_PAD, SHOWN_PAD> pair{pads[0], pads[0]};
+    double best = 1e300;
+    for (const SHOWN_PAD& a : pads) {
+        for (const SHOWN_PAD& b : pads) {
+            const double d = std::hypot(double(a.at.x - b.at.x), double(a.at.y - b.at.y));
+            if (d > 0 && d < best && (a.at.x == b.at.x || a.at.y == b.at.y)) {
+                best = d;
+                pair = {a, b};
+            }
+        }
+    }
+    ASSERT_LT(best, 1e300);
+    const std::int32_t margin = Millimetres(3);
+    view::ZoomToRect(view::TheView(),
+                     {std::min(pair.first.at.x, pair.second.at.x) - margin,
+                      std::min(pair.first.at.y, pair.second.at.y) - margin,
+                      std::max(pair.first.at.x, pair.second.at.x) + margin,
+                      std::max(pair.first.at.y, pair.second.at.y) + margin},
+                     0, false);
+    Frame().View().viewport()->repaint();
+    DoubleClickViewAt(pair.first.at);
+    DoubleClickWithShift(pair.second.at);
+    ASSERT_EQ(BankLayerEntry(kSelectedBank, layer).count > 0, true);
+    const std::size_t flashes = Flashes(layer).size();
+
+    const std::string result = ChooseCommand(kCmdStencilHomebase, [](UserSteps& steps) {
+        steps.Then("the sheet", HomebaseSheetShown, [] {
+            PressKey(Qt::Key_N, Qt::AltModifier);
+            Type(QStringLiteral("50%"));
+            PressKey(Qt::Key_Tab);
+            Type(QStringLiteral("50%"));
+            PressKey(Qt::Key_Return);
+        });
+    });
+    ASSERT_EQ(result, "");
+    EXPECT_EQ(PolygonBoxes(layer).size(), 2U);
+    EXPECT_EQ(BankLayerEntry(kSelectedBank, layer).count, 0U);
+    EXPECT_EQ(Flashes(layer).size(), flashes);
+
+    Choose(kCmdUndo);
+    EXPECT_TRUE(PolygonBoxes(layer).empty());
+    EXPECT_GT(BankLayerEntry(kSelectedBank, layer).count, 0U);
 }
 
 TEST(StencilDimensionText, IsNormalisedOrRefusedWithItsReason) {

@@ -836,6 +836,9 @@ MenuModel SpecialModulesResource() {
     MenuModel stencil = MenuOf({{"&Homebase...", kCmdStencilHomebase},
                                 {"&Inverted Homebase...", kCmdStencilInvertedHomebase},
                                 {"&V Homebase...", kCmdStencilVHomebase},
+                                {"&D Code Shape...", kCmdStencilDCodeShape},
+                                {"&General Component...", kCmdStencilComponent},
+                                {"&Windows...", kCmdStencilWindows},
                                 {"Use Existing &Model", kCmdStencilUseModel},
                                 {"Save Existing Model...", kCmdStencilSaveModel},
                                 {"Load Model From File...", kCmdStencilLoadModel},
@@ -847,7 +850,8 @@ MenuModel SpecialModulesResource() {
                                      {"&Surface Area Ratio", kCmdStencilSurfaceRatio}})));
     for (MenuItem& item : MenuOf({{"Sanity Chec&k...", kCmdStencilCheck},
                                   {"&Display Check Results...", kCmdStencilCheckResults},
-                                  {"Store Check Results As &Pads", kCmdStoreCheckMarkers}})
+                                  {"Store Check Results As &Pads", kCmdStoreCheckMarkers},
+                                  {"Check P&lot", kCmdStencilCheckPlot}})
                               .items) {
         stencil.items.push_back(std::move(item));
     }

@@ -4,6 +4,7 @@
 #include "board/elements/selected_pair.hpp"
 #include "board/landings/landing.hpp"
 #include "board/store/board_storage.hpp"
+#include "generate/stencil/shape_description.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -44,6 +45,14 @@ bool IsHomebasePairCandidate() {
     const DC_SHAPE shape = LandingShapeFromDCode(RegionShape(b), false);
     return (shape.kind == kShapeRect || shape.kind == kShapeSquare) &&
            IsPairAxisAligned(first->point, second->point, shape);
+}
+
+std::string ShapeDescriptionOfSelection() {
+    const SELECTED_PAIR pair = CollectUpToTwoShownElements();
+    const REGION* region = pair.foundCount == 1 ? pair.slots[0].region : nullptr;
+    return region != nullptr && region->kind == kFlash
+               ? FormatShapeDescription(RegionShape(*region))
+               : std::string();
 }
 
 } // namespace kv

@@ -19,6 +19,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "generate/stencil/stencil_definition.hpp"
 #include "generate/ui/stencil_run.hpp"
+#include "generate/ui/stencil_settings.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -48,10 +49,6 @@ std::vector<std::string> Fields(const std::string& answer) {
     }
 }
 
-std::unique_ptr<STENCIL_MODEL> ReadModel(const std::string& text) {
-    return ReadStencilDefinition(text, STENCIL_OPTIONS{}, *Board().dcodes);
-}
-
 std::vector<LIBRARY_MODEL> ReadLibrary(const std::vector<std::string>& fields) {
     std::vector<LIBRARY_MODEL> models;
     for (std::size_t i = 1; i < fields.size() && !fields[i].empty(); ++i) {
@@ -60,7 +57,7 @@ std::vector<LIBRARY_MODEL> ReadLibrary(const std::vector<std::string>& fields) {
         if (!ReadSmallTextFile(path, text, kModelSizeLimit)) {
             ThrowError("Cannot read model \"%s\"", path);
         }
-        models.push_back({fields[i], ReadModel(text)});
+        models.push_back({fields[i], ReadStencilModel(text)});
     }
     if (models.empty()) {
         ThrowError("No stencil models found");
@@ -72,15 +69,19 @@ std::vector<LIBRARY_MODEL> ReadLibrary(const std::vector<std::string>& fields) {
     return models;
 }
 
+} // namespace
+
 bool CanUseSelection() {
     return Board().banks[kSelectedBank].highestUsedLayer != 0 && IsBankShown(kSelectedBank);
 }
 
-} // namespace
-
 STENCIL_MODEL_STATE& StencilModelState() {
     static STENCIL_MODEL_STATE state;
     return state;
+}
+
+std::unique_ptr<STENCIL_MODEL> ReadStencilModel(const std::string& text) {
+    return ReadStencilDefinition(text, StencilOptionsFromSettings(), *Board().dcodes);
 }
 
 STENCIL_TABLES BoardStencilTables() {
@@ -110,7 +111,7 @@ bool LoadStencilModel() {
     state.lastFolder = GetFolderPart(path);
     try {
         // The current model goes only once the new one has been read.
-        state.current = ReadModel(fields[1]);
+        state.current = ReadStencilModel(fields[1]);
     } catch (const QXT_EXCEPTION& e) {
         const std::string text = GetFileTitlePart(path) + ": " + e.Text();
         ErrorBoxText(text);
@@ -139,7 +140,9 @@ int ConvertStencilLibrary() {
         state.current.reset();
         for (LIBRARY_MODEL& entry : models) {
             WorkingStatusText("Processing with: " + entry.name);
-            ApplyStencilModel(*entry.model, BoardStencilTables());
+            if (ApplyStencilModel(*entry.model, BoardStencilTables()) < 0) {
+                return false;
+            }
         }
         generated = CommitWorkBanks(kUnselectedBank, kSelectedBank, true, true);
         ShowCountMessage(generated, "polygon", "generated", false);

@@ -17,6 +17,13 @@ struct STENCIL_MODEL_STATE {
 };
 STENCIL_MODEL_STATE& StencilModelState();
 
+// The selected bank holds elements and the view shows it.
+bool CanUseSelection();
+
+// A model of a definition text over the settings' options and the board's
+// D-codes; throws the text's error.
+std::unique_ptr<STENCIL_MODEL> ReadStencilModel(const std::string& text);
+
 // The tables of the current board.
 STENCIL_TABLES BoardStencilTables();
 

@@ -4,6 +4,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/ui/button_exchange.hpp"
 #include "foundation/ui/named_widget.hpp"
+#include "foundation/ui/number_dialogs.hpp"
 #include "generate/ui/page_fields.hpp"
 #include "generate/ui/stencil_settings.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kv {
 
@@ -138,6 +140,54 @@ void CStencilV::DoDataExchange(DialogExchange& exchange) {
 void CStencilV::OnOK() {
     CamSettings().SetText(settings::StencilDimensionSlot(kNotchDepth), texts_[0]);
     CamSettings().SetText(settings::StencilDimensionSlot(kNotchFeet), texts_[1]);
+}
+
+namespace {
+
+void DDV_GapText(DialogExchange& exchange, const std::string& text) {
+    if (text.find('%') != std::string::npos) {
+        DDX_FailWithMessage(exchange, nullptr, "% is not supported for gap");
+    }
+    DDV_Length(exchange, text);
+}
+
+} // namespace
+
+CStencilSplit::CStencilSplit(QWidget* parent)
+    : CPropertyPage("Geometry", parent),
+      gapText_(LengthText(CamSettings().Get(settings::kStencilGap))),
+      segmentsX_(CamSettings().Get(settings::kStencilSegmentsX)),
+      segmentsY_(CamSettings().Get(settings::kStencilSegmentsY)),
+      diagonal_(StencilFlag(settings::kStencilFlagDiagonal)),
+      diagonalMode_(
+          std::min<int>(CamSettings().Get(settings::kStencilDiagonalMode), kDiagonalDescending)) {
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    gapEdit_ = AddEdit(form, "&Gap Between Segments:", "gap");
+    segmentsXEdit_ = AddEdit(form, "&X:", "segmentsX");
+    segmentsYEdit_ = AddEdit(form, "&Y:", "segmentsY");
+    layout->addLayout(form);
+    diagonalBox_ = Named(new QCheckBox("&Diagonal Gaps"), "diagonal");
+    layout->addWidget(diagonalBox_);
+    layout->addWidget(
+        RadioGroup("", {"&Crosshatch", "&Ascending", "D&escending"}, modeButtons_.data(), "mode"));
+    layout->addStretch();
+}
+
+void CStencilSplit::DoDataExchange(DialogExchange& exchange) {
+    ExchangeText(exchange, *gapEdit_, gapText_, DDV_GapText);
+    DDX_IntInRange(exchange, *segmentsXEdit_, segmentsX_, 1, 1000);
+    DDX_IntInRange(exchange, *segmentsYEdit_, segmentsY_, 1, 1000);
+    DDX_Check(exchange, *diagonalBox_, diagonal_);
+    DDX_Radio(exchange, modeButtons_, diagonalMode_);
+}
+
+void CStencilSplit::OnOK() {
+    CamSettings().Set(settings::kStencilGap, ParseLengthWithUnits(gapText_));
+    CamSettings().Set(settings::kStencilSegmentsX, segmentsX_);
+    CamSettings().Set(settings::kStencilSegmentsY, segmentsY_);
+    StoreFlag(settings::kStencilFlagDiagonal, diagonal_);
+    CamSettings().Set(settings::kStencilDiagonalMode, static_cast<std::uint8_t>(diagonalMode_));
 }
 
 CStencilSwell::CStencilSwell(bool pairMode, QWidget* parent)

@@ -60,6 +60,31 @@ private:
     std::array<QLineEdit*, 2> edits_{};
 };
 
+// "Geometry" of windows: the gap between the windows (a length, never a
+// percentage), the counts along X and Y (1..1000) and the diagonal gaps with
+// their mode. Controls "gap", "segmentsX", "segmentsY", "diagonal", "mode0",
+// "mode1", "mode2".
+class CStencilSplit final : public CPropertyPage {
+public:
+    explicit CStencilSplit(QWidget* parent = nullptr);
+    void OnOK() override;
+
+protected:
+    void DoDataExchange(DialogExchange& exchange) override;
+
+private:
+    std::string gapText_;
+    int segmentsX_;
+    int segmentsY_;
+    bool diagonal_;
+    int diagonalMode_;
+    QLineEdit* gapEdit_;
+    QLineEdit* segmentsXEdit_;
+    QLineEdit* segmentsYEdit_;
+    QCheckBox* diagonalBox_;
+    std::array<QRadioButton*, 3> modeButtons_{};
+};
+
 // "Reduce/Expand": one value for all sides or one per side; only the texts
 // in use are checked and stored. In pair mode the sides read outward and
 // inward. Controls "mode0", "mode1", "all", "left", "right", "bottom", "top".

@@ -10,6 +10,7 @@
 #include "foundation/element_banks.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "generate/ui/stencil_settings.hpp"
+#include "generate/ui/stencil_windows.hpp"
 #include "geometry/polygon/corner_fillets.hpp"
 
 namespace kv {
@@ -24,7 +25,11 @@ void DirectNewElementsTo(int layer) {
     Board().insertBank = kNewUnselectedBank;
 }
 
-int FinishPatternRun(const STENCIL_MODEL& model) {
+// Windows count the openings merged, the other kinds the patterns converted.
+int FinishStencilRun(const STENCIL_MODEL& model, int windowsReplaced) {
+    if (model.kind == kStencilWindows) {
+        return FinishWindowsRun(windowsReplaced);
+    }
     const int converted = CommitModelConversions(model.pattern, true);
     ShowCountMessage(converted, "component", "converted", false);
     return converted;
@@ -53,6 +58,15 @@ int RunStencilModel(STENCIL_MODEL& model, const STENCIL_TABLES& tables) {
         }
         model.pattern.mode = PatternModeOfKind(model.kind);
         RecordStencilMacro(model);
+        if (model.kind == kStencilWindows) {
+            TakeShapeDescriptionOfSelection(model);
+            const int replaced = ApplyWindows(model);
+            if (replaced < 0) {
+                return false;
+            }
+            result = FinishWindowsRun(replaced);
+            return true;
+        }
         const MODEL_PLACE place = CollectModelPads(model.pattern);
         BuildStencilShape(model, tables);
         DirectNewElementsTo(place.layer);
@@ -63,14 +77,17 @@ int RunStencilModel(STENCIL_MODEL& model, const STENCIL_TABLES& tables) {
         // The pads go only once every opening is in place.
         ClearLayerEntryWithUndo(
             Board().banks[kSelectedBank].entries[static_cast<std::size_t>(place.layer)], true);
-        result = FinishPatternRun(model);
+        result = FinishStencilRun(model, 0);
         return true;
     });
     return result;
 }
 
-void ApplyStencilModel(STENCIL_MODEL& model, const STENCIL_TABLES& tables) {
+int ApplyStencilModel(STENCIL_MODEL& model, const STENCIL_TABLES& tables) {
     RecordStencilMacro(model);
+    if (model.kind == kStencilWindows) {
+        return ApplyWindows(model);
+    }
     for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
         if (Board().banks[kSelectedBank].entries[static_cast<std::size_t>(layer)].first ==
             nullptr) {
@@ -84,6 +101,7 @@ void ApplyStencilModel(STENCIL_MODEL& model, const STENCIL_TABLES& tables) {
             AddStencilPolygons(model, std::move(placed), {});
         });
     }
+    return 0;
 }
 
 int ApplyStencilModelChecked(STENCIL_MODEL& model, const STENCIL_TABLES& tables) {
@@ -93,8 +111,11 @@ int ApplyStencilModelChecked(STENCIL_MODEL& model, const STENCIL_TABLES& tables)
         if (!CheckSelectionStepRepeat()) {
             return false;
         }
-        ApplyStencilModel(model, tables);
-        result = FinishPatternRun(model);
+        const int replaced = ApplyStencilModel(model, tables);
+        if (replaced < 0) {
+            return false;
+        }
+        result = FinishStencilRun(model, replaced);
         return true;
     });
     return result;

@@ -57,11 +57,9 @@ bool StencilFlag(std::uint8_t flag) {
     return (CamSettings().Get(settings::kStencilFlags) & flag) != 0;
 }
 
-std::unique_ptr<STENCIL_MODEL> StencilModelFromSettings(StencilKind kind, std::uint32_t dcode) {
+STENCIL_OPTIONS StencilOptionsFromSettings() {
     const CAM_SETTINGS& s = CamSettings();
-    auto model = std::make_unique<STENCIL_MODEL>(kind);
-    model->dcode = dcode;
-    STENCIL_OPTIONS& o = model->options;
+    STENCIL_OPTIONS o;
     const bool asymmetrical = StencilFlag(settings::kStencilFlagAsymmetrical);
     for (std::size_t side = 0; side < o.reduceExpand.size(); ++side) {
         o.reduceExpand[side] =
@@ -76,6 +74,14 @@ std::unique_ptr<STENCIL_MODEL> StencilModelFromSettings(StencilKind kind, std::u
     o.diagonal = StencilFlag(settings::kStencilFlagDiagonal);
     o.diagonalMode = static_cast<StencilDiagonalMode>(
         std::min<std::uint8_t>(s.Get(settings::kStencilDiagonalMode), kDiagonalDescending));
+    return o;
+}
+
+std::unique_ptr<STENCIL_MODEL> StencilModelFromSettings(StencilKind kind, std::uint32_t dcode) {
+    const CAM_SETTINGS& s = CamSettings();
+    auto model = std::make_unique<STENCIL_MODEL>(kind);
+    model->dcode = dcode;
+    model->options = StencilOptionsFromSettings();
     if (kind == kStencilHomebase || kind == kStencilInvertedHomebase || kind == kStencilHomebaseV) {
         for (std::size_t slot = 0; slot < model->dimensions.size(); ++slot) {
             model->dimensions[slot] = s.Text(settings::StencilDimensionSlot(slot));

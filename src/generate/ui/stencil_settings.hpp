@@ -15,6 +15,9 @@ class DialogExchange;
 // Whether the settings' stencil flags hold the bit.
 bool StencilFlag(std::uint8_t flag);
 
+// The options of the settings record, which a model read from a text keeps
+// where the text is silent.
+STENCIL_OPTIONS StencilOptionsFromSettings();
 // A model of the kind with the options of the settings record; pair kinds
 // also take the dimension texts and their variant flags.
 std::unique_ptr<STENCIL_MODEL> StencilModelFromSettings(StencilKind kind, std::uint32_t dcode);

@@ -475,6 +475,8 @@ inline constexpr SETTINGS_FIELD<DIM_UNITS> kInnerPadToMask{0xADC};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kOuterCopperToMask{0xACC};
 // The stencil's wall (foil) thickness the paste release ratios use.
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kStencilWallThickness{0x8B4};
+// The decimals of the stencil check plot's file, 0..3.
+inline constexpr SETTINGS_FIELD<std::int32_t> kStencilCheckPlotDecimals{0xC04};
 // The stencil sheets' options; kStencilFlags holds the kStencilFlag* bits.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kStencilFlags{0x278};
 inline constexpr std::uint8_t kStencilFlagDiagonal = 0x01;

@@ -164,6 +164,11 @@ void AddJobItems(ITEM_LIST& items, const CONTEXT_MENU_SITUATION& situation) {
 
 } // namespace
 
+CONTEXT_MENU_STENCIL_HOOKS& ContextMenuStencilHooks() {
+    static CONTEXT_MENU_STENCIL_HOOKS hooks;
+    return hooks;
+}
+
 CONTEXT_MENU_SITUATION CurrentContextMenuSituation(Job& job) {
     CONTEXT_MENU_SITUATION situation;
     situation.tool = Tools().current.command;
@@ -172,6 +177,10 @@ CONTEXT_MENU_SITUATION CurrentContextMenuSituation(Job& job) {
     if (pair.foundCount == 1 && pair.slots[0].region != nullptr) {
         situation.selectedKind = pair.slots[0].region->kind;
     }
+    const CONTEXT_MENU_STENCIL_HOOKS& stencil = ContextMenuStencilHooks();
+    situation.stencilHomebasePair =
+        pair.foundCount == 2 && stencil.homebasePair && stencil.homebasePair();
+    situation.stencilModelLoaded = stencil.modelLoaded && stencil.modelLoaded();
     situation.crosshairFollowsMouse = CrosshairFollowsMouseOption();
     const std::uint8_t overlayFlags = TheEditOverlay().Flags();
     situation.measuringArmed = (overlayFlags & kOverlayMeasuring) != 0;

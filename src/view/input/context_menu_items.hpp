@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,15 @@ struct CONTEXT_MENU_SITUATION {
     bool anyLayers = false;
     bool anySelected = false;
 };
+
+// What the stencil generator, which sits above the view, answers for the
+// menu: the selection is a pair its pair commands take, and a model is kept.
+// An empty answer is no.
+struct CONTEXT_MENU_STENCIL_HOOKS {
+    std::function<bool()> homebasePair;
+    std::function<bool()> modelLoaded;
+};
+CONTEXT_MENU_STENCIL_HOOKS& ContextMenuStencilHooks();
 
 // The situation of the job, the current tool and the view's options now.
 CONTEXT_MENU_SITUATION CurrentContextMenuSituation(Job& job);
