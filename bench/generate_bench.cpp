@@ -1,8 +1,11 @@
+#include "bench_samples.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/outlines/layer_outline_lists.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "generate/fill/polygon_fill.hpp"
 #include "generate/fill/polygon_fill_run.hpp"
@@ -255,6 +258,29 @@ void BM_StencilCheck(benchmark::State& state) {
     state.counters["problems"] = static_cast<double>(found);
 }
 BENCHMARK(BM_StencilCheck)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// kicad-older's paste layer checked against its top copper as Sanity Check
+// runs it: both layers' outlines collected, then the pairing.
+void BM_StencilCheckChibi(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    JobScope scope;
+    const int copper = ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr");
+    const int paste = ImportSampleGerber("kicad-older/chibi_2024-F.Paste.gbr");
+    if (copper == 0 || paste == 0) {
+        state.SkipWithError("the sample layers could not be read");
+        return;
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const GroupListPtr pads = CollectLayerOutlines(SingleLayerSet(copper), {});
+        const GroupListPtr openings = CollectLayerOutlines(SingleLayerSet(paste), {});
+        found = FindStencilProblems(pads.get(), openings.get(), 0.05).size();
+    }
+    state.counters["problems"] = static_cast<double>(found);
+}
+BENCHMARK(BM_StencilCheckChibi)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
