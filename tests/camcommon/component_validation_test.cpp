@@ -177,8 +177,9 @@ TEST_F(ComponentValidationTest, EveryFindingIsMarkedAtItsPlace) {
     // Without connectors J1 is left out.
     CurrentJob().markers.items.clear();
     ValidateComponents(CurrentJob(), Options(false));
-    EXPECT_EQ(Seen().size(), expected.size() - 1);
-    EXPECT_TRUE(std::none_of(Seen().begin(), Seen().end(),
+    const std::vector<SEEN> withoutConnectors = Seen();
+    EXPECT_EQ(withoutConnectors.size(), expected.size() - 1);
+    EXPECT_TRUE(std::none_of(withoutConnectors.begin(), withoutConnectors.end(),
                              [](const SEEN& s) { return s.text == "No connection to copper"; }));
 }
 
