@@ -755,10 +755,11 @@ public:
         const double scale = units != header.values.end() && IsPrefixNoCase("MM", units->second)
                                  ? 1.0
                                  : kMillimetresPerInch;
-        for (const auto& [blockName, block] : header.blocks) {
-            if (blockName != "STEP-REPEAT") {
+        for (const auto& entry : header.blocks) {
+            if (entry.first != "STEP-REPEAT") {
                 continue;
             }
+            const auto& block = entry.second;
             const auto get = [&block](const char* key) {
                 const auto found = block.find(key);
                 return found != block.end() ? found->second : std::string();
