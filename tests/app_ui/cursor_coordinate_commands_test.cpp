@@ -30,19 +30,7 @@ protected:
     // Ctrl+Space in the view opens its menu; the key chooses an item.
     void ChooseFromViewMenu(Qt::Key key) {
         UserSteps steps;
-        steps
-            .Then(
-                "the view's focus", [] { return true; }, [this] { Frame().View().setFocus(); })
-            .Then(
-                "Ctrl+Space", [this] { return Frame().View().hasFocus(); },
-                [this] { PressKey(Frame(), Qt::Key_Space, Qt::ControlModifier); })
-            .Then(
-                "the context menu",
-                [] {
-                    return TopWindow() != nullptr &&
-                           TopWindow()->objectName() == QStringLiteral("viewContextMenu");
-                },
-                [key] { PressKey(*qobject_cast<QMenu*>(TopWindow()), key); });
+        AddViewContextMenuSteps(steps, [key](QMenu& menu) { PressKey(menu, key); });
         ASSERT_EQ(steps.Run(), "");
         RunQueuedEvents();
     }

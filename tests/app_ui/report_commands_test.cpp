@@ -122,26 +122,14 @@ TEST_F(ReportCommandsTest, SaveByBoardLayerWritesOneJobFilePerBoardLayer) {
 TEST_F(ReportCommandsTest, JobPropertiesFromTheViewMenuShowsTheJobText) {
     Frame().activateWindow();
     ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
-    Frame().View().setFocus();
     UserSteps steps;
-    steps
-        .Then(
-            "Ctrl+Space", [this] { return Frame().View().hasFocus(); },
-            [this] { PressKey(Frame(), Qt::Key_Space, Qt::ControlModifier); })
-        .Then(
-            "Job Properties",
-            [] {
-                return TopWindow() != nullptr &&
-                       TopWindow()->objectName() == QStringLiteral("viewContextMenu");
-            },
-            [] {
-                auto* menu = qobject_cast<QMenu*>(TopWindow());
-                for (QAction* action : menu->actions()) {
-                    if (action->text().startsWith(QStringLiteral("Job Properties"))) {
-                        Click(*menu, menu->actionGeometry(action).center());
-                    }
-                }
-            });
+    AddViewContextMenuSteps(steps, [](QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (action->text().startsWith(QStringLiteral("Job Properties"))) {
+                Click(menu, menu.actionGeometry(action).center());
+            }
+        }
+    });
     ASSERT_EQ(steps.Run(), "");
     CShowTextDialog* shown = nullptr;
     ASSERT_TRUE(RunEventsUntil([&shown] {

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -212,6 +213,25 @@ protected:
             EXPECT_TRUE(RunEventsUntil([button] { return button->isVisible(); }));
         }
         return button;
+    }
+
+    // The view's focus once no other window is on top, Ctrl+Space, then the
+    // act on the context menu the view opens.
+    void AddViewContextMenuSteps(UserSteps& steps, std::function<void(QMenu&)> act) {
+        steps
+            .Then(
+                "the view's focus", [] { return TopWindow() == nullptr; },
+                [this] { Frame().View().setFocus(); })
+            .Then(
+                "Ctrl+Space", [this] { return Frame().View().hasFocus(); },
+                [this] { PressKey(Frame(), Qt::Key_Space, Qt::ControlModifier); })
+            .Then(
+                "the context menu",
+                [] {
+                    return TopWindow() != nullptr &&
+                           TopWindow()->objectName() == QStringLiteral("viewContextMenu");
+                },
+                [act = std::move(act)] { act(*qobject_cast<QMenu*>(TopWindow())); });
     }
 
     // Ctrl+Z in the main window, once the frame's update pass has offered

@@ -28,27 +28,13 @@ TEST_F(ViewContextMenuTest, CtrlSpaceShowsTheRecentCommandAndTheFixedItems) {
     AddMenuChoiceSteps(steps, *Frame().menuBar(), MenuPathTo(*Frame().menuBar(), reference));
     std::vector<QAction*> shown;
     QStringList texts;
-    steps
-        .Then(
-            "the view's focus", [] { return TopWindow() == nullptr; },
-            [this] { Frame().View().setFocus(); })
-        .Then(
-            "Ctrl+Space", [this] { return Frame().View().hasFocus(); },
-            [this] { PressKey(Frame(), Qt::Key_Space, Qt::ControlModifier); })
-        .Then(
-            "the context menu",
-            [] {
-                return TopWindow() != nullptr &&
-                       TopWindow()->objectName() == QStringLiteral("viewContextMenu");
-            },
-            [&] {
-                auto* menu = qobject_cast<QMenu*>(TopWindow());
-                for (QAction* action : menu->actions()) {
-                    shown.push_back(action);
-                    texts << action->text();
-                }
-                PressKey(*menu, Qt::Key_Escape);
-            });
+    AddViewContextMenuSteps(steps, [&](QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            shown.push_back(action);
+            texts << action->text();
+        }
+        PressKey(menu, Qt::Key_Escape);
+    });
     ASSERT_EQ(steps.Run(), "");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), reference);

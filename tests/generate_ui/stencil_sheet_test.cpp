@@ -157,25 +157,13 @@ TEST_F(StencilSheetTest, ContextMenuOffersThePairSheetsAndTheModel) {
         QStringList texts;
         Frame().activateWindow();
         EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
-        Frame().View().setFocus();
         UserSteps steps;
-        steps
-            .Then(
-                "Ctrl+Space", [this] { return Frame().View().hasFocus(); },
-                [this] { PressKey(Frame(), Qt::Key_Space, Qt::ControlModifier); })
-            .Then(
-                "the context menu",
-                [] {
-                    return TopWindow() != nullptr &&
-                           TopWindow()->objectName() == QStringLiteral("viewContextMenu");
-                },
-                [&] {
-                    auto* menu = qobject_cast<QMenu*>(TopWindow());
-                    for (QAction* action : menu->actions()) {
-                        texts << action->text();
-                    }
-                    PressKey(*menu, Qt::Key_Escape);
-                });
+        AddViewContextMenuSteps(steps, [&](QMenu& menu) {
+            for (QAction* action : menu.actions()) {
+                texts << action->text();
+            }
+            PressKey(menu, Qt::Key_Escape);
+        });
         EXPECT_EQ(steps.Run(), "");
         return texts;
     };
